@@ -1,0 +1,141 @@
+// Three-phase dispatch with priorities, registration order and listener identity.
+#include "rt/EventDispatcher.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "rt/Runtime.h"
+
+namespace rt {
+namespace {
+
+std::atomic<uint64_t> nextToken{1};
+std::atomic<uint64_t> nextSerial{1};
+
+bool isBroadcastType(const std::string& type) { return type == Event::ENTER_FRAME || type == Event::EXIT_FRAME; }
+
+}  // namespace
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    if (auto* rt = Runtime::currentOrNull()) rt->unregisterFrameListener(this);
+}
+
+ListenerKey EventDispatcher::addEventListener(const std::string& type, Listener listener, bool useCapture,
+                                              int priority) {
+    ListenerKey key;
+    key.token = nextToken++;
+    addEventListener(type, key, std::move(listener), useCapture, priority);
+    return key;
+}
+
+void EventDispatcher::addEventListener(const std::string& type, const ListenerKey& key, Listener listener,
+                                       bool useCapture, int priority) {
+    auto& list = listeners_[type];
+    for (const auto& e : list)
+        if (!e.removed && e.capture == useCapture && e.key == key) return;
+    Entry entry{key, std::make_shared<Listener>(std::move(listener)), priority, nextOrder_++, useCapture};
+    // Higher priority first; equal priorities keep registration order.
+    auto pos = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < priority; });
+    list.insert(pos, std::move(entry));
+    if (isBroadcastType(type)) registerBroadcast(type);
+}
+
+void EventDispatcher::registerBroadcast(const std::string&) {
+    if (auto* rt = Runtime::currentOrNull()) rt->registerFrameListener(this, nextSerial++);
+}
+
+void EventDispatcher::removeEventListener(const std::string& type, const ListenerKey& key, bool useCapture) {
+    auto it = listeners_.find(type);
+    if (it == listeners_.end()) return;
+    auto& list = it->second;
+    for (auto& e : list)
+        if (e.capture == useCapture && e.key == key) e.removed = true;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
+}
+
+void EventDispatcher::removeListenersOf(const void* owner) {
+    for (auto& [type, list] : listeners_) {
+        for (auto& e : list)
+            if (e.key.owner == owner) e.removed = true;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& [type, list] : listeners_)
+        for (auto& e : list) e.removed = true;
+    listeners_.clear();
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const { return listenerCount(type) > 0; }
+
+size_t EventDispatcher::listenerCount(const std::string& type) const {
+    auto it = listeners_.find(type);
+    if (it == listeners_.end()) return 0;
+    return static_cast<size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return !e.removed; }));
+}
+
+bool EventDispatcher::willTrigger(const std::string& type) const {
+    if (hasEventListener(type)) return true;
+    for (auto p = eventParent(); p; p = p->eventParent())
+        if (p->hasEventListener(type)) return true;
+    return false;
+}
+
+void EventDispatcher::invoke(Event& event, bool capturePhase) {
+    auto it = listeners_.find(event.type());
+    if (it == listeners_.end()) return;
+    // A snapshot: listeners added during dispatch wait for the next event; removed ones are skipped.
+    std::vector<std::pair<ListenerKey, std::shared_ptr<Listener>>> calls;
+    for (const auto& e : it->second)
+        if (!e.removed && e.capture == capturePhase) calls.emplace_back(e.key, e.fn);
+    auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
+    event.currentTarget_ = self;
+    for (auto& [key, fn] : calls) {
+        // Skip listeners removed by an earlier listener of this same dispatch.
+        auto live = listeners_.find(event.type());
+        if (live == listeners_.end()) break;
+        bool stillThere = std::any_of(live->second.begin(), live->second.end(), [&](const Entry& e) {
+            return !e.removed && e.fn == fn;
+        });
+        if (!stillThere) continue;
+        (*fn)(event);
+        if (event.stoppedImmediate_) break;
+    }
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
+    event.target_ = self;
+    event.stopped_ = event.stoppedImmediate_ = false;
+    std::vector<std::shared_ptr<EventDispatcher>> path;  // from the parent up to the root
+    for (auto p = eventParent(); p; p = p->eventParent()) path.push_back(p);
+
+    event.phase_ = EventPhase::Capturing;
+    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) (*it)->invoke(event, true);
+    if (!event.stopped_) {
+        event.phase_ = EventPhase::AtTarget;
+        // At the target, capture listeners do not run: only non-capture ones do.
+        invoke(event, false);
+    }
+    if (event.bubbles_) {
+        event.phase_ = EventPhase::Bubbling;
+        for (auto& p : path) {
+            if (event.stopped_) break;
+            p->invoke(event, false);
+        }
+    }
+    event.phase_ = EventPhase::None;
+    event.currentTarget_.reset();
+    return !event.prevented_;
+}
+
+bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles, bool cancelable) {
+    Event e(type, bubbles, cancelable);
+    return dispatchEvent(e);
+}
+
+}  // namespace rt

@@ -1,0 +1,304 @@
+// The loop: timers in due order, frames at the frame rate, posted work from other threads.
+#include "rt/Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "rt/Error.h"
+#include "rt/Log.h"
+
+namespace rt {
+namespace {
+
+thread_local Runtime* g_current = nullptr;
+
+int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string defaultStorageDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = std::filesystem::temp_directory_path();
+    return (base / "larkspurquest").string();
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path().string();
+    return exe.parent_path().string();
+}
+
+}  // namespace
+
+RealClock::RealClock() : startNs_(steadyNs()) {}
+double RealClock::nowMs() const { return static_cast<double>(steadyNs() - startNs_) / 1e6; }
+
+double Random::next() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+int Random::nextInt(int n) { return n <= 0 ? 0 : static_cast<int>(next() * n); }
+
+Runtime::Runtime(Options options) : options_(std::move(options)), random_(options_.seed) {
+    if (options_.manualClock) {
+        auto m = std::make_unique<ManualClock>();
+        manual_ = m.get();
+        clock_ = std::move(m);
+    } else {
+        clock_ = std::make_unique<RealClock>();
+    }
+    if (options_.storageDir.empty()) options_.storageDir = defaultStorageDir();
+    if (options_.applicationDir.empty()) options_.applicationDir = executableDir();
+    frameRate_ = options_.frameRate > 0 ? options_.frameRate : 30;
+    nextFrameAt_ = 0;
+    previous_ = g_current;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    stage_.reset();
+    scheduled_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw Error("no runtime is running", errors::kNullReference);
+    return *g_current;
+}
+
+Runtime* Runtime::currentOrNull() { return g_current; }
+
+int Runtime::setTimeout(std::function<void()> fn, double ms) {
+    int id = nextTimerId_++;
+    scheduled_[id] = Scheduled{now() + std::max(0.0, ms), seq_++, id, 0, std::move(fn)};
+    return id;
+}
+
+int Runtime::setInterval(std::function<void()> fn, double ms) {
+    int id = nextTimerId_++;
+    double interval = std::max(1.0, ms);
+    scheduled_[id] = Scheduled{now() + interval, seq_++, id, interval, std::move(fn)};
+    return id;
+}
+
+void Runtime::clearTimeout(int id) { scheduled_.erase(id); }
+
+void Runtime::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Runtime::drainPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        batch.swap(posted_);
+    }
+    for (auto& fn : batch) guard("posted", fn);
+}
+
+bool Runtime::runNextDue(double limit) {
+    const Scheduled* next = nullptr;
+    for (auto& [id, s] : scheduled_)
+        if (s.due <= limit && (!next || s.due < next->due || (s.due == next->due && s.seq < next->seq))) next = &s;
+    if (!next) return false;
+    int id = next->id;
+    auto fn = next->fn;
+    if (next->interval > 0) {
+        auto& s = scheduled_[id];
+        s.due += s.interval;
+        s.seq = seq_++;
+    } else {
+        scheduled_.erase(id);
+    }
+    guard("timer", fn);
+    return true;
+}
+
+double Runtime::nextFrameTime() const { return nextFrameAt_; }
+
+void Runtime::setFrameRate(double fps) {
+    if (!(fps > 0)) return;
+    frameRate_ = std::min(fps, 1000.0);
+    nextFrameAt_ = std::min(nextFrameAt_, now() + 1000.0 / frameRate_);
+}
+
+int Runtime::addFrameHook(std::function<void()> hook) {
+    int id = nextHookId_++;
+    frameHooks_[id] = std::move(hook);
+    return id;
+}
+void Runtime::removeFrameHook(int id) { frameHooks_.erase(id); }
+int Runtime::addPumpHook(std::function<void()> hook) {
+    int id = nextHookId_++;
+    pumpHooks_[id] = std::move(hook);
+    return id;
+}
+void Runtime::removePumpHook(int id) { pumpHooks_.erase(id); }
+
+void Runtime::registerFrameListener(EventDispatcher* d, uint64_t serial) {
+    for (auto& [p, s] : frameListeners_)
+        if (p == d) return;
+    frameListeners_.emplace_back(d, serial);
+}
+
+void Runtime::unregisterFrameListener(EventDispatcher* d) {
+    frameListeners_.erase(std::remove_if(frameListeners_.begin(), frameListeners_.end(),
+                                         [d](const auto& e) { return e.first == d; }),
+                          frameListeners_.end());
+}
+
+void Runtime::runFrame() {
+    ++frameCount_;
+    auto broadcast = [this](const char* type) {
+        auto snapshot = frameListeners_;
+        for (auto& [d, serial] : snapshot) {
+            // A listener may have destroyed a later one: dispatch only to those still registered.
+            bool alive = std::any_of(frameListeners_.begin(), frameListeners_.end(),
+                                     [&](const auto& e) { return e.first == d && e.second == serial; });
+            if (!alive || !d->hasEventListener(type)) continue;
+            auto keep = d->weak_from_this().lock();
+            guard(type, [&] {
+                Event e(type);
+                d->dispatchEvent(e);
+            });
+        }
+    };
+    broadcast(Event::ENTER_FRAME);
+    auto hooks = frameHooks_;
+    for (auto& [id, hook] : hooks)
+        if (frameHooks_.count(id)) guard("frame", hook);
+    broadcast(Event::EXIT_FRAME);
+}
+
+double Runtime::pump() {
+    auto hooks = pumpHooks_;
+    for (auto& [id, hook] : hooks)
+        if (pumpHooks_.count(id)) guard("pump", hook);
+    drainPosted();
+    double t = now();
+    // Bounded so that a timer that re-arms itself at zero delay cannot starve the frame.
+    for (int i = 0; i < 1000 && runNextDue(t); ++i) drainPosted();
+    if (t >= nextFrameAt_) {
+        double period = 1000.0 / frameRate_;
+        nextFrameAt_ = std::max(nextFrameAt_ + period, t - period);
+        runFrame();
+        drainPosted();
+    }
+    double next = nextFrameAt_;
+    for (auto& [id, s] : scheduled_) next = std::min(next, s.due);
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        if (!posted_.empty()) return 0;
+    }
+    return std::max(0.0, next - now());
+}
+
+void Runtime::advance(double ms) {
+    if (!manual_) throw Error("advance() needs the manual clock");
+    double target = now() + std::max(0.0, ms);
+    for (;;) {
+        for (auto& [id, hook] : std::map<int, std::function<void()>>(pumpHooks_))
+            if (pumpHooks_.count(id)) guard("pump", hook);
+        drainPosted();
+        // The earliest of the next timer and the next frame, if within the target.
+        double nextTimer = INFINITY;
+        for (auto& [id, s] : scheduled_) nextTimer = std::min(nextTimer, s.due);
+        double nextEvent = std::min(nextTimer, nextFrameAt_);
+        if (nextEvent > target) break;
+        manual_->set(std::max(manual_->nowMs(), nextEvent));
+        if (nextTimer <= nextFrameAt_) {
+            runNextDue(manual_->nowMs());
+        } else {
+            nextFrameAt_ += 1000.0 / frameRate_;
+            runFrame();
+        }
+    }
+    manual_->set(target);
+    drainPosted();
+}
+
+void Runtime::guard(const std::string& where, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        reportUncaught(e, where);
+    } catch (...) {
+        reportUncaught(Error("unknown error"), where);
+    }
+}
+
+void Runtime::reportUncaught(const std::exception& error, const std::string& where) {
+    if (uncaught_) {
+        try {
+            uncaught_(error, where);
+            return;
+        } catch (...) {
+        }
+    }
+    if (auto* e = dynamic_cast<const Error*>(&error))
+        logError("runtime", "uncaught " + e->name() + " #" + std::to_string(e->errorID()) + " in " + where + ": " +
+                                e->message());
+    else
+        logError("runtime", "uncaught error in " + where + ": " + error.what());
+}
+
+std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
+    return std::make_shared<Timer>(delayMs, repeatCount);
+}
+
+Timer::Timer(double delayMs, int repeatCount) : delay_(delayMs), repeatCount_(repeatCount) {}
+
+Timer::~Timer() {
+    if (timerId_)
+        if (auto* rt = Runtime::currentOrNull()) rt->clearTimeout(timerId_);
+}
+
+void Timer::start() {
+    if (timerId_) return;
+    auto& rt = Runtime::current();
+    timerId_ = rt.setInterval([this] { tick(); }, delay_);
+}
+
+void Timer::stop() {
+    if (!timerId_) return;
+    if (auto* rt = Runtime::currentOrNull()) rt->clearTimeout(timerId_);
+    timerId_ = 0;
+}
+
+void Timer::reset() {
+    stop();
+    currentCount_ = 0;
+}
+
+void Timer::setDelay(double ms) {
+    delay_ = ms;
+    if (timerId_) {
+        stop();
+        start();
+    }
+}
+
+void Timer::tick() {
+    auto keep = weak_from_this().lock();  // a listener may drop the last reference
+    ++currentCount_;
+    bool last = repeatCount_ > 0 && currentCount_ >= repeatCount_;
+    if (last) stop();
+    TimerEvent e(TimerEvent::TIMER);
+    dispatchEvent(e);
+    if (last) {
+        TimerEvent done(TimerEvent::TIMER_COMPLETE);
+        dispatchEvent(done);
+    }
+}
+
+}  // namespace rt
