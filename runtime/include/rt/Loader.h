@@ -1,0 +1,82 @@
+// Loads a module file (".mod", code or data) or a picture and shows what it makes as its child.
+//
+//   auto loader = std::make_shared<rt::Loader>();
+//   loader->info()->addEventListener(rt::Event::COMPLETE, rt::listenerKey(this, 1), [..](rt::Event&) {
+//       auto cls = loader->applicationDomain()->getDefinition("Main");
+//   });
+//   loader->load("game.mod");               // relative names resolve in the application folder
+//
+// Completion, progress and errors are dispatched on `info()` and never inside `load()`.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rt/ApplicationDomain.h"
+#include "rt/DisplayObjectContainer.h"
+#include "rt/EventDispatcher.h"
+
+namespace rt {
+
+class Loader;
+
+/// Where to put the loaded classes: a new domain (the default) or an existing one.
+struct LoaderContext {
+    DomainPtr applicationDomain;  // null: a new child of the system domain
+};
+
+/// The loader's event target: "open", "progress", "init", "complete", "ioError",
+/// "securityError", "unload"; plus the uncaught-error channel ("uncaughtError" events on
+/// `uncaughtErrorEvents()`, carrying errorID, text and stack of errors raised in the module's handlers).
+class LoaderInfo : public EventDispatcher {
+public:
+    std::string className() const override { return "LoaderInfo"; }
+    std::shared_ptr<EventDispatcher> uncaughtErrorEvents() const { return uncaught_; }
+    double bytesLoaded() const { return bytesLoaded_; }
+    double bytesTotal() const { return bytesTotal_; }
+    const std::string& url() const { return url_; }
+    double frameRate() const { return frameRate_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    DomainPtr applicationDomain() const { return domain_; }
+    std::shared_ptr<DisplayObject> content() const { return content_.lock(); }
+
+private:
+    friend class Loader;
+    std::shared_ptr<EventDispatcher> uncaught_ = std::make_shared<EventDispatcher>();
+    double bytesLoaded_ = 0, bytesTotal_ = 0;
+    std::string url_;
+    double frameRate_ = 0;
+    int width_ = 0, height_ = 0;
+    DomainPtr domain_;
+    std::weak_ptr<DisplayObject> content_;
+};
+
+class Loader : public DisplayObjectContainer {
+public:
+    Loader();
+    ~Loader() override;
+    std::string className() const override { return "Loader"; }
+
+    /// Loads from a path (relative: the application folder; "app-storage:/x": the storage
+    /// folder), a "file:" address, or an http(s) address (pictures and data modules only).
+    void load(const std::string& url, const LoaderContext& context = {});
+    /// Loads from bytes already in memory; `origin` is the path the bytes came from (code from
+    /// outside the application folder is refused as a security error).
+    void loadBytes(std::string bytes, const LoaderContext& context = {}, const std::string& origin = {});
+    /// Stops what the loaded module runs (timers, sounds, listeners, loads) and drops its objects.
+    void unload();
+    /// Cancels a load in progress (no further events).
+    void close();
+
+    std::shared_ptr<LoaderInfo> info() const { return info_; }
+    std::shared_ptr<DisplayObject> content() const { return info_->content(); }
+    DomainPtr applicationDomain() const { return info_->applicationDomain(); }
+
+private:
+    struct Impl;
+    std::shared_ptr<LoaderInfo> info_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt
