@@ -65,6 +65,8 @@ public:
     /// Changes whenever the pixels change (caches compare it).
     uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
+    /// Changes the size; the pixels become `fill` (the renderer sizes its frame this way).
+    void resize(int width, int height, uint32_t fill = 0);
 
 private:
     int width_, height_, stride_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "rt/BitmapData.h"
 
@@ -50,5 +51,33 @@ inline uint32_t premultiply(uint32_t argb) {
 
 /// Applies a colour transform to premultiplied pixels in place.
 void applyColorTransform(uint8_t* pixels, int width, int height, int stride, const ColorTransform& ct);
+
+}  // namespace rt::detail
+
+namespace rt {
+enum class BlendMode;
+}
+
+namespace rt::detail {
+
+/// Whole-pixel rectangle in a surface's coordinates.
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    IRect intersect(const IRect& o) const {
+        int l = std::max(x, o.x), t = std::max(y, o.y);
+        int r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+        if (r <= l || b <= t) return {};
+        return {l, t, r - l, b - t};
+    }
+};
+/// The smallest whole-pixel rectangle covering r.
+IRect roundOut(const Rectangle& r);
+
+/// Composites `src` (premultiplied) at (x, y) of `target` with a blend mode and an extra alpha.
+/// `cr` draws on target with the clip already set; `clips` are the same clip as rectangles (the
+/// modes that Cairo lacks are done by hand within them).
+void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& clips, const BitmapData& src, int x,
+               int y, BlendMode mode, double alpha);
 
 }  // namespace rt::detail

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "rt/BitmapFilter.h"
 #include "rt/DisplayObjectContainer.h"
 #include "rt/Stage.h"
 
@@ -77,7 +78,9 @@ void DisplayObject::setCacheAsBitmap(bool v) { RT_SET_FIELD(cacheAsBitmap_, v); 
 
 void DisplayObject::setFilters(std::vector<std::shared_ptr<BitmapFilter>> filters) {
     // The runtime copies the list on assignment: later changes to a filter need a new assignment.
-    filters_ = std::move(filters);
+    filters_.clear();
+    for (const auto& f : filters)
+        if (f) filters_.push_back(f->clone());
     invalidate();
 }
 
