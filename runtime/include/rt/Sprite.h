@@ -22,8 +22,9 @@ public:
 
     /// When set, pointer hits on this sprite are decided by the hit area's shape instead of its own
     /// content and children.
-    std::shared_ptr<DisplayObject> hitArea() const { return hitArea_.lock(); }
-    void setHitArea(const std::shared_ptr<DisplayObject>& area) { hitArea_ = area; }
+    /// Held strongly, as the runtime does: a hit area need not be on the display list.
+    std::shared_ptr<DisplayObject> hitArea() const { return hitArea_; }
+    void setHitArea(std::shared_ptr<DisplayObject> area) { hitArea_ = std::move(area); }
 
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitTestContent(Point local, bool shapeFlag) const override;
@@ -31,7 +32,7 @@ public:
 
 private:
     Graphics graphics_;
-    std::weak_ptr<DisplayObject> hitArea_;
+    std::shared_ptr<DisplayObject> hitArea_;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

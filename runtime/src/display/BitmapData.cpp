@@ -21,7 +21,9 @@ namespace {
 constexpr int kMaxSide = 8191;
 constexpr int64_t kMaxPixels = 16777215;
 
-uint32_t* row(uint8_t* base, int stride, int y) { return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride); }
+uint32_t* row(uint8_t* base, int stride, int y) {
+    return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+}
 const uint32_t* row(const uint8_t* base, int stride, int y) {
     return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
 }
@@ -37,7 +39,8 @@ uint32_t over(uint32_t s, uint32_t d) {
     uint32_t r = ((s >> 16) & 0xFF) + mul((d >> 16) & 0xFF);
     uint32_t g = ((s >> 8) & 0xFF) + mul((d >> 8) & 0xFF);
     uint32_t b = (s & 0xFF) + mul(d & 0xFF);
-    return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+           std::min(b, 255u);
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -58,7 +61,8 @@ void BitmapData::resize(int width, int height, uint32_t fill) {
     width = std::clamp(width, 0, kMaxSide);
     height = std::clamp(height, 0, kMaxSide);
     if (static_cast<int64_t>(width) * height > kMaxPixels) {
-        logWarning("display", "picture of " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
+        logWarning("display",
+                   "picture of " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
         width = height = 0;
     }
     width_ = width;
@@ -79,8 +83,10 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     if (bytes.empty()) return fail("no picture data");
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     GError* err = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &err);
-    // Closing is needed even after a failed write; its error is the interesting one only when writing went well.
+    bool ok =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &err);
+    // Closing is needed even after a failed write; its error is the interesting one only when writing went
+    // well.
     GError* closeErr = nullptr;
     bool closed = gdk_pixbuf_loader_close(loader, &closeErr);
     std::string why;
@@ -155,11 +161,13 @@ void BitmapData::setPixel(int x, int y, uint32_t rgb) {
 void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
     uint32_t p = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
-    for (int y = area.y; y < area.y + area.h; ++y) std::fill_n(row(pixels_.data(), stride_, y) + area.x, area.w, p);
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::fill_n(row(pixels_.data(), stride_, y) + area.x, area.w, p);
     touch();
 }
 
-void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest, bool mergeAlpha) {
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                            bool mergeAlpha) {
     detail::IRect sr = detail::roundOut(sourceRect).intersect({0, 0, source.width_, source.height_});
     int dx = static_cast<int>(std::floor(dest.x)) + (sr.x - static_cast<int>(std::floor(sourceRect.x)));
     int dy = static_cast<int>(std::floor(dest.y)) + (sr.y - static_cast<int>(std::floor(sourceRect.y)));
@@ -169,8 +177,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     // Copying within one picture may overlap: work from a copy of the source rows.
     std::vector<uint32_t> tmp(static_cast<size_t>(dr.w) * static_cast<size_t>(dr.h));
     for (int y = 0; y < dr.h; ++y)
-        std::memcpy(&tmp[static_cast<size_t>(y) * dr.w], row(source.pixels_.data(), source.stride_, sy + y) + sx,
-                    static_cast<size_t>(dr.w) * 4);
+        std::memcpy(&tmp[static_cast<size_t>(y) * dr.w],
+                    row(source.pixels_.data(), source.stride_, sy + y) + sx, static_cast<size_t>(dr.w) * 4);
     for (int y = 0; y < dr.h; ++y) {
         uint32_t* d = row(pixels_.data(), stride_, dr.y + y) + dr.x;
         const uint32_t* s = &tmp[static_cast<size_t>(y) * dr.w];
@@ -184,8 +192,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     touch();
 }
 
-void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform* ct, BlendMode* blend,
-                      const Rectangle* clip, bool smoothing) {
+void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform* ct,
+                      BlendMode* blend, const Rectangle* clip, bool smoothing) {
     if (!blend || *blend == BlendMode::Normal || *blend == BlendMode::Layer) {
         Renderer::drawObject(source, *this, matrix, ct, clip, smoothing);
         return;
@@ -195,8 +203,8 @@ void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const C
     draw(layer, {}, nullptr, blend, nullptr, false);
 }
 
-void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform* ct, BlendMode* blend,
-                      const Rectangle* clip, bool smoothing) {
+void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform* ct,
+                      BlendMode* blend, const Rectangle* clip, bool smoothing) {
     if (width_ == 0 || height_ == 0 || source.width_ == 0 || source.height_ == 0) return;
     std::shared_ptr<BitmapData> tinted;
     const BitmapData* src = &source;
@@ -235,7 +243,8 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const Colo
         cairo_matrix_t m = detail::toCairo(matrix);
         cairo_set_matrix(cr.get(), &m);
         cairo_set_source_surface(cr.get(), s.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr.get()), smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()),
+                                 smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
         if (mode != BlendMode::Normal && mode != BlendMode::Layer) {
             // Other modes through a transform: place the picture first, then blend it.
             BitmapData layer(width_, height_, true, 0);
@@ -264,8 +273,8 @@ void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
     if (area.empty()) return;
     ColorTransform use = ct;
     if (!transparent_) use.alphaMultiplier = 1, use.alphaOffset = 0;
-    detail::applyColorTransform(pixels_.data() + static_cast<ptrdiff_t>(area.y) * stride_ + area.x * 4, area.w, area.h,
-                                stride_, use);
+    detail::applyColorTransform(pixels_.data() + static_cast<ptrdiff_t>(area.y) * stride_ + area.x * 4,
+                                area.w, area.h, stride_, use);
     touch();
 }
 

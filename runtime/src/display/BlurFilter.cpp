@@ -26,8 +26,11 @@ void blurLine(uint8_t* base, int count, ptrdiff_t step, double size, std::vector
     prefix.assign(static_cast<size_t>(count + 1) * 4, 0);
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < 4; ++c)
-            prefix[static_cast<size_t>(i + 1) * 4 + c] = prefix[static_cast<size_t>(i) * 4 + c] + copy[static_cast<size_t>(i) * 4 + c];
-    auto at = [&](int i, int c) -> double { return (i < 0 || i >= count) ? 0 : copy[static_cast<size_t>(i) * 4 + c]; };
+            prefix[static_cast<size_t>(i + 1) * 4 + c] =
+                prefix[static_cast<size_t>(i) * 4 + c] + copy[static_cast<size_t>(i) * 4 + c];
+    auto at = [&](int i, int c) -> double {
+        return (i < 0 || i >= count) ? 0 : copy[static_cast<size_t>(i) * 4 + c];
+    };
     for (int i = 0; i < count; ++i) {
         int lo = std::max(0, i - ri), hi = std::min(count, i + ri + 1);
         uint8_t* out = base + i * step;
@@ -60,7 +63,8 @@ void BlurFilter::boxBlur(uint8_t* pixels, int width, int height, int stride, dou
     std::vector<uint8_t> copy;
     for (int pass = 0; pass < quality; ++pass) {
         if (blurX > 1)
-            for (int y = 0; y < height; ++y) blurLine(pixels + static_cast<ptrdiff_t>(y) * stride, width, 4, blurX, prefix, copy);
+            for (int y = 0; y < height; ++y)
+                blurLine(pixels + static_cast<ptrdiff_t>(y) * stride, width, 4, blurX, prefix, copy);
         if (blurY > 1)
             for (int x = 0; x < width; ++x) blurLine(pixels + x * 4, height, stride, blurY, prefix, copy);
     }

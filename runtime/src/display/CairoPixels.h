@@ -77,7 +77,7 @@ IRect roundOut(const Rectangle& r);
 /// Composites `src` (premultiplied) at (x, y) of `target` with a blend mode and an extra alpha.
 /// `cr` draws on target with the clip already set; `clips` are the same clip as rectangles (the
 /// modes that Cairo lacks are done by hand within them).
-void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& clips, const BitmapData& src, int x,
-               int y, BlendMode mode, double alpha);
+void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& clips, const BitmapData& src,
+               int x, int y, BlendMode mode, double alpha);
 
 }  // namespace rt::detail

@@ -24,7 +24,8 @@ void ColorMatrixFilter::apply(const BitmapData& source, BitmapData& dest) const 
     int w = std::min(source.width(), dest.width()), h = std::min(source.height(), dest.height());
     const auto& m = matrix;
     for (int y = 0; y < h; ++y) {
-        auto* in = reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride());
+        auto* in =
+            reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride());
         auto* out = reinterpret_cast<uint32_t*>(dest.data() + static_cast<ptrdiff_t>(y) * dest.stride());
         for (int x = 0; x < w; ++x) {
             uint32_t p = detail::unpremultiply(in[x]);

@@ -12,12 +12,14 @@ void ConvolutionFilter::apply(const BitmapData& source, BitmapData& dest) const 
     if (w == 0 || h == 0) return;
     int mx = std::max(0, matrixX), my = std::max(0, matrixY);
     double div = (divisor == 0 || !std::isfinite(divisor)) ? 1 : divisor;
-    uint32_t outside = ((static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)) << 24) | (color & 0xFFFFFF);
+    uint32_t outside =
+        ((static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)) << 24) | (color & 0xFFFFFF);
     std::vector<uint32_t> straight(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            straight[static_cast<size_t>(y) * w + x] = detail::unpremultiply(
-                reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride())[x]);
+            straight[static_cast<size_t>(y) * w + x] =
+                detail::unpremultiply(reinterpret_cast<const uint32_t*>(
+                    source.data() + static_cast<ptrdiff_t>(y) * source.stride())[x]);
     auto at = [&](int x, int y) -> uint32_t {
         if (x < 0 || y < 0 || x >= w || y >= h) {
             if (!clamp) return outside;

@@ -10,10 +10,14 @@ namespace {
 
 uint32_t channelOf(uint32_t straight, BitmapDataChannel c) {
     switch (c) {
-        case BitmapDataChannel::Red: return (straight >> 16) & 0xFF;
-        case BitmapDataChannel::Green: return (straight >> 8) & 0xFF;
-        case BitmapDataChannel::Blue: return straight & 0xFF;
-        case BitmapDataChannel::Alpha: return straight >> 24;
+        case BitmapDataChannel::Red:
+            return (straight >> 16) & 0xFF;
+        case BitmapDataChannel::Green:
+            return (straight >> 8) & 0xFF;
+        case BitmapDataChannel::Blue:
+            return straight & 0xFF;
+        case BitmapDataChannel::Alpha:
+            return straight >> 24;
     }
     return 128;
 }
@@ -23,7 +27,8 @@ uint32_t channelOf(uint32_t straight, BitmapDataChannel c) {
 void DisplacementMapFilter::apply(const BitmapData& source, BitmapData& dest) const {
     int w = std::min(source.width(), dest.width()), h = std::min(source.height(), dest.height());
     auto src = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride())[x];
+        return reinterpret_cast<const uint32_t*>(source.data() +
+                                                 static_cast<ptrdiff_t>(y) * source.stride())[x];
     };
     uint32_t outside = detail::premultiply(
         ((static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)) << 24) | (color & 0xFFFFFF));
@@ -49,10 +54,18 @@ void DisplacementMapFilter::apply(const BitmapData& source, BitmapData& dest) co
                 p = src(tx, ty);
             } else {
                 switch (mode) {
-                    case DisplacementMapMode::Wrap: p = src(((tx % w) + w) % w, ((ty % h) + h) % h); break;
-                    case DisplacementMapMode::Clamp: p = src(std::clamp(tx, 0, w - 1), std::clamp(ty, 0, h - 1)); break;
-                    case DisplacementMapMode::Ignore: p = src(x, y); break;
-                    default: p = outside; break;
+                    case DisplacementMapMode::Wrap:
+                        p = src(((tx % w) + w) % w, ((ty % h) + h) % h);
+                        break;
+                    case DisplacementMapMode::Clamp:
+                        p = src(std::clamp(tx, 0, w - 1), std::clamp(ty, 0, h - 1));
+                        break;
+                    case DisplacementMapMode::Ignore:
+                        p = src(x, y);
+                        break;
+                    default:
+                        p = outside;
+                        break;
                 }
             }
             out[x] = p;

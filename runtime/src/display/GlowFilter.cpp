@@ -13,7 +13,8 @@ Rectangle GlowFilter::margin() const {
 }
 
 void GlowFilter::apply(const BitmapData& source, BitmapData& dest) const {
-    DropShadowFilter::shadow(source, dest, 0, 0, color, alpha, blurX, blurY, strength, quality, inner, knockout, false);
+    DropShadowFilter::shadow(source, dest, 0, 0, color, alpha, blurX, blurY, strength, quality, inner,
+                             knockout, false);
 }
 
 }  // namespace rt

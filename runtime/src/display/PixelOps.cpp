@@ -15,8 +15,8 @@ IRect roundOut(const Rectangle& r) {
 
 void applyColorTransform(uint8_t* pixels, int width, int height, int stride, const ColorTransform& ct) {
     if (ct.isIdentity()) return;
-    bool alphaOnly = ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.redOffset == 0 &&
-                     ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
+    bool alphaOnly = ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 &&
+                     ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
     if (alphaOnly) {
         // Premultiplied pixels fade by scaling every channel alike.
         uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(ct.alphaMultiplier, 0.0, 1.0) * 256));
@@ -51,16 +51,26 @@ namespace {
 
 cairo_operator_t cairoOperator(BlendMode mode) {
     switch (mode) {
-        case BlendMode::Add: return CAIRO_OPERATOR_ADD;
-        case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-        case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-        case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::Erase: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::Alpha: return CAIRO_OPERATOR_DEST_IN;
-        default: return CAIRO_OPERATOR_OVER;
+        case BlendMode::Add:
+            return CAIRO_OPERATOR_ADD;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Difference:
+            return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Erase:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::Alpha:
+            return CAIRO_OPERATOR_DEST_IN;
+        default:
+            return CAIRO_OPERATOR_OVER;
     }
 }
 
@@ -78,7 +88,8 @@ void subtract(cairo_surface_t* target, const std::vector<IRect>& clips, const Bi
         IRect r = area.intersect(clip);
         for (int yy = r.y; yy < r.y + r.h; ++yy) {
             auto* drow = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(yy) * dstride);
-            auto* srow = reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(yy - y) * src.stride());
+            auto* srow =
+                reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(yy - y) * src.stride());
             for (int xx = r.x; xx < r.x + r.w; ++xx) {
                 uint32_t s = srow[xx - x], d = drow[xx];
                 uint32_t out = d & 0xFF000000;
@@ -96,8 +107,8 @@ void subtract(cairo_surface_t* target, const std::vector<IRect>& clips, const Bi
 
 }  // namespace
 
-void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& clips, const BitmapData& src, int x,
-               int y, BlendMode mode, double alpha) {
+void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& clips, const BitmapData& src,
+               int x, int y, BlendMode mode, double alpha) {
     if (src.width() == 0 || src.height() == 0 || alpha <= 0) return;
     if (mode == BlendMode::Subtract) {
         subtract(target, clips, src, x, y, alpha);

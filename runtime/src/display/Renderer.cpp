@@ -55,7 +55,7 @@ Matrix maskDeviceMatrix(const DisplayObject& n, const Matrix& g) {
 struct Target {
     cairo_t* cr;
     cairo_surface_t* surface;
-    int ox, oy;               // device position of the surface's top-left pixel
+    int ox, oy;                // device position of the surface's top-left pixel
     std::vector<IRect> clips;  // in surface pixels
     bool inLayer;              // erase and alpha modes act only inside a layer of their own
     IRect extent() const {
@@ -191,8 +191,8 @@ struct Renderer::Impl {
             Record& old = it->second;
             if (old.revision != rec.revision || !(old.matrix == rec.matrix) || !(old.ct == rec.ct) ||
                 old.maskRevision != rec.maskRevision || !(old.maskMatrix == rec.maskMatrix) ||
-                !(old.bounds.x == rec.bounds.x && old.bounds.y == rec.bounds.y && old.bounds.w == rec.bounds.w &&
-                  old.bounds.h == rec.bounds.h)) {
+                !(old.bounds.x == rec.bounds.x && old.bounds.y == rec.bounds.y &&
+                  old.bounds.w == rec.bounds.w && old.bounds.h == rec.bounds.h)) {
                 markDirty(old.bounds);
                 markDirty(rec.bounds);
             }
@@ -244,7 +244,8 @@ struct Renderer::Impl {
         detail::blendOnto(t.cr, t.surface, t.clips, pic, db.x - t.ox, db.y - t.oy, BlendMode::Normal, alpha);
     }
 
-    void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool inCache) {
+    void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
+                      bool inCache) {
         if (auto* kids = childrenOf(n))
             for (const auto& c : *kids) drawNode(*c, t, g, ct, inCache);
     }
@@ -271,15 +272,14 @@ struct Renderer::Impl {
         drawChildren(m, t, g, {}, true);
     }
 
-    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy, IRect& box,
-                                           bool& clipped) {
+    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
+                                           IRect& box, bool& clipped) {
         Rectangle lb = groupBounds(n, g0);
         box = detail::roundOut(lb);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
-        IRect limit = detail::roundOut(grow({double(device.x - ix), double(device.y - iy), double(device.w),
-                                             double(device.h)},
-                                            m));
+        IRect limit = detail::roundOut(
+            grow({double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, m));
         IRect kept = box.intersect(limit);
         clipped = !(kept.x == box.x && kept.y == box.y && kept.w == box.w && kept.h == box.h);
         box = kept;
@@ -306,12 +306,15 @@ struct Renderer::Impl {
                 cairo_surface_flush(surface.get());
             }
             for (int y = 0; y < box.h; ++y) {
-                auto* p = reinterpret_cast<uint32_t*>(pic->data() + static_cast<ptrdiff_t>(y) * pic->stride());
-                auto* q = reinterpret_cast<const uint32_t*>(mp.data() + static_cast<ptrdiff_t>(y) * mp.stride());
+                auto* p =
+                    reinterpret_cast<uint32_t*>(pic->data() + static_cast<ptrdiff_t>(y) * pic->stride());
+                auto* q =
+                    reinterpret_cast<const uint32_t*>(mp.data() + static_cast<ptrdiff_t>(y) * mp.stride());
                 for (int x = 0; x < box.w; ++x) {
                     uint32_t k = q[x] >> 24, v = p[x];
                     auto s = [k](uint32_t c) { return (c * k + 127) / 255; };
-                    p[x] = (s(v >> 24) << 24) | (s((v >> 16) & 0xFF) << 16) | (s((v >> 8) & 0xFF) << 8) | s(v & 0xFF);
+                    p[x] = (s(v >> 24) << 24) | (s((v >> 16) & 0xFF) << 16) | (s((v >> 8) & 0xFF) << 8) |
+                           s(v & 0xFF);
                 }
             }
         }
@@ -352,7 +355,9 @@ struct Renderer::Impl {
         } else {
             bool clipped = false;
             pic = buildGroup(n, g0, ix, iy, box, clipped);
-            if (useCache) caches[n.id()] = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame};
+            if (useCache)
+                caches[n.id()] =
+                    Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame};
         }
         if (!pic) return;
         IRect db{ix + box.x, iy + box.y, box.w, box.h};
@@ -364,7 +369,8 @@ struct Renderer::Impl {
             alpha = ct.alphaMultiplier;
         } else {
             tinted = pic->clone();
-            detail::applyColorTransform(tinted->data(), tinted->width(), tinted->height(), tinted->stride(), ct);
+            detail::applyColorTransform(tinted->data(), tinted->width(), tinted->height(), tinted->stride(),
+                                        ct);
             src = tinted.get();
         }
         if (mode == BlendMode::Layer) mode = BlendMode::Normal;
@@ -408,7 +414,8 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
         cairo_clip(cr.get());
         uint32_t bg = stage.color();
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0);
+        cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                             (bg & 0xFF) / 255.0);
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         Target t{cr.get(), surface.get(), 0, 0, im.dirty, false};
@@ -456,7 +463,8 @@ void Renderer::drawObject(const DisplayObject& object, BitmapData& target, const
     cairo_surface_flush(surface.get());
     if (!target.transparent()) {
         for (int y = 0; y < target.height(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(target.data() + static_cast<ptrdiff_t>(y) * target.stride());
+            auto* row =
+                reinterpret_cast<uint32_t*>(target.data() + static_cast<ptrdiff_t>(y) * target.stride());
             for (int x = 0; x < target.width(); ++x)
                 if ((row[x] >> 24) != 255) row[x] = detail::unpremultiply(row[x]) | 0xFF000000;
         }
