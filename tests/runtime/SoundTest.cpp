@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -344,6 +345,7 @@ TEST_F(SoundTest, ARuntimeEndingMidSoundLeavesNothingBehindForTheNext) {
 
 // With audio open (the dummy driver under ctest), plays go to SDL2_mixer channels.
 TEST_F(SoundTest, SdlMixerPlaysAndStopsWithoutACompletion) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real device from a test
     rt::Runtime real(rt::Runtime::Options{.manualClock = false});
     if (rt::SoundMixer::select(rt::SoundMixer::Kind::Sdl) != rt::SoundMixer::Kind::Sdl)
         GTEST_SKIP() << "no audio device";
