@@ -63,6 +63,8 @@ public:
     void retain(std::shared_ptr<void> keepAlive) { keepAlive_.push_back(std::move(keepAlive)); }
     /// Work to do when the scope stops (sounds, transfers and nested loads started by the module).
     void addStopHook(std::function<void()> hook);
+    /// A stop hook that is dropped once `watched` has gone (a sound channel, a transfer).
+    void addStopHook(std::weak_ptr<const void> watched, std::function<void()> hook);
 
     // Registration hooks used by the runtime's loop and dispatcher.
     void trackTimer(int id);
@@ -90,7 +92,12 @@ private:
     ErrorHandler errorHandler_;
     std::vector<int> timers_;
     std::vector<TrackedListener> listeners_;
-    std::vector<std::function<void()>> stopHooks_;
+    struct StopHook {
+        bool watching;
+        std::weak_ptr<const void> watched;
+        std::function<void()> fn;
+    };
+    std::vector<StopHook> stopHooks_;
     std::vector<std::shared_ptr<void>> keepAlive_;
 };
 

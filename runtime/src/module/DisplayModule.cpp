@@ -5,6 +5,7 @@
 
 #include "rt/Bitmap.h"
 #include "rt/Log.h"
+#include "rt/Sprite.h"
 
 namespace rt {
 namespace {
@@ -47,7 +48,7 @@ DisplayObjectPtr makeNode(const nlohmann::json& node, const DisplayModule::Entry
     std::string name = text(node, "name");
     DisplayObjectPtr obj;
     if (type == "container" || type.empty()) {
-        auto c = std::make_shared<DisplayObjectContainer>();
+        auto c = std::make_shared<Sprite>();  // a sprite, so a picker's button can take the pointer
         addChildren(*c, node, makeEntry, depth);
         obj = c;
     } else if (type == "bitmap") {
