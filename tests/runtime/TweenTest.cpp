@@ -144,6 +144,18 @@ TEST_F(TweenTest, ANewTweenOfOnePropertyLeavesTheOtherRunning) {
     EXPECT_EQ(firstCompleted, 1);  // it still had alpha to finish
 }
 
+TEST_F(TweenTest, WithoutOverwriteBothTweensRunAndTheNewerWritesLast) {
+    int completed = 0;
+    rt::Tween::to(target, 1,
+                  {.props = {{"x", 100}}, .ease = rt::ease::linear, .onComplete = [&] { ++completed; }});
+    rt::Tween::to(target, 0.5, {.props = {{"x", -100}}, .ease = rt::ease::linear, .overwrite = false});
+    at(250);
+    EXPECT_DOUBLE_EQ(target->x, -50);
+    at(1000);
+    EXPECT_DOUBLE_EQ(target->x, 100);  // the older one, left running, finishes last
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(TweenTest, TakingEveryPropertyEndsTheOlderTweenWithoutCompletingIt) {
     int completed = 0;
     rt::Tween::to(target, 2, {.props = {{"x", 100}}, .onComplete = [&] { ++completed; }});

@@ -46,6 +46,8 @@ struct TweenVars {
     double delay = 0;       // seconds
     EaseFn ease = nullptr;  // null: ease::defaultEase
     int repeat = 0;  // further runs after the first; -1 forever; each starts again from the start value
+    /// False: runs alongside older tweens of the same properties instead of taking them over.
+    bool overwrite = true;
     /// Run on the loop. Capture weak references: a tween may outlive whatever made it.
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
@@ -99,6 +101,7 @@ private:
     double startAt_ = 0;
     EaseFn ease_;
     int repeat_;
+    bool overwrite_;
     std::function<void()> onComplete_;
     std::function<void()> onUpdate_;
     std::vector<std::unique_ptr<TweenChannel>> channels_;

@@ -17,6 +17,7 @@ Tween::Tween(std::weak_ptr<Object> target, const Object* key, double seconds, Tw
       durationMs_(std::isfinite(seconds) ? std::max(0.0, seconds * 1000) : 0),
       ease_(vars.ease ? vars.ease : ease::defaultEase),
       repeat_(vars.repeat < 0 ? -1 : vars.repeat),
+      overwrite_(vars.overwrite),
       onComplete_(std::move(vars.onComplete)),
       onUpdate_(std::move(vars.onUpdate)),
       channels_(TweenChannel::fromVars(vars)) {}
@@ -146,7 +147,7 @@ void Tween::begin(Object* target) {
     std::erase_if(channels_, [](const auto& c) { return c->end.empty(); });
     std::vector<std::string> keys;
     for (auto& c : channels_) keys.push_back(c->key());
-    if (auto engine = engine_.lock()) engine->overwrite(*this, keys);
+    if (auto engine = engine_.lock(); engine && overwrite_) engine->overwrite(*this, keys);
 }
 
 void Tween::render(Object* target, double eased) {
