@@ -143,6 +143,28 @@ TEST(HeadlessTest, ScriptWithoutFrameLimitEndsTheHeadlessRun) {
     EXPECT_LE(app.framesRendered(), 33);
 }
 
+TEST(HeadlessTest, WindowBackendRunsTheSameProgramOnTheDummyDriver) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TempDir dir;
+    rt::Application::Options o = headlessOptions(dir);
+    o.headless = false;
+    rt::Application app(o);
+    ASSERT_FALSE(app.headless());
+    EXPECT_EQ(app.backend().name(), "window");
+    auto sq = addToggle(app);
+    int clicks = 0;
+    sq->addEventListener(rt::MouseEvent::CLICK, [&](rt::Event&) { ++clicks; });
+    app.step(40);
+    // Window pixels map to stage pixels through the window's own size.
+    rt::Matrix m = app.stage()->stageToScreen();
+    rt::Point at = m.apply({60, 40});
+    app.backend().inject(rt::InputEvent::pointer(rt::InputEvent::Kind::PointerDown, at.x, at.y));
+    app.backend().inject(rt::InputEvent::pointer(rt::InputEvent::Kind::PointerUp, at.x, at.y));
+    app.step(40);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
+}
+
 TEST(HeadlessTest, CommandLineOptions) {
     rt::Application::Options base;
     const char* argv[] = {"game",  "--frames", "5",        "--storage", "/tmp/s",    "--screenshot",

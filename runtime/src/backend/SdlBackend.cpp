@@ -46,6 +46,15 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const std::string& title, int wid
         logInfo("window", std::string("no display: ") + SDL_GetError());
         return nullptr;
     }
+    // With no display SDL may still start a virtual driver; that is a window only when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "dummy" || name == "offscreen") && !(asked && name == asked)) {
+        logInfo("window", "no display: only the " + name + " video driver is available");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
