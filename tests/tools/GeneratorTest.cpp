@@ -151,3 +151,18 @@ TEST(SoundSynth, MusicIsALongLoopInAValidWav) {
     EXPECT_GE(dataBytes / 2.0 / SoundSynth::kRate, 30.0);
     EXPECT_THROW(SoundSynth::render({{"synth", "kazoo"}}), std::runtime_error);
 }
+
+TEST(ContentGenerator, GameFileNamesStayInTheirFolder) {
+    TempDir dir;
+    for (const char* name : {"../escape.png", "/tmp/abs.png", "images/../../x.png"}) {
+        SCOPED_TRACE(name);
+        const nlohmann::json recipe = {
+            {"pack", "MenuEmbed"},
+            {"entries", nlohmann::json::array()},
+            {"gameFiles", {{{"name", name}, {"paint", "checkMark"}, {"width", 8}, {"height", 8}}}}};
+        EXPECT_THROW(ContentGenerator().menuPack(recipe, SceneXml::parse(kScene), dir / "gen", dir / "menu",
+                                                 dir / "files"),
+                     std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.png"));
+}

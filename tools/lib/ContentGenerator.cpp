@@ -25,6 +25,15 @@ std::string numbered(size_t index, const std::string& ext) {
     return buf + ext;
 }
 
+// A relative path of plain components: nothing written from a recipe lands outside its folder.
+bool staysInside(const std::string& name) {
+    const fs::path p(name);
+    if (name.empty() || p.is_absolute()) return false;
+    for (const fs::path& part : p)
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
 std::string extensionOf(const std::string& name) {
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? "" : name.substr(dot);
@@ -234,6 +243,7 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
     }
     for (const nlohmann::json& e : recipe.value("gameFiles", nlohmann::json::array())) {
         const std::string name = e.at("name").get<std::string>();
+        if (!staysInside(name)) throw std::runtime_error("game file \"" + name + "\" would leave its folder");
         try {
             writeFile((fs::path(gameFilesDir) / name).string(), encode(painter.paint(e), name));
         } catch (const std::exception& ex) {

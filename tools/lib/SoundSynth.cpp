@@ -78,9 +78,7 @@ std::vector<float> music() {
     const double beat = 0.6;
     const int bars = 16;
     std::vector<float> buf(static_cast<size_t>(bars * 4 * beat * R), 0.0f);
-    const int chordRoots[] = {-9, -12, -16, -14};  // C3.. A2, F2, G2 relative to A4 = 0, shifted below
-    const int chordThirds[][3] = {{3, 7, 10}, {0, 3, 7}, {0, 4, 7}, {2, 5, 10}};
-    (void)chordThirds;
+    const int chordRoots[] = {-9, -12, -16, -14};  // C, A, F, G below A4, in semitones
     const int triads[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};  // C, Am, F, G around A4
     // Melody in scale steps above C5 (3 semitones over A4), per half beat; -99 rests.
     const int melody[4][8][2] = {
