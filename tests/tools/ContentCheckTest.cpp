@@ -101,6 +101,22 @@ TEST(ContentCheck, EachFaultIsNamed) {
         {"background not first",
          [](Content& c) { std::swap(c.modules["0.mod"].entries[0], c.modules["0.mod"].entries[1]); },
          "first entry must be"},
+        {"piece not right after its item",
+         [](Content& c) {
+             replace(c.scenes, R"(
+    <item name="Antigue Clock_back" source="images/scenes/0/Antigue Clock_back.png" x="5" y="40" type="background"/>)",
+                     "");
+             replace(
+                 c.scenes, "</scene>",
+                 R"(<item name="Antigue Clock_back" source="images/scenes/0/Antigue Clock_back.png" x="5" y="40" type="background"/></scene>)");
+         },
+         "item 2 shows \"images/scenes/0/Banana.png\" where its pack has \"images/scenes/0/Antigue "
+         "Clock_back.png\""},
+        {"piece that would be findable",
+         [](Content& c) { replace(c.scenes, "y=\"40\" type=\"background\"", "y=\"40\" type=\"normal\""); },
+         "a piece must have type background"},
+        {"background moved off the origin",
+         [](Content& c) { replace(c.scenes, "x=\"0\" y=\"0\"", "x=\"0\" y=\"3\""); }, "must open with"},
         {"too few findable objects", [](Content& c) { c.inventory["minFindable"] = 3; },
          "2 findable objects"},
         {"module not produced", [](Content& c) { c.modules.erase("menuEmbed.mod"); }, "was not produced"},

@@ -107,8 +107,29 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
         }
         std::set<std::string> names;
         for (const PackEntry& e : pack->second->entries) names.insert(e.name);
+        // The game stacks pictures in scene XML order and the pack registers them in the same order, so a
+        // piece that drifts away from its item (or the background that is not first) shows up here.
+        const auto& entries = pack->second->entries;
+        for (size_t i = 0; i < scene.items.size() && i < entries.size(); ++i)
+            if (scene.items[i].source != entries[i].name) {
+                problem("scene \"" + scene.name + "\": item " + std::to_string(i) + " shows \"" +
+                        scene.items[i].source + "\" where its pack has \"" + entries[i].name + "\"");
+                break;
+            }
+        if (scene.items.size() != entries.size())
+            problem("scene \"" + scene.name + "\" has " + std::to_string(scene.items.size()) +
+                    " items, its pack " + std::to_string(entries.size()) + " entries");
+        if (!scene.items.empty()) {
+            const SceneItem& first = scene.items.front();
+            if (first.name != "Background_back" || first.type != "background" || first.x != 0 || first.y != 0)
+                problem("scene \"" + scene.name +
+                        "\" must open with \"Background_back\" of type background at 0, 0");
+        }
         int findableCount = 0;
         for (const SceneItem& item : scene.items) {
+            if (endsWith(item.source, "_back.png") && item.type != "background")
+                problem("scene \"" + scene.name + "\", item \"" + item.name +
+                        "\": a piece must have type background");
             if (!names.count(item.source))
                 problem("scene \"" + scene.name + "\", item \"" + item.name + "\": source \"" + item.source +
                         "\" names no entry of its pack");
