@@ -15,7 +15,20 @@ class DisplayObjectContainer;
 class BitmapFilter;
 class RenderContext;
 
-enum class BlendMode { Normal, Layer, Add, Subtract, Multiply, Screen, Lighten, Darken, Difference, Overlay, Erase, Alpha };
+enum class BlendMode {
+    Normal,
+    Layer,
+    Add,
+    Subtract,
+    Multiply,
+    Screen,
+    Lighten,
+    Darken,
+    Difference,
+    Overlay,
+    Erase,
+    Alpha
+};
 
 /// A node of the display list. Its transform and appearance are also reachable by name
 /// (`get("alpha")`, `set("x", 10)`) so that tweens and the bridge can address them.
@@ -99,6 +112,19 @@ public:
     void invalidate();
     /// Serial that changes whenever this object or a descendant changes (renderer caches use it).
     uint64_t revision() const { return revision_; }
+    /// Serial that changes only when this object itself changes (its transform, look or content).
+    uint64_t ownRevision() const { return ownRevision_; }
+    /// Unique for the life of the process (the renderer keys its records by it).
+    uint64_t id() const { return id_; }
+    /// Whether the object can be the target of pointer input (see InteractiveObject).
+    virtual bool isInteractive() const { return false; }
+    /// Called by the renderer before each frame; content types that watch something outside the
+    /// display list (a shared picture) invalidate themselves here.
+    virtual void prepareRender() {}
+    /// Bounds in the space that `toTarget` maps this object's local space into.
+    Rectangle boundsThrough(const Matrix& toTarget) const;
+    /// Whether a point in this object's local space hits it or a child (shape or bounds).
+    bool hitTestLocal(Point local, bool shapeFlag) const;
 
 protected:
     std::shared_ptr<EventDispatcher> eventParent() const override;
@@ -122,6 +148,11 @@ private:
     std::weak_ptr<DisplayObjectContainer> parent_;
     std::weak_ptr<Stage> stage_;
     uint64_t revision_ = 0;
+    uint64_t ownRevision_ = 0;
+    uint64_t id_;
+    bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
+public:
+    bool isMask() const { return isMask_; }
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -11,7 +11,8 @@ namespace rt {
 /// A named store of values. `data()` is a dynamic object whose fields are the stored values;
 /// `flush()` writes atomically (temporary file, sync, rename) and answers "flushed", or an error
 /// text beginning "error" when the write failed (the earlier file then stays as it was).
-/// A store whose file is corrupt is logged, moved aside (".corrupt" added to its name) and read as empty.
+/// A store whose file is corrupt is logged, moved aside (".corrupt-<n>" added to its file name) and read as
+/// empty.
 ///   auto save = rt::SharedObject::getLocal("saveStatelarkspurquest");
 ///   save->data()->set("currentScene", 3);  save->flush();
 class SharedObject : public Object {
@@ -23,7 +24,8 @@ public:
     static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& folder);
 
     const std::shared_ptr<DynamicObject>& data() const { return data_; }
-    std::string flush();
+    /// `minDiskSpace` is accepted for callers that pass it; this platform has no quota.
+    std::string flush(int minDiskSpace = 0);
     /// Empties the store and deletes its file.
     void clear();
     const std::string& name() const { return name_; }
@@ -31,12 +33,17 @@ public:
     std::string className() const override { return "SharedObject"; }
 
     SharedObject(std::string name, std::string path);
+    /// Writes what changed since the last flush, as the store goes away.
+    ~SharedObject() override;
 
 private:
     void load();
+    bool writeStore(std::string* error);
     std::string name_;
     std::string path_;
     std::shared_ptr<DynamicObject> data_;
+    std::string written_;  // JSON text last read or written, to tell whether anything changed
+    bool cleared_ = false;
 };
 
 /// Writes bytes to a file atomically: a temporary file beside it, fsync, rename. False on failure

@@ -1,0 +1,196 @@
+// Local stores as JSON files, written atomically; a corrupt file is set aside, never loaded as garbage.
+#include "rt/SharedObject.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "rt/Error.h"
+#include "rt/Json.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+namespace {
+
+// One live instance per file; weak so that dropped stores do not linger between runtimes.
+std::map<std::string, std::weak_ptr<SharedObject>>& instances() {
+    static std::map<std::string, std::weak_ptr<SharedObject>> m;
+    return m;
+}
+
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name == "." || name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == '/' || c == '\\' || c == 0x7f) return false;
+    return true;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = "cannot create " + tmp + ": " + errnoText();
+        return false;
+    }
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (error) *error = "write failed: " + errnoText();
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (error) *error = "sync failed: " + errnoText();
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (error) *error = "rename failed: " + errnoText();
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself is durable only once the folder is synced.
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return false;
+    out = s.str();
+    return true;
+}
+
+std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
+    return getLocal(name, Runtime::current().storageDir());
+}
+
+std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, const std::string& folder) {
+    if (!validName(name)) {
+        logWarning("storage", "refused store name: " + name);
+        throw Error("invalid shared object name: " + name, errors::kArgumentError, "ArgumentError");
+    }
+    std::string path = (fs::path(folder) / (name + ".json")).string();
+    auto& live = instances();
+    if (auto existing = live[path].lock()) return existing;
+    auto so = std::make_shared<SharedObject>(name, path);
+    live[path] = so;
+    return so;
+}
+
+SharedObject::SharedObject(std::string name, std::string path)
+    : Object(false),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      data_(std::make_shared<DynamicObject>()) {
+    defineProperty("data", [this] { return Value(data_); });
+    defineOperation("flush", [this](const Args& a) { return Value(flush(a.empty() ? 0 : a[0].toInt())); });
+    defineOperation("clear", [this](const Args&) {
+        clear();
+        return Value();
+    });
+    load();
+}
+
+SharedObject::~SharedObject() {
+    // Like the original runtime, what was set but not flushed is written when the store goes away.
+    if (!cleared_ && toJson(Value(data_)) != written_) {
+        std::string error;
+        if (!writeStore(&error)) logError("storage", "store " + name_ + " not saved: " + error);
+    }
+}
+
+void SharedObject::load() {
+    std::error_code ec;
+    // A temporary left by an interrupted write is never read: the store file is still the last good one.
+    if (fs::exists(path_ + ".tmp", ec)) fs::remove(path_ + ".tmp", ec);
+    written_ = "{}";
+    if (!fs::exists(path_, ec)) return;
+    std::string text;
+    if (!readFile(path_, text)) {
+        logError("storage", "store " + name_ + " cannot be read; using an empty one");
+        return;
+    }
+    std::string error;
+    Value v = parseJson(text, &error);
+    auto obj = v.as<DynamicObject>();
+    if (obj) {
+        for (const auto& key : obj->dynamicNames()) data_->set(key, obj->get(key));
+        written_ = toJson(Value(data_));
+        return;
+    }
+    // Keep the broken file for inspection under a free name and start empty.
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = path_ + ".corrupt-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) break;
+    }
+    fs::rename(path_, aside, ec);
+    logError("storage", "store " + name_ + " is corrupt (" +
+                            (obj             ? ""
+                             : error.empty() ? "not an object"
+                                             : error) +
+                            "); set aside as " + fs::path(aside).filename().string() + " and read as empty");
+}
+
+bool SharedObject::writeStore(std::string* error) {
+    std::string text = toJson(Value(data_));
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    if (!writeFileAtomic(path_, text, error)) return false;
+    written_ = std::move(text);
+    return true;
+}
+
+std::string SharedObject::flush(int minDiskSpace) {
+    (void)minDiskSpace;  // no quota on this platform: every size is allowed at once
+    cleared_ = false;
+    std::string error;
+    if (!writeStore(&error)) {
+        logError("storage", "store " + name_ + " not flushed: " + error);
+        return "error: " + error;
+    }
+    return "flushed";
+}
+
+void SharedObject::clear() {
+    for (const auto& key : data_->dynamicNames()) data_->deleteProperty(key);
+    std::error_code ec;
+    fs::remove(path_, ec);
+    written_ = "{}";
+    cleared_ = true;
+}
+
+}  // namespace rt
