@@ -9,6 +9,7 @@
 #include "rt/DisplayModule.h"
 #include "rt/EmbeddedAsset.h"
 #include "rt/Sound.h"
+#include "rt/TextField.h"
 #include "rt/ZipWriter.h"
 
 namespace rt::test {
@@ -164,7 +165,9 @@ TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
             { "type": "bitmap", "name": "logo", "entry": "logo.png", "x": 5 },
             { "type": "bitmap", "name": "ghost", "entry": "missing.png" },
             { "type": "script", "name": "evil" } ] },
-        { "name": "page2", "visible": false } ] }
+        { "name": "page2", "visible": false, "children": [
+            { "type": "text", "name": "playerName", "text": "Guest", "input": true, "width": 180, "height": 24,
+              "font": "Arial", "size": 18, "color": "0xFF0000" } ] } ] }
     })");
     zip.add("f/logo.png", tinyPng());
     writeStorageFile("picker.mod", zip.finish());
@@ -183,6 +186,12 @@ TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->x(), 5);
     EXPECT_FALSE(module->getChildAt(1)->visible());
+    auto name = std::dynamic_pointer_cast<TextField>(module->findByName("playerName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Guest");
+    EXPECT_EQ(name->type(), TextFieldType::Input);
+    EXPECT_EQ(name->textColor(), 0xFF0000u);
+    EXPECT_EQ(name->fieldWidth(), 180);
     EXPECT_EQ(loader->info()->width(), 400);
     EXPECT_TRUE(logMentions("missing.png"));
 }
