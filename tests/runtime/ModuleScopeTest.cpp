@@ -92,6 +92,22 @@ TEST_F(ModuleScopeTest, ErrorsOfTheScopesCallbacksGoToItsHandlerAndOthersToTheRu
     EXPECT_TRUE(after);
 }
 
+TEST_F(ModuleScopeTest, AListenerErrorReachesModuleCodeThatDispatchedButNotTheHost) {
+    int handled = 0;
+    scope->setErrorHandler([&](const std::exception&, const std::string&) { ++handled; });
+    {
+        ModuleScope::Enter enter(scope);
+        target->addEventListener("ping", [](Event&) { throw Error("listener failed", 5); });
+    }
+    EXPECT_NO_THROW(target->dispatchEvent("ping"));  // the host's dispatch goes on
+    EXPECT_EQ(handled, 1);
+    {
+        ModuleScope::Enter enter(scope);  // the module's own dispatch sees its own error
+        EXPECT_THROW(target->dispatchEvent("ping"), Error);
+    }
+    EXPECT_EQ(handled, 1);
+}
+
 TEST_F(ModuleScopeTest, ClassCallsFromOutsideRunInTheClassesScope) {
     auto cls = std::make_shared<ClassObject>("com.test.Thing");
     cls->declareOperation("arm", [&](const Args&) {

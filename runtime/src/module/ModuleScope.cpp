@@ -129,7 +129,14 @@ Listener ModuleScope::bindCurrent(Listener fn) {
 void ModuleScope::run(const std::string& where, const std::function<void()>& fn) {
     if (stopped_) return;
     auto self = shared_from_this();
+    // Called from module code (a module dispatching to its own listeners), an error travels back
+    // to that code as usual; only at the way in from the loop or the host is it caught here.
+    bool outermost = !g_currentScope;
     Enter enter(self);
+    if (!outermost) {
+        fn();
+        return;
+    }
     try {
         fn();
     } catch (const std::exception& e) {
