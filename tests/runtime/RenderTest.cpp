@@ -240,3 +240,26 @@ TEST(RenderTest, DrawingAnObjectIntoAPictureLeavesOutItsOwnTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
+    Frame f;
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->setRotation(90);
+    holder->setX(100);
+    auto flat = box(0, 0, 10, 10, 0xFF0000);
+    flat->setScaleX(0);  // where a grow-in tween starts
+    holder->addChild(flat);
+    holder->addChild(box(0, 0, 10, 10, 0x00FF00));  // covers x 90..100, y 0..10
+    auto alsoFlat = box(0, 0, 10, 10, 0xFF0000);
+    alsoFlat->setScaleY(0);
+    f.stage->addChild(alsoFlat);
+    f.stage->addChild(holder);
+    f.stage->addChild(box(0, 50, 10, 10, 0x0000FF));
+    f.draw();
+    EXPECT_TRUE(near(f.at(95, 5), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(5, 55), 0xFF0000FF));
+}
+
+}  // namespace

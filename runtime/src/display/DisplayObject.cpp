@@ -106,6 +106,8 @@ Matrix DisplayObject::matrix() const {
 }
 
 void DisplayObject::setMatrix(const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v)) return;
     double sx = std::sqrt(m.a * m.a + m.b * m.b);
     double sy = std::sqrt(m.c * m.c + m.d * m.d);
     double rot = std::atan2(m.b, m.a) * 180.0 / kPi;

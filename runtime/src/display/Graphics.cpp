@@ -19,6 +19,8 @@ void setRgba(cairo_t* cr, uint32_t rgb, double alpha) {
 }  // namespace
 
 void Graphics::add(Command c) {
+    for (double v : c.v)
+        if (!std::isfinite(v)) return;  // a broken figure is left out, not drawn as garbage
     commands_.push_back(std::move(c));
     boundsValid_ = false;
     if (owner_) owner_->invalidate();
@@ -176,7 +178,8 @@ void Graphics::replay(cairo_t* cr, bool paint, Visit&& visit) const {
                         {fill->v[0], fill->v[1], fill->v[2], fill->v[3], fill->v[4], fill->v[5]});
                     if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &m);
                     cairo_pattern_set_extend(p, (fill->color & 1) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-                    cairo_pattern_set_filter(p, (fill->color & 2) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                    cairo_pattern_set_filter(
+                        p, (fill->color & 2) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
                     cairo_set_source(cr, p);
                     cairo_pattern_destroy(p);
                 }

@@ -28,6 +28,13 @@ bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0
 
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
 
+// A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
+// the whole frame's context in an error state.
+bool drawable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
 Rectangle filterMargin(const DisplayObject& n) {
     Rectangle m;
     for (const auto& f : n.filters()) {
@@ -206,7 +213,7 @@ struct Renderer::Impl {
     // Draws the object's own content (children aside) through g with a colour transform.
     void drawContent(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
         Rectangle cb = n.contentBounds();
-        if (cb.isEmpty()) return;
+        if (cb.isEmpty() || !drawable(g)) return;
         IRect db = detail::roundOut(g.applyBounds(cb)).intersect(t.extent());
         if (db.empty() || !touchesClips(db, t)) return;
         if (ct.isIdentity()) {
