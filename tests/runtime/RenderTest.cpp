@@ -263,3 +263,65 @@ TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, DepthAndTurnsDrawInPerspective) {
+    struct Case {
+        const char* what;
+        std::function<rt::DisplayObjectPtr()> build;
+        std::vector<std::pair<rt::Point, bool>> painted;
+    };
+    std::vector<Case> cases = {
+        {"half a turn about y mirrors around the pivot",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->setRotationY(180);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"turns of nested objects add up",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->setRotationY(90);
+             auto inner = std::make_shared<rt::Sprite>();
+             inner->setRotationY(90);
+             inner->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->addChild(inner);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"depth of one focal length halves the size about the centre",
+         [] {
+             auto far = box(-50, -50, 100, 100, 0xFF0000);
+             auto holder = std::make_shared<rt::Sprite>();
+             holder->addChild(far);
+             holder->setX(50);
+             holder->setY(50);
+             holder->setZ(rt::PerspectiveProjection{}.focalLength(100));
+             return holder;
+         },
+         {{{30, 50}, true}, {{70, 70}, true}, {{20, 50}, false}, {{50, 80}, false}}},
+        {"edge-on shows nothing",
+         [] {
+             auto b = box(10, 10, 50, 50, 0xFF0000);
+             b->setRotationX(90);
+             return b;
+         },
+         {{{30, 30}, false}}},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(c.build());
+        f.draw();
+        for (const auto& [p, painted] : c.painted)
+            EXPECT_TRUE(near(f.at(static_cast<int>(p.x), static_cast<int>(p.y)),
+                             painted ? 0xFFFF0000 : 0xFFFFFFFF, 8))
+                << c.what << " at " << p.x << "," << p.y;
+    }
+}
+
+}  // namespace
