@@ -325,3 +325,31 @@ TEST(RenderTest, DepthAndTurnsDrawInPerspective) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, ChangesOutsideTheTreeStillReachTheFrame) {
+    Frame f;
+    // A mask kept off the display list, and a picture used as a vector fill.
+    auto pic = box(0, 0, 60, 60, 0x00FF00);
+    auto window = box(0, 0, 20, 20, 0x000000);
+    pic->setMask(window);
+    auto tile = std::make_shared<rt::BitmapData>(4, 4, true, 0xFF0000FF);
+    auto tiled = std::make_shared<rt::Shape>();
+    tiled->graphics().beginBitmapFill(tile);
+    tiled->graphics().drawRect(70, 70, 20, 20);
+    f.stage->addChild(pic);
+    f.stage->addChild(tiled);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFF0000FF));
+    window->setX(30);
+    tile->fillRect(tile->rect(), 0xFFFF0000);
+    EXPECT_FALSE(f.draw().empty());
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));
+    EXPECT_TRUE(near(f.at(40, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFFFF0000));
+    EXPECT_TRUE(f.draw().empty());
+}
+
+}  // namespace

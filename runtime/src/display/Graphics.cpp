@@ -76,6 +76,7 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix&
     c.v[0] = matrix.a, c.v[1] = matrix.b, c.v[2] = matrix.c, c.v[3] = matrix.d, c.v[4] = matrix.tx,
     c.v[5] = matrix.ty;
     c.color = (repeat ? 1u : 0u) | (smooth ? 2u : 0u);
+    c.bitmapRevision = c.bitmap->revision();
     add(std::move(c));
 }
 
@@ -100,6 +101,16 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
 void Graphics::drawCircle(double x, double y, double r) { add(Command{Op::Circle, {x, y, r}}); }
 void Graphics::drawEllipse(double x, double y, double w, double h) {
     add(Command{Op::Ellipse, {x, y, w, h}});
+}
+
+bool Graphics::bitmapsChanged() {
+    bool changed = false;
+    for (auto& c : commands_)
+        if (c.bitmap && c.bitmap->revision() != c.bitmapRevision) {
+            c.bitmapRevision = c.bitmap->revision();
+            changed = true;
+        }
+    return changed;
 }
 
 Matrix Graphics::createGradientBox(double w, double h, double rotation, double tx, double ty) {

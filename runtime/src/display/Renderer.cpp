@@ -107,7 +107,12 @@ void mergeRegions(std::vector<IRect>& rs) {
 
 void prepare(DisplayObject& n) {
     n.prepareRender();
-    if (auto m = n.mask()) prepare(*m);
+    if (auto m = n.mask()) {
+        prepare(*m);
+        // Revisions grow across all objects, so a mask changed after its object is newer; a mask
+        // kept off the display list tells no ancestor of its changes.
+        if (m->revision() > n.revision()) n.invalidate();
+    }
     if (auto* kids = childrenOf(n))
         for (const auto& c : *kids) prepare(*c);
 }
