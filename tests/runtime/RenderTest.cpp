@@ -353,3 +353,55 @@ TEST(RenderTest, ChangesOutsideTheTreeStillReachTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, BlendModesCombineWithTheBackground) {
+    struct Case {
+        rt::BlendMode mode;
+        uint32_t expected;
+    };
+    // A 0x404040 box over a 0x808080 stage.
+    std::vector<Case> cases = {
+        {rt::BlendMode::Normal, 0xFF404040},     {rt::BlendMode::Layer, 0xFF404040},
+        {rt::BlendMode::Add, 0xFFC0C0C0},        {rt::BlendMode::Subtract, 0xFF404040},
+        {rt::BlendMode::Multiply, 0xFF202020},   {rt::BlendMode::Screen, 0xFFA0A0A0},
+        {rt::BlendMode::Lighten, 0xFF808080},    {rt::BlendMode::Darken, 0xFF404040},
+        {rt::BlendMode::Difference, 0xFF404040},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->setColor(0x808080);
+        auto b = box(10, 10, 20, 20, 0x404040);
+        b->setBlendMode(c.mode);
+        f.stage->addChild(b);
+        f.draw();
+        EXPECT_TRUE(near(f.at(20, 20), c.expected, 3)) << static_cast<int>(c.mode);
+        EXPECT_TRUE(near(f.at(40, 40), 0xFF808080)) << static_cast<int>(c.mode);
+    }
+}
+
+TEST(RenderTest, EraseAndAlphaActInsideTheirLayer) {
+    Frame f;
+    auto layer = std::make_shared<rt::Sprite>();
+    layer->setBlendMode(rt::BlendMode::Layer);
+    layer->addChild(box(0, 0, 60, 20, 0xFF0000));
+    auto eraser = box(0, 0, 20, 20, 0x000000);
+    eraser->setBlendMode(rt::BlendMode::Erase);
+    auto halfKeep = box(20, 0, 20, 20, 0x000000, 0.5);
+    halfKeep->setBlendMode(rt::BlendMode::Alpha);
+    layer->addChild(eraser);
+    layer->addChild(halfKeep);
+    f.stage->addChild(layer);
+    // Outside a layer erasing has nothing to act on and draws nothing.
+    auto stray = box(70, 0, 20, 20, 0x000000);
+    stray->setBlendMode(rt::BlendMode::Erase);
+    f.stage->addChild(stray);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));  // erased: the stage shows through
+    EXPECT_TRUE(near(f.at(30, 10), 0xFFFF8080));  // kept at half alpha
+    EXPECT_TRUE(near(f.at(50, 10), 0xFFFF0000));  // untouched
+    EXPECT_TRUE(near(f.at(80, 10), 0xFFFFFFFF));
+}
+
+}  // namespace
