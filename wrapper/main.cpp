@@ -1,5 +1,6 @@
 // The wrapper executable: a runtime, a stage and the document class, stepped until asked to quit.
 //   larkspurquest [--headless] [--frames N] [--descriptor PATH]
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "rt/Runtime.h"
 #include "rt/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/ApplicationFolder.h"
 
 using brindlecove::zkgamewrapper::ZKGameWrapper;
@@ -27,7 +29,18 @@ int main(int argc, char** argv) {
             // The window backend comes with the application runner; until then every run is headless.
         }
     }
-    rt::Runtime runtime(rt::Runtime::Options{.stageWidth = 1024, .stageHeight = 600});
+    // The first window is sized by the desktop context's `wid` and `hei`, so they are read first.
+    int width = 600, height = 1024;
+    brindlecove::zkgamewrapper::ALSettings::loadFile(
+        descriptor.empty()
+            ? brindlecove::zkgamewrapper::ApplicationFolder::file("larkspurquest.xml").value_or("")
+            : descriptor);
+    if (brindlecove::zkgamewrapper::ALSettings::is("ctx", "desktop")) {
+        auto [w, h] = brindlecove::zkgamewrapper::AppContext::desktopWindowSize();
+        width = w.value_or(width);
+        height = h.value_or(height);
+    }
+    rt::Runtime runtime(rt::Runtime::Options{.stageWidth = width, .stageHeight = height});
     auto stage = rt::Stage::create(runtime.options().stageWidth, runtime.options().stageHeight);
     auto wrapper = ZKGameWrapper::create({.descriptorPath = descriptor});
     stage->addChild(wrapper);

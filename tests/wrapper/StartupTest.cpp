@@ -177,8 +177,8 @@ TEST_F(StartupTest, TheDesktopDescriptorLogsEveryStepInOrderAndNeverHearsFromThe
                   "Dolby audio enhancement supported: false", "Push is not supported or is turned off...",
                   "Fully Initialized.", "Fully Initialized."}));
     EXPECT_FALSE(wrapper_->debugFieldExists());  // "logcat": native log only
-    EXPECT_EQ(ZKGameWrapper::ctx->windowWidth, 1024);
-    EXPECT_EQ(ZKGameWrapper::ctx->windowHeight, 600);
+    EXPECT_EQ(ZKGameWrapper::ctx->windowWidth, 600);
+    EXPECT_EQ(ZKGameWrapper::ctx->windowHeight, 1024);
     EXPECT_EQ(ZKGameWrapper::ORIENTATION, "landscape");
     EXPECT_EQ(stage_->quality(), rt::StageQuality::High);
     EXPECT_EQ(GameConfig::get("showLeaderboardButtons"), "false");
@@ -503,6 +503,20 @@ TEST_F(StartupTest, EveryShippedStoreDescriptorStartsToTheEnd) {
         EXPECT_EQ(stage_->quality(), rt::StageQuality::Medium);
         EXPECT_TRUE(inOrder(debugLines(), {"Tap to resume: true", "Fully Initialized."}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TrimmingCountsCharactersNotBytes) {
+    start("<text lang=\"dbg\">true</text>");
+    while (wrapper_->debugFieldVisible()) wrapper_->tapDebugField();
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "\xC3\xA9";  // é
+    wrapper_->textDebug(text);
+    wrapper_->tapDebugField();
+    EXPECT_EQ(wrapper_->debugText(), std::string(text, 0, 200) + "\n");
 }
 
 }  // namespace
