@@ -295,7 +295,7 @@ TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce
     store->data()->set("kept", "old");
     store->data()->set(messageKey, "appgratis.xml");
     // The reply may come before the delayed phase; the ready handling needs nothing it makes.
-    store->dispatchEvent(DeviceSharedObject::EVENT_SYNCED);
+    store->handleReply(R"({"subObjects":{}})");
     EXPECT_EQ(store->data()->get("kept").toString(), "old");
     EXPECT_EQ(store->data()->get("fresh").toString(), "1");
     EXPECT_TRUE(store->data()->get("bare").isNull());
@@ -309,7 +309,7 @@ TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce
                          "Dump--------------", "Checking for:" + messageKey, "Message of:appgratis.xml"}));
     // Later replies change nothing.
     store->data()->set(messageKey, "again.xml");
-    store->dispatchEvent(DeviceSharedObject::EVENT_SYNCED);
+    store->handleReply(R"({"subObjects":{}})");
     EXPECT_EQ(store->data()->get(messageKey).toString(), "again.xml");
     EXPECT_EQ(overlays::OverlayManager::getInstance()->locations().size(), 1u);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
@@ -325,8 +325,8 @@ TEST_F(StartupTest, ClearLeavesTheNextStartsMessageAndOfflineOnlyDumps) {
     runtime_->advance(DeviceSharedObject::kTimeoutMs);  // no reply: offline first
     EXPECT_TRUE(inOrder(debugLines(), {"Manual Timeout triggered.  DSO if offline.",
                                        "DSO is offline.  Dumping values.", "Dump--------------"}));
-    EXPECT_TRUE(store->data()->get("a").isUndefined());      // defaults wait for a reply
-    store->dispatchEvent(DeviceSharedObject::EVENT_SYNCED);  // a late reply still counts
+    EXPECT_TRUE(store->data()->get("a").isUndefined());  // defaults wait for a reply
+    store->handleReply(R"({"subObjects":{}})");          // a late reply still counts
     EXPECT_EQ(store->data()->get("a").toString(), "1");
     EXPECT_TRUE(inOrder(debugLines(), {"No Message Found"}));
     EXPECT_EQ(store->data()->get(messageKey).toString(), "appgratis.xml");
