@@ -105,6 +105,8 @@ protected:
         for (int i = 0; i < 4096; ++i) binary_ += static_cast<char>(i % 256);
         port_ = server_.bind_to_any_port("127.0.0.1");
         serverThread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the server runs would be lost and leave it listening for ever.
+        while (!server_.is_running()) std::this_thread::yield();
     }
     void TearDown() override {
         runtime_.reset();  // closes the connections the transfers kept open
