@@ -42,14 +42,16 @@ public:
     void setPixel(int x, int y, uint32_t rgb);
     void fillRect(const Rectangle& r, uint32_t argb);
     /// Copies a region; with mergeAlpha the source is composited over, else it replaces.
-    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest, bool mergeAlpha = false);
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                    bool mergeAlpha = false);
     /// Draws a display object (with its subtree) or another picture through a matrix.
     void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
               BlendMode* blend = nullptr, const Rectangle* clip = nullptr, bool smoothing = false);
     void draw(const BitmapData& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
               BlendMode* blend = nullptr, const Rectangle* clip = nullptr, bool smoothing = false);
     void colorTransform(const Rectangle& r, const ColorTransform& ct);
-    void applyFilter(const BitmapData& source, const Rectangle& sourceRect, Point dest, const BitmapFilter& filter);
+    void applyFilter(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                     const BitmapFilter& filter);
     /// Smallest rectangle whose pixels match (pixel & mask) == color when findColor, or differ when not.
     Rectangle getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor = true) const;
     /// Bounds of the pixels that are not fully transparent.
@@ -65,6 +67,8 @@ public:
     /// Changes whenever the pixels change (caches compare it).
     uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
+    /// Changes the size; the pixels become `fill` (the renderer sizes its frame this way).
+    void resize(int width, int height, uint32_t fill = 0);
 
 private:
     int width_, height_, stride_;

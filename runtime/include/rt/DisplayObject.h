@@ -2,11 +2,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rt/EventDispatcher.h"
 #include "rt/Geometry.h"
+#include "rt/Matrix3D.h"
 
 namespace rt {
 
@@ -15,7 +17,20 @@ class DisplayObjectContainer;
 class BitmapFilter;
 class RenderContext;
 
-enum class BlendMode { Normal, Layer, Add, Subtract, Multiply, Screen, Lighten, Darken, Difference, Overlay, Erase, Alpha };
+enum class BlendMode {
+    Normal,
+    Layer,
+    Add,
+    Subtract,
+    Multiply,
+    Screen,
+    Lighten,
+    Darken,
+    Difference,
+    Overlay,
+    Erase,
+    Alpha
+};
 
 /// A node of the display list. Its transform and appearance are also reachable by name
 /// (`get("alpha")`, `set("x", 10)`) so that tweens and the bridge can address them.
@@ -36,6 +51,20 @@ public:
     /// Degrees, normalised to -180..180 as the runtime does.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
+    /// Depth and turns about the x and y axes (degrees). Any of them set makes the object drawn in
+    /// perspective; coordinates and hit tests still use the flat transform.
+    double z() const { return z_; }
+    void setZ(double v);
+    double rotationX() const { return rotationX_; }
+    double rotationY() const { return rotationY_; }
+    void setRotationX(double degrees);
+    void setRotationY(double degrees);
+    bool is3D() const { return z_ != 0 || rotationX_ != 0 || rotationY_ != 0; }
+    /// Local transform in 3D: scale, then the turns about x, y and z, then the position.
+    Matrix3D matrix3D() const;
+    /// The camera for 3D descendants (unset: the parent's, up to the stage's default).
+    const std::optional<PerspectiveProjection>& perspectiveProjection() const { return projection_; }
+    void setPerspectiveProjection(std::optional<PerspectiveProjection> p);
     double alpha() const { return alpha_; }
     void setAlpha(double v);
     bool visible() const { return visible_; }
@@ -99,6 +128,19 @@ public:
     void invalidate();
     /// Serial that changes whenever this object or a descendant changes (renderer caches use it).
     uint64_t revision() const { return revision_; }
+    /// Serial that changes only when this object itself changes (its transform, look or content).
+    uint64_t ownRevision() const { return ownRevision_; }
+    /// Unique for the life of the process (the renderer keys its records by it).
+    uint64_t id() const { return id_; }
+    /// Whether the object can be the target of pointer input (see InteractiveObject).
+    virtual bool isInteractive() const { return false; }
+    /// Called by the renderer before each frame; content types that watch something outside the
+    /// display list (a shared picture) invalidate themselves here.
+    virtual void prepareRender() {}
+    /// Bounds in the space that `toTarget` maps this object's local space into.
+    Rectangle boundsThrough(const Matrix& toTarget) const;
+    /// Whether a point in this object's local space hits it or a child (shape or bounds).
+    bool hitTestLocal(Point local, bool shapeFlag) const;
 
 protected:
     std::shared_ptr<EventDispatcher> eventParent() const override;
@@ -109,6 +151,8 @@ protected:
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    double z_ = 0, rotationX_ = 0, rotationY_ = 0;
+    std::optional<PerspectiveProjection> projection_;
     bool visible_ = true;
     std::string name_;
     ColorTransform colorTransform_;
@@ -122,6 +166,11 @@ private:
     std::weak_ptr<DisplayObjectContainer> parent_;
     std::weak_ptr<Stage> stage_;
     uint64_t revision_ = 0;
+    uint64_t ownRevision_ = 0;
+    uint64_t id_;
+    bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
+public:
+    bool isMask() const { return isMask_; }
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "rt/DisplayObject.h"
+#include "rt/InteractiveObject.h"
 
 namespace rt {
 
 /// Children are held strongly; each child holds a weak link back. Adding a child that has a parent
 /// moves it. Joining the stage sends "added" (bubbling) and "addedToStage" down the subtree.
 ///   auto c = std::make_shared<rt::Sprite>();  stage->addChild(c);  c->addChildAt(pic, 0);
-class DisplayObjectContainer : public DisplayObject {
+class DisplayObjectContainer : public InteractiveObject {
 public:
     std::string className() const override { return "DisplayObjectContainer"; }
 
@@ -43,6 +43,9 @@ public:
     DisplayObjectPtr hitTestInteractive(Point stagePoint) const;
 
 protected:
+    /// Hit search below this container; `local` is in this container's space. Returns the
+    /// interactive object that takes the hit, or null (a hit that no enabled object takes passes through).
+    DisplayObjectPtr findInteractive(Point local, bool& hitSomething) const;
     void propagateStage(const std::shared_ptr<Stage>& stage) override;
 
 private:

@@ -2,6 +2,7 @@
 // and keyboard focus. One per runtime (`rt::Runtime::current().stage()`).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     /// Transform from stage pixels to window pixels under the scale mode and alignment.
     Matrix stageToScreen() const;
 
+    /// Background colour 0xRRGGBB the frame is cleared to.
+    uint32_t color() const { return color_; }
+    void setColor(uint32_t rgb);
+
     /// Whole-stage dirty flag the renderer reads and clears.
     bool needsRedraw() const { return needsRedraw_; }
     void setNeedsRedraw(bool v) { needsRedraw_ = v; }
@@ -72,6 +77,7 @@ private:
     std::string displayState_ = "normal";
     std::weak_ptr<DisplayObject> focus_;
     bool needsRedraw_ = true;
+    uint32_t color_ = 0xFFFFFF;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

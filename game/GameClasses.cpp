@@ -1,0 +1,22 @@
+#include "GameClasses.h"
+
+#include "Main.h"
+#include "Preloader.h"
+#include "rt/ApplicationDomain.h"
+#include "rt/Log.h"
+
+namespace wrenfold {
+
+void registerGameClasses(rt::ApplicationDomain& domain) {
+    auto self = domain.shared_from_this();
+    Preloader::setDomain(self);
+    domain.registerClass(std::make_shared<rt::ClassObject>(
+        "Preloader", [](const rt::Args&) -> rt::ObjectPtr { return Preloader::create(); }));
+    domain.registerClass(std::make_shared<rt::ClassObject>("Main", [](const rt::Args& args) -> rt::ObjectPtr {
+        auto preloader = args.empty() ? nullptr : args[0].as<Preloader>();
+        if (!preloader) rt::logWarning("Main", "made without its preloader");
+        return Main::create(preloader);
+    }));
+}
+
+}  // namespace wrenfold

@@ -1,0 +1,129 @@
+#include "Main.h"
+
+#include "Preloader.h"
+#include "core/GameState.h"
+#include "externalAPIs/ExternalAPIManager.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/SharedObject.h"
+#include "rt/Stage.h"
+#include "rt/Xml.h"
+
+using wrenfold::core::GameState;
+
+namespace {
+
+constexpr const char* kTag = "Main";
+
+Main::Parts& parts() {
+    static Main::Parts p;
+    return p;
+}
+
+}  // namespace
+
+void Main::setParts(Parts p) { parts() = std::move(p); }
+
+std::shared_ptr<Main> Main::create(const std::shared_ptr<Preloader>& preloader) {
+    auto main = std::make_shared<Main>();
+    main->preloader_ = preloader;
+    main->construct();
+    return main;
+}
+
+void Main::construct() {
+    rt::logDebug(kTag, "start-up: construct Main");
+    if (parts().constructSoundManager) parts().constructSoundManager(*this);
+    std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
+    if (onStage()) {
+        init();
+    } else {
+        addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "init"), [weak](rt::Event&) {
+            if (auto self = weak.lock()) self->init();
+        });
+    }
+    if (auto api = wrenfold::externalAPIs::ExternalAPIManager::REFERENCE) api->doAction("gameDoneLoading");
+}
+
+void Main::init() {
+    if (initialised_) return;
+    initialised_ = true;
+    rt::logDebug(kTag, "start-up: init Main");
+    removeEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "init"));
+    if (auto st = stage()) {
+        std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
+        st->addEventListener(rt::Event::ACTIVATE, rt::listenerKey(this, "activate"), [weak](rt::Event&) {
+            if (auto self = weak.lock()) self->onActivate();
+        });
+        st->addEventListener(rt::Event::DEACTIVATE, rt::listenerKey(this, "deactivate"), [weak](rt::Event&) {
+            if (auto self = weak.lock()) self->onDeactivate();
+        });
+    }
+    startGame();
+}
+
+void Main::startGame() {
+    rt::logDebug(kTag, "start-up: startGame");
+    if (parts().constructGameManager) parts().constructGameManager(*this);
+    if (GameState::getText("useExternalSceneData") != "true") {
+        sceneDataLoaded("", false);
+        return;
+    }
+    // A downloaded copy in the storage folder wins over the one shipped beside the program.
+    auto& runtime = rt::Runtime::current();
+    std::vector<std::string> places;
+    if (!runtime.storageDir().empty()) places.push_back(runtime.storageDir() + "/sceneData.xml");
+    if (!runtime.applicationDir().empty()) places.push_back(runtime.applicationDir() + "/sceneData.xml");
+    std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
+    runtime.post([weak, places] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::string text;
+        for (const auto& path : places)
+            if (rt::readFile(path, text)) return self->sceneDataLoaded(text, true);
+        self->sceneDataLoaded("", true);
+    });
+}
+
+void Main::sceneDataLoaded(const std::string& text, bool asked) {
+    if (begun_) return;
+    if (asked) {
+        std::string error = text.empty() ? "the file is missing or empty" : "";
+        std::shared_ptr<rt::XmlDocument> doc;
+        if (!text.empty()) doc = rt::XmlDocument::parse(text, &error);
+        if (doc && doc->root().name() == "scenes") {
+            if (parts().replaceSceneXml) parts().replaceSceneXml(doc);
+        } else {
+            if (doc) error = "its root is not scenes";
+            rt::logError(kTag, "sceneData.xml cannot be used (" + error + "); playing the built-in scenes");
+            if (auto p = preloader_.lock())
+                p->showMessage(
+                    "The downloaded scenes could not be read. The game goes on with its own scenes.");
+        }
+    }
+    begun_ = true;
+    rt::logDebug(kTag, "start-up: begin");
+    if (parts().begin) parts().begin(*this);
+    rt::logDebug(kTag, "start-up: includeEngines");
+    if (parts().includeEngines) parts().includeEngines(*this);
+}
+
+void Main::onDeactivate() {
+    if (!GameState::get("mobileApp").toBoolean()) return;
+    if (parts().suspendAudio) parts().suspendAudio();
+    auto st = stage();
+    if (!st) return;
+    frameRateBeforeDeactivate_ = st->frameRate();
+    st->setFrameRate(1);
+}
+
+void Main::onActivate() {
+    if (!GameState::get("mobileApp").toBoolean()) return;
+    if (parts().resumeAudio) parts().resumeAudio();
+    auto st = stage();
+    if (!st) return;
+    // Without a configured rate the one from before the deactivation comes back.
+    double rate = GameState::getNumber("orgFrameRate");
+    if (!(rate > 0)) rate = frameRateBeforeDeactivate_ > 0 ? frameRateBeforeDeactivate_ : 30;
+    st->setFrameRate(rate);
+}

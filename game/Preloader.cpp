@@ -1,0 +1,352 @@
+#include "Preloader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PreloaderScreen.h"
+#include "StatsManager.h"
+#include "core/ActionManager.h"
+#include "core/DataXML.h"
+#include "core/GameState.h"
+#include "externalAPIs/ExternalAPIManager.h"
+#include "externalAPIs/ExternalTabletAPI.h"
+#include "rt/ApplicationDomain.h"
+#include "rt/Error.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/Stage.h"
+
+using wrenfold::StatsManager;
+using wrenfold::core::ActionArgs;
+using wrenfold::core::ActionManager;
+using wrenfold::core::DataXML;
+using wrenfold::core::GameState;
+using wrenfold::externalAPIs::ExternalAPIManager;
+
+namespace {
+
+constexpr const char* kTag = "Preloader";
+
+void step(const std::string& what) { rt::logDebug(kTag, "start-up: " + what); }
+
+struct ClassLevel {
+    Preloader::PackLoader packLoader;
+    std::string loaderUrl;
+    std::weak_ptr<rt::ApplicationDomain> domain;
+};
+
+ClassLevel& classLevel() {
+    static ClassLevel c;
+    return c;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(sep, start);
+        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+bool listHolds(const std::string& list, const std::string& value) {
+    auto pieces = split(list, ',');
+    return std::find(pieces.begin(), pieces.end(), value) != pieces.end();
+}
+
+}  // namespace
+
+std::weak_ptr<Preloader> Preloader::REFERENCE;
+bool Preloader::gameInBuilder = false;
+
+Preloader::Preloader() = default;
+
+Preloader::~Preloader() {
+    if (continueHandler_) ActionManager::unregister("continue", continueHandler_);
+}
+
+std::shared_ptr<Preloader> Preloader::create() {
+    auto preloader = std::make_shared<Preloader>();
+    preloader->construct();
+    return preloader;
+}
+
+void Preloader::construct() {
+    step("construct");
+    baseLayer_ = std::make_shared<rt::DisplayObjectContainer>();
+    overlayLayer_ = std::make_shared<rt::DisplayObjectContainer>();
+    addChild(baseLayer_);
+    addChild(overlayLayer_);
+    GameState::init();
+
+    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
+    continueHandler_ = ActionManager::makeHandler([weak](const ActionArgs&) {
+        if (auto self = weak.lock()) self->startup();
+    });
+    ActionManager::registerAction("continue", continueHandler_);
+    addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "start"), [weak](rt::Event&) {
+        if (auto self = weak.lock()) self->start();
+    });
+}
+
+void Preloader::start() {
+    // Being added to the stage again must not build a second external API layer.
+    if (started_) {
+        rt::logInfo(kTag, "added to the stage again; already started");
+        return;
+    }
+    started_ = true;
+    step("start");
+    REFERENCE = std::static_pointer_cast<Preloader>(shared_from_this());
+    DataXML::xml();
+
+    rt::XmlNode size = DataXML::getConfig("gameSize");
+    GameState::set("gameName", DataXML::getConfig("gameName").attr("name"));
+    GameState::set("nativeGameWidth", size.attr("nativeWidth"));
+    GameState::set("nativeGameHeight", size.attr("nativeHeight"));
+    GameState::set("menuAppend", "");
+    calculateHosts();
+
+    for (const auto& var : DataXML::presetGameVars().children("gameVar"))
+        GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
+
+    rt::XmlNode domainActions = DataXML::root().child("domainActions");
+    if (domainActions) {
+        for (const auto& entry : domainActions.children("domainAction")) {
+            if (GameState::isSet("host") && listHolds(entry.attr("domain"), GameState::getText("host")))
+                ActionManager::doAction(entry.attr("action"));
+        }
+    }
+
+    // The partner's advertising client and the visit tracker are not part of this build.
+    for (const char* name : {"kmrAds", "mochibot"}) {
+        if (DataXML::getConfig(name).attr("enabled") == "true")
+            rt::logWarning(kTag,
+                           std::string(name) + " is switched on but not available; going on without it");
+    }
+
+    stats_ = StatsManager::create(classLevel().loaderUrl);
+    if (DataXML::getConfig("swfTracking").attr("enabled") == "true") stats_->startSession();
+
+    if (GameState::isSet("startingX")) setX(GameState::getNumber("startingX"));
+
+    externalAPI_ = ExternalAPIManager::create();
+    externalAPI_->addAPI(wrenfold::externalAPIs::ExternalTabletAPI::create(
+        std::static_pointer_cast<Preloader>(shared_from_this())));
+    externalAPI_->doAction("initGame", "");
+
+    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
+    checkingLoad_ = true;
+    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkLoad"), [weak](rt::Event&) {
+        if (auto self = weak.lock()) self->onEnterFrame();
+    });
+    if (auto st = stage()) {
+        st->addEventListener(rt::Event::FULLSCREEN, rt::listenerKey(this, "toggleFullScreen"),
+                             [weak](rt::Event& e) {
+                                 if (auto self = weak.lock()) self->toggleFullScreen(e);
+                             });
+        try {
+            st->addEventListener(rt::Event::RESIZE, rt::listenerKey(this, "stageResized"),
+                                 [weak](rt::Event& e) {
+                                     if (auto self = weak.lock()) self->stageResized(e);
+                                 });
+            sizeGame();
+        } catch (const std::exception& e) {
+            rt::logWarning(kTag, std::string("resize set-up failed: ") + e.what());
+        }
+    }
+    drawMenu();
+}
+
+void Preloader::calculateHosts() {
+    const std::string& url = classLevel().loaderUrl;
+    auto pieces = split(url, '/');
+    if (pieces.size() < 3) return;  // no host part: both variables stay unset
+    auto labels = split(pieces[2], '.');
+    std::string host = labels.size() >= 2 ? labels[labels.size() - 2] + "." + labels.back() : labels.front();
+    host = host.substr(0, host.find(':'));
+    GameState::set("fullPath", url);
+    GameState::set("host", host);
+}
+
+void Preloader::drawMenu() {
+    step("drawMenu");
+    screen_ = PreloaderScreen::create(DataXML::root(), "preloader");
+    baseLayer_->addChild(screen_);
+    if (DataXML::getConfig("overlayMenu").attr("enabled") == "true")
+        rt::logWarning(kTag, "the overlay menu is not available in this build");
+    if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
+        rt::logWarning(kTag, "mouse emulation is not available in this build");
+    sizeGame();
+}
+
+void Preloader::onEnterFrame() {
+    if (!checkingLoad_) return;
+    // The code module is whole once it runs, so its last frame counts as reached at once.
+    GameState::set("swfLoadingPercent", 1.0);
+    double loading = GameState::getNumber("swfLoadingPercent");
+    if (GameState::equals(GameState::get("gameUsesExternalAssets"), true) &&
+        GameState::get("gameUsesExternalAssets").isBoolean())
+        loading = std::min(loading, GameState::getNumber("externalAssetDownloadPercent"));
+    GameState::set("loadingPercent", loading);
+    if (loading == 1) {
+        checkingLoad_ = false;
+        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkLoad"));
+        gameIsLoaded();
+    }
+}
+
+void Preloader::gameIsLoaded() {
+    step("gameIsLoaded");
+    GameState::set("loadingPercent", 1.0);
+    GameState::set("gameReady", "true");
+    gameLoaded_ = true;
+    rt::XmlNode skip = DataXML::getConfig("skipPreloader");
+    if (!skip) return;
+    std::string mode = skip.attr("autoSkip");
+    if (mode == "true") {
+        startup();
+    } else if (mode == "apiBased") {
+        GameState::set("gameReady", "false");
+    } else if (mode == "domainBased") {
+        if (GameState::isSet("host") && listHolds(skip.attr("skipOnDomains"), GameState::getText("host")))
+            startup();
+    } else if (mode == "variableBased") {
+        rt::Value v = GameState::get(skip.attr("varName"));
+        if (v.isString() && v.asString() == "true") startup();
+    }
+}
+
+void Preloader::startup() {
+    // A second start would build a second Main whose actions all run twice.
+    if (startupCalled_) {
+        rt::logWarning(kTag, "startup called again; the game is already starting, ignored");
+        return;
+    }
+    startupCalled_ = true;
+    step("startup");
+    GameState::set("gameReady", "true");
+
+    auto domain = classLevel().domain.lock();
+    auto mainClass = domain ? domain->getDefinition("Main") : nullptr;
+    if (!mainClass) {
+        rt::logError(kTag, "the class Main is not in the module's domain; the game cannot start");
+        showMessage("The game could not start. Please restart it.");
+        return;
+    }
+    main_ =
+        std::dynamic_pointer_cast<rt::DisplayObject>(mainClass->construct({rt::Value(shared_from_this())}));
+    if (!main_) {
+        rt::logError(kTag, "Main did not make a display object; the game cannot start");
+        return;
+    }
+    if (GameState::getText("singleFile") == "true") {
+        startup3();
+        return;
+    }
+    loadPack("audioEmbed", &Preloader::startup2);
+}
+
+void Preloader::startup2() {
+    step("startup2");
+    loadPack("menuEmbed", &Preloader::startup3);
+}
+
+void Preloader::loadPack(const std::string& name, void (Preloader::*next)()) {
+    step("load " + name);
+    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
+    auto done = [weak, name, next](bool ok, const std::string& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!ok) {
+            rt::logError(kTag,
+                         "content pack " + name + " failed to load: " + error + "; going on without it");
+            self->showMessage("Some of the game's files could not be loaded (" + name +
+                              "). The game goes on without them; reinstalling it may help.");
+        }
+        ((*self).*next)();
+    };
+    auto& loader = classLevel().packLoader;
+    if (!loader) {
+        rt::logInfo(kTag, "no asset library to load " + name + "; going on without it");
+        rt::Runtime::current().post([done] { done(true, ""); });
+        return;
+    }
+    loader(name, done);
+}
+
+void Preloader::startup3() {
+    step("startup3");
+    cleanUp();
+    if (main_) baseLayer_->addChild(main_);
+}
+
+void Preloader::cleanUp() {
+    if (cleanedUp_) return;
+    cleanedUp_ = true;
+    step("cleanUp");
+    if (screen_) {
+        screen_->cleanUp();
+        if (screen_->parent()) baseLayer_->removeChild(screen_);
+    }
+    if (continueHandler_) ActionManager::unregister("continue", continueHandler_);
+}
+
+void Preloader::sizeGame() {
+    if (!GameState::get("allowResize").toBoolean() || GameState::getText("skipResize") == "true") return;
+    try {
+        auto st = stage();
+        if (!st) return;
+        rt::XmlNode size = DataXML::getConfig("gameSize");
+        GameState::set("nativeGameWidth", size.attr("nativeWidth"));
+        GameState::set("nativeGameHeight", size.attr("nativeHeight"));
+        GameState::set("menuAppend", "");
+        double scale = st->stageWidth() / GameState::getNumber("nativeGameWidth");
+        if (!std::isfinite(scale)) return;
+        setScaleX(scale);
+        setScaleY(scale);
+        double gameHeight = GameState::getNumber("nativeGameHeight") * scale;
+        double top = st->stageHeight() - gameHeight;  // bottom-aligned
+        setY(top);
+        GameState::set("debug", top);
+        GameState::set("titleY", (20 - top) / scale);
+    } catch (const std::exception& e) {
+        rt::logWarning(kTag, std::string("sizing failed: ") + e.what());
+    }
+}
+
+void Preloader::stageResized(rt::Event&) { sizeGame(); }
+
+void Preloader::toggleFullScreen(rt::Event&) {
+    auto st = stage();
+    GameState::set("fullScreenMode", st && st->displayState() != "normal" ? "true" : "false");
+}
+
+void Preloader::showMessage(const std::string& text) {
+    message_ = text;
+    rt::logWarning(kTag, "message to the player: " + text);
+    if (messageView_ && messageView_->parent()) overlayLayer_->removeChild(messageView_);
+    messageView_ = PreloaderScreen::makeMessage(text, GameState::getNumber("nativeGameWidth"),
+                                                GameState::getNumber("nativeGameHeight"));
+    if (!messageView_) return;
+    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
+    messageView_->addEventListener("click", rt::listenerKey(this, "dismissMessage"), [weak](rt::Event&) {
+        auto self = weak.lock();
+        if (!self || !self->messageView_) return;
+        if (self->messageView_->parent()) self->overlayLayer_->removeChild(self->messageView_);
+        self->messageView_ = nullptr;
+        self->message_.clear();
+    });
+    overlayLayer_->addChild(messageView_);
+}
+
+std::shared_ptr<rt::DisplayObject> Preloader::screen() const { return screen_; }
+
+void Preloader::setPackLoader(PackLoader loader) { classLevel().packLoader = std::move(loader); }
+void Preloader::setLoaderUrl(std::string url) { classLevel().loaderUrl = std::move(url); }
+const std::string& Preloader::loaderUrl() { return classLevel().loaderUrl; }
+void Preloader::setDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    classLevel().domain = domain;
+}

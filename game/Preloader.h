@@ -1,0 +1,105 @@
+// The game module's document object: sets up the game state and the external API layer, shows the
+// loading screen, and leaves it through `startup`, which builds `Main`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rt/DisplayObjectContainer.h"
+
+namespace rt {
+class ApplicationDomain;
+class Event;
+}  // namespace rt
+
+namespace wrenfold {
+class StatsManager;
+namespace core {
+struct ActionHandler;
+}
+namespace externalAPIs {
+class ExternalAPIManager;
+}
+}  // namespace wrenfold
+
+class PreloaderScreen;
+
+/// Made by the loader from the class "Preloader" of the module's domain:
+///   auto preloader = Preloader::create();  stage->addChild(preloader);   // runs `start`
+///   ...first frame: the module counts as loaded; `autoSkip` decides whether `startup` runs now.
+class Preloader : public rt::DisplayObjectContainer {
+public:
+    /// Loads a content pack by name ("audioEmbed", "menuEmbed") and reports once, later, whether it
+    /// arrived; the asset library fills this in.
+    using PackLoader =
+        std::function<void(const std::string& name, std::function<void(bool ok, const std::string& error)>)>;
+
+    /// Construction steps: layers, game state, the "continue" action, the added-to-stage listener.
+    static std::shared_ptr<Preloader> create();
+    ~Preloader() override;
+    std::string className() const override { return "Preloader"; }
+
+    /// The preloader that started last.
+    static std::shared_ptr<Preloader> reference() { return REFERENCE.lock(); }
+    static std::weak_ptr<Preloader> REFERENCE;
+    /// Authoring mode; nothing sets it in the game.
+    static bool gameInBuilder;
+
+    void start();
+    /// Leaves the preloader: builds `Main` and loads the sound and menu packs. Only the first call
+    /// counts; later ones are logged and ignored.
+    void startup();
+    void startup2();
+    void startup3();
+    void calculateHosts();
+    void sizeGame();
+    void stageResized(rt::Event& event);
+    void toggleFullScreen(rt::Event& event);
+
+    /// Shows a line to the player above everything (failed loads); a tap dismisses it.
+    void showMessage(const std::string& text);
+    const std::string& message() const { return message_; }
+
+    bool gameLoaded() const { return gameLoaded_; }
+    const std::shared_ptr<rt::DisplayObjectContainer>& baseLayer() const { return baseLayer_; }
+    const std::shared_ptr<rt::DisplayObjectContainer>& overlayLayer() const { return overlayLayer_; }
+    const std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager>& externalAPI() const {
+        return externalAPI_;
+    }
+    std::shared_ptr<rt::DisplayObject> main() const { return main_; }
+    std::shared_ptr<rt::DisplayObject> screen() const;
+
+    /// Class-level settings that the host or the asset library provide.
+    static void setPackLoader(PackLoader loader);
+    /// The address of the content that loaded the game (the wrapper's file when hosted).
+    static void setLoaderUrl(std::string url);
+    static const std::string& loaderUrl();
+    /// The domain in which "Main" is looked up (set when the module registers its classes).
+    static void setDomain(const std::shared_ptr<rt::ApplicationDomain>& domain);
+
+    Preloader();
+
+private:
+    void construct();
+    void onEnterFrame();
+    void gameIsLoaded();
+    void drawMenu();
+    void loadPack(const std::string& name, void (Preloader::*next)());
+    void cleanUp();
+
+    std::shared_ptr<rt::DisplayObjectContainer> baseLayer_;
+    std::shared_ptr<rt::DisplayObjectContainer> overlayLayer_;
+    std::shared_ptr<PreloaderScreen> screen_;
+    std::shared_ptr<rt::DisplayObject> messageView_;
+    std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager> externalAPI_;
+    std::shared_ptr<wrenfold::StatsManager> stats_;
+    std::shared_ptr<rt::DisplayObject> main_;
+    std::shared_ptr<wrenfold::core::ActionHandler> continueHandler_;
+    std::string message_;
+    bool started_ = false;
+    bool gameLoaded_ = false;
+    bool checkingLoad_ = false;
+    bool startupCalled_ = false;
+    bool cleanedUp_ = false;
+};

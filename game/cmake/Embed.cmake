@@ -1,0 +1,17 @@
+# Writes a C++ source holding the configuration and scene XML texts.
+# Inputs: CONFIG_XML, SCENE_XML (may be missing: an empty scene list is embedded), OUTPUT.
+file(READ ${CONFIG_XML} config_text)
+if(EXISTS ${SCENE_XML})
+  file(READ ${SCENE_XML} scene_text)
+else()
+  set(scene_text "<scenes><levelOrder/></scenes>")
+endif()
+foreach(var config_text scene_text)
+  string(FIND "${${var}}" ")zkembed\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "embedded text holds the raw-string delimiter")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT}.tmp "// Generated from content/ at build time.\n#include \"EmbeddedContent.h\"\n\nnamespace wrenfold::embedded {\n\nconst char* configXml() {\n    return R\"zkembed(${config_text})zkembed\";\n}\n\nconst char* sceneXml() {\n    return R\"zkembed(${scene_text})zkembed\";\n}\n\n}  // namespace wrenfold::embedded\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

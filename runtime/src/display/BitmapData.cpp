@@ -1,0 +1,348 @@
+// Pixels held premultiplied for Cairo; decoding with gdk-pixbuf, encoding with Cairo.
+#include "rt/BitmapData.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CairoPixels.h"
+#include "rt/BitmapFilter.h"
+#include "rt/DisplayObject.h"
+#include "rt/Log.h"
+#include "rt/Renderer.h"
+
+namespace rt {
+namespace {
+
+// The runtime's own limits on a picture's side and area.
+constexpr int kMaxSide = 8191;
+constexpr int64_t kMaxPixels = 16777215;
+
+uint32_t* row(uint8_t* base, int stride, int y) {
+    return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+}
+const uint32_t* row(const uint8_t* base, int stride, int y) {
+    return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+}
+
+// Source-over of premultiplied pixels.
+uint32_t over(uint32_t s, uint32_t d) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    uint32_t k = 255 - sa;
+    auto mul = [k](uint32_t v) { return (v * k + 127) / 255; };
+    uint32_t a = sa + mul(d >> 24);
+    uint32_t r = ((s >> 16) & 0xFF) + mul((d >> 16) & 0xFF);
+    uint32_t g = ((s >> 8) & 0xFF) + mul((d >> 8) & 0xFF);
+    uint32_t b = (s & 0xFF) + mul(d & 0xFF);
+    return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+           std::min(b, 255u);
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
+    : width_(0), height_(0), stride_(0), transparent_(transparent) {
+    resize(width, height, fill);
+}
+
+BitmapData::~BitmapData() = default;
+
+void BitmapData::resize(int width, int height, uint32_t fill) {
+    width = std::clamp(width, 0, kMaxSide);
+    height = std::clamp(height, 0, kMaxSide);
+    if (static_cast<int64_t>(width) * height > kMaxPixels) {
+        logWarning("display",
+                   "picture of " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
+        width = height = 0;
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = width > 0 ? cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) : 0;
+    pixels_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(height), 0);
+    uint32_t p = detail::premultiply(transparent_ ? fill : (fill | 0xFF000000));
+    if (p != 0)
+        for (int y = 0; y < height_; ++y) std::fill_n(row(pixels_.data(), stride_, y), width_, p);
+    touch();
+}
+
+std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<BitmapData> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (bytes.empty()) return fail("no picture data");
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* err = nullptr;
+    bool ok =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &err);
+    // Closing is needed even after a failed write; its error is the interesting one only when writing went
+    // well.
+    GError* closeErr = nullptr;
+    bool closed = gdk_pixbuf_loader_close(loader, &closeErr);
+    std::string why;
+    if (!ok || !closed) why = err ? err->message : closeErr ? closeErr->message : "undecodable picture";
+    if (err) g_error_free(err);
+    if (closeErr) g_error_free(closeErr);
+    GdkPixbuf* pix = (ok && closed) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (!pix) {
+        g_object_unref(loader);
+        return fail(why.empty() ? "undecodable picture" : why);
+    }
+    int w = gdk_pixbuf_get_width(pix), h = gdk_pixbuf_get_height(pix);
+    int channels = gdk_pixbuf_get_n_channels(pix), rs = gdk_pixbuf_get_rowstride(pix);
+    bool alpha = gdk_pixbuf_get_has_alpha(pix);
+    if (gdk_pixbuf_get_bits_per_sample(pix) != 8 || channels < 3 || w > kMaxSide || h > kMaxSide ||
+        static_cast<int64_t>(w) * h > kMaxPixels) {
+        g_object_unref(loader);
+        return fail("unsupported picture layout or size");
+    }
+    auto out = std::make_shared<BitmapData>(w, h, alpha, 0);
+    const guchar* src = gdk_pixbuf_read_pixels(pix);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = src + static_cast<ptrdiff_t>(y) * rs;
+        uint32_t* d = row(out->pixels_.data(), out->stride_, y);
+        for (int x = 0; x < w; ++x, s += channels) {
+            uint32_t a = alpha ? s[3] : 255;
+            d[x] = detail::premultiply((a << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]);
+        }
+    }
+    g_object_unref(loader);
+    out->touch();
+    return out;
+}
+
+std::shared_ptr<BitmapData> BitmapData::load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        logWarning("display", "picture not found: " + path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    auto bd = decode(ss.str(), &why);
+    if (!bd) {
+        logWarning("display", "picture " + path + " not decoded: " + why);
+        if (error) *error = why;
+    }
+    return bd;
+}
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return detail::unpremultiply(row(pixels_.data(), stride_, y)[x]);
+}
+
+uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    row(pixels_.data(), stride_, y)[x] = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
+    touch();
+}
+
+void BitmapData::setPixel(int x, int y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint32_t a = getPixel32(x, y) & 0xFF000000;
+    setPixel32(x, y, a | (rgb & 0xFFFFFF));
+}
+
+void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
+    detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
+    uint32_t p = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::fill_n(row(pixels_.data(), stride_, y) + area.x, area.w, p);
+    touch();
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                            bool mergeAlpha) {
+    detail::IRect sr = detail::roundOut(sourceRect).intersect({0, 0, source.width_, source.height_});
+    int dx = static_cast<int>(std::floor(dest.x)) + (sr.x - static_cast<int>(std::floor(sourceRect.x)));
+    int dy = static_cast<int>(std::floor(dest.y)) + (sr.y - static_cast<int>(std::floor(sourceRect.y)));
+    detail::IRect dr = detail::IRect{dx, dy, sr.w, sr.h}.intersect({0, 0, width_, height_});
+    if (dr.empty()) return;
+    int sx = sr.x + (dr.x - dx), sy = sr.y + (dr.y - dy);
+    // Copying within one picture may overlap: work from a copy of the source rows.
+    std::vector<uint32_t> tmp(static_cast<size_t>(dr.w) * static_cast<size_t>(dr.h));
+    for (int y = 0; y < dr.h; ++y)
+        std::memcpy(&tmp[static_cast<size_t>(y) * dr.w],
+                    row(source.pixels_.data(), source.stride_, sy + y) + sx, static_cast<size_t>(dr.w) * 4);
+    for (int y = 0; y < dr.h; ++y) {
+        uint32_t* d = row(pixels_.data(), stride_, dr.y + y) + dr.x;
+        const uint32_t* s = &tmp[static_cast<size_t>(y) * dr.w];
+        for (int x = 0; x < dr.w; ++x) {
+            uint32_t p = mergeAlpha ? over(s[x], d[x]) : s[x];
+            // An opaque picture keeps its colours at full alpha.
+            if (!transparent_ && (p >> 24) != 255) p = detail::unpremultiply(p) | 0xFF000000;
+            d[x] = p;
+        }
+    }
+    touch();
+}
+
+void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform* ct,
+                      BlendMode* blend, const Rectangle* clip, bool smoothing) {
+    if (!blend || *blend == BlendMode::Normal || *blend == BlendMode::Layer) {
+        Renderer::drawObject(source, *this, matrix, ct, clip, smoothing);
+        return;
+    }
+    BitmapData layer(width_, height_, true, 0);
+    Renderer::drawObject(source, layer, matrix, ct, clip, smoothing);
+    draw(layer, {}, nullptr, blend, nullptr, false);
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform* ct,
+                      BlendMode* blend, const Rectangle* clip, bool smoothing) {
+    if (width_ == 0 || height_ == 0 || source.width_ == 0 || source.height_ == 0) return;
+    std::shared_ptr<BitmapData> tinted;
+    const BitmapData* src = &source;
+    if (ct && !ct->isIdentity()) {
+        tinted = source.clone();
+        detail::applyColorTransform(tinted->data(), tinted->width_, tinted->height_, tinted->stride_, *ct);
+        src = tinted.get();
+    }
+    BlendMode mode = blend ? *blend : BlendMode::Normal;
+    bool plain = matrix.a == 1 && matrix.b == 0 && matrix.c == 0 && matrix.d == 1 &&
+                 matrix.tx == std::floor(matrix.tx) && matrix.ty == std::floor(matrix.ty);
+    std::shared_ptr<BitmapData> placed;
+    int px = 0, py = 0;
+    if (mode == BlendMode::Subtract && !plain) {
+        // The hand-made modes need the source already in place: draw it transformed into a layer first.
+        placed = std::make_shared<BitmapData>(width_, height_, true, 0);
+        placed->draw(*src, matrix, nullptr, nullptr, nullptr, smoothing);
+        src = placed.get();
+    } else if (mode == BlendMode::Subtract) {
+        px = static_cast<int>(matrix.tx);
+        py = static_cast<int>(matrix.ty);
+    }
+    auto target = detail::surfaceOf(*this);
+    detail::ContextPtr cr(cairo_create(target.get()));
+    detail::IRect clipRect{0, 0, width_, height_};
+    if (clip) clipRect = clipRect.intersect(detail::roundOut(*clip));
+    cairo_rectangle(cr.get(), clipRect.x, clipRect.y, clipRect.w, clipRect.h);
+    cairo_clip(cr.get());
+    if (mode == BlendMode::Subtract) {
+        detail::blendOnto(cr.get(), target.get(), {clipRect}, *src, px, py, mode, 1);
+    } else if (mode != BlendMode::Normal && mode != BlendMode::Layer && plain) {
+        detail::blendOnto(cr.get(), target.get(), {clipRect}, *src, static_cast<int>(matrix.tx),
+                          static_cast<int>(matrix.ty), mode, 1);
+    } else {
+        auto s = detail::sourceOf(*src);
+        cairo_matrix_t m = detail::toCairo(matrix);
+        cairo_set_matrix(cr.get(), &m);
+        cairo_set_source_surface(cr.get(), s.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()),
+                                 smoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        if (mode != BlendMode::Normal && mode != BlendMode::Layer) {
+            // Other modes through a transform: place the picture first, then blend it.
+            BitmapData layer(width_, height_, true, 0);
+            layer.draw(*src, matrix, nullptr, nullptr, nullptr, smoothing);
+            cairo_identity_matrix(cr.get());
+            detail::blendOnto(cr.get(), target.get(), {clipRect}, layer, 0, 0, mode, 1);
+        } else {
+            cairo_rectangle(cr.get(), 0, 0, src->width_, src->height_);
+            cairo_fill(cr.get());
+        }
+    }
+    cr.reset();
+    cairo_surface_flush(target.get());
+    if (!transparent_) {
+        for (int y = 0; y < height_; ++y) {
+            uint32_t* d = row(pixels_.data(), stride_, y);
+            for (int x = 0; x < width_; ++x)
+                if ((d[x] >> 24) != 255) d[x] = detail::unpremultiply(d[x]) | 0xFF000000;
+        }
+    }
+    touch();
+}
+
+void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
+    detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
+    if (area.empty()) return;
+    ColorTransform use = ct;
+    if (!transparent_) use.alphaMultiplier = 1, use.alphaOffset = 0;
+    detail::applyColorTransform(pixels_.data() + static_cast<ptrdiff_t>(area.y) * stride_ + area.x * 4,
+                                area.w, area.h, stride_, use);
+    touch();
+}
+
+void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                             const BitmapFilter& filter) {
+    detail::IRect sr = detail::roundOut(sourceRect).intersect({0, 0, source.width_, source.height_});
+    if (sr.empty()) return;
+    BitmapData in(sr.w, sr.h, true, 0), out(sr.w, sr.h, true, 0);
+    in.copyPixels(source, {double(sr.x), double(sr.y), double(sr.w), double(sr.h)}, {0, 0});
+    filter.apply(in, out);
+    copyPixels(out, out.rect(), dest, false);
+}
+
+Rectangle BitmapData::getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor) const {
+    int minX = width_, minY = height_, maxX = -1, maxY = -1;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* r = row(pixels_.data(), stride_, y);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t p = detail::unpremultiply(r[x]);
+            if (((p & mask) == (color & mask)) != findColor) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) return {};
+    return {double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+    auto c = std::make_shared<BitmapData>(width_, height_, transparent_, 0);
+    c->pixels_ = pixels_;
+    c->touch();
+    return c;
+}
+
+bool BitmapData::encodePNG(std::string& out) const {
+    out.clear();
+    if (width_ == 0 || height_ == 0) return false;
+    auto s = detail::sourceOf(*this);
+    return cairo_surface_write_to_png_stream(s.get(), appendBytes, &out) == CAIRO_STATUS_SUCCESS;
+}
+
+bool BitmapData::savePNG(const std::string& path) const {
+    std::string bytes;
+    if (!encodePNG(bytes)) {
+        logWarning("display", "picture not encoded for " + path);
+        return false;
+    }
+    // Written beside the target and renamed, so a reader never sees half a file.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.flush();
+        if (!f) {
+            logWarning("display", "cannot write " + path);
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        logWarning("display", "cannot write " + path);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,635 @@
+// Software rendering of the display list on Cairo image surfaces, redrawing only what changed.
+#include "rt/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "CairoPixels.h"
+#include "rt/BitmapFilter.h"
+#include "rt/DisplayObjectContainer.h"
+#include "rt/RenderContext.h"
+#include "rt/Stage.h"
+
+namespace rt {
+
+using detail::IRect;
+
+namespace {
+
+// Past this many separate regions one bounding region is cheaper to draw than the clip.
+constexpr size_t kMaxRegions = 12;
+
+bool alphaOnly(const ColorTransform& ct) {
+    return ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.redOffset == 0 &&
+           ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
+}
+
+bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0; }
+
+bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+
+// A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
+// the whole frame's context in an error state.
+bool drawable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+Rectangle filterMargin(const DisplayObject& n) {
+    Rectangle m;
+    for (const auto& f : n.filters()) {
+        Rectangle fm = f->margin();
+        m.x += fm.x, m.y += fm.y, m.width += fm.width, m.height += fm.height;
+    }
+    return m;
+}
+
+Rectangle grow(const Rectangle& r, const Rectangle& m) {
+    return {r.x - m.x, r.y - m.y, r.width + m.x + m.width, r.height + m.y + m.height};
+}
+
+const std::vector<DisplayObjectPtr>* childrenOf(const DisplayObject& n) {
+    auto* c = dynamic_cast<const DisplayObjectContainer*>(&n);
+    return c ? &c->children() : nullptr;
+}
+
+// The mask's transform into the device space that `g` maps the masked object's local space to.
+Matrix maskDeviceMatrix(const DisplayObject& n, const Matrix& g) {
+    auto m = n.mask();
+    return m->concatenatedMatrix().then(n.concatenatedMatrix().inverted()).then(g);
+}
+
+struct Target {
+    cairo_t* cr;
+    cairo_surface_t* surface;
+    int ox, oy;                // device position of the surface's top-left pixel
+    std::vector<IRect> clips;  // in surface pixels
+    bool inLayer;              // erase and alpha modes act only inside a layer of their own
+    IRect extent() const {
+        return {ox, oy, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    }
+};
+
+bool touchesClips(const IRect& deviceRect, const Target& t) {
+    IRect r{deviceRect.x - t.ox, deviceRect.y - t.oy, deviceRect.w, deviceRect.h};
+    for (const auto& c : t.clips)
+        if (!r.intersect(c).empty()) return true;
+    return false;
+}
+
+void mergeRegions(std::vector<IRect>& rs) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size() && !merged; ++j) {
+                const IRect &a = rs[i], &b = rs[j];
+                bool touch = a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+                if (!touch) continue;
+                int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+                int r = std::max(a.x + a.w, b.x + b.w), bt = std::max(a.y + a.h, b.y + b.h);
+                rs[i] = {l, t, r - l, bt - t};
+                rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+    if (rs.size() > kMaxRegions) {
+        IRect all = rs[0];
+        for (const auto& r : rs) {
+            int l = std::min(all.x, r.x), t = std::min(all.y, r.y);
+            int rr = std::max(all.x + all.w, r.x + r.w), b = std::max(all.y + all.h, r.y + r.h);
+            all = {l, t, rr - l, b - t};
+        }
+        rs = {all};
+    }
+}
+
+void prepare(DisplayObject& n) {
+    n.prepareRender();
+    if (auto m = n.mask()) {
+        prepare(*m);
+        // Revisions grow across all objects, so a mask changed after its object is newer; a mask
+        // kept off the display list tells no ancestor of its changes.
+        if (m->revision() > n.revision()) n.invalidate();
+    }
+    if (auto* kids = childrenOf(n))
+        for (const auto& c : *kids) prepare(*c);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Record {
+        uint64_t revision;
+        Matrix matrix;
+        ColorTransform ct;
+        Matrix maskMatrix;
+        uint64_t maskRevision;
+        IRect bounds;
+        uint64_t seen;
+    };
+    struct Cache {
+        uint64_t revision = 0;
+        Matrix linear;  // the transform relative to the whole-pixel origin
+        uint64_t maskRevision = 0;
+        Matrix maskMatrix;
+        bool clipped = false;
+        int ix = 0, iy = 0;
+        std::shared_ptr<BitmapData> picture;
+        int bx = 0, by = 0;  // picture position relative to the whole-pixel origin
+        uint64_t used = 0;
+    };
+
+    bool useCache = true;
+    IRect device;  // the frame being drawn, in device pixels
+    uint64_t frame = 0;
+    std::unordered_map<uint64_t, Record> records;
+    std::unordered_map<uint64_t, Cache> caches;
+    const BitmapData* lastTarget = nullptr;
+    uint64_t lastTargetRevision = 0;
+    uint64_t lastStageRevision = 0;
+    std::vector<IRect> dirty;
+
+    bool needsGroup(const DisplayObject& n, const Matrix& g, bool inCache) const {
+        if (!n.filters().empty() || n.mask() || n.cacheAsBitmap()) return true;
+        if (n.blendMode() != BlendMode::Normal) return true;
+        // A scaled or rotated subtree is drawn once at its transform and then composited straight.
+        return useCache && !inCache && !linearIdentity(g);
+    }
+
+    static ColorTransform combined(const DisplayObject& n, const ColorTransform& parent) {
+        ColorTransform own = n.colorTransform();
+        own.alphaMultiplier *= n.alpha();
+        return own.then(parent);
+    }
+
+    // Device rectangle a group's picture covers, before clipping.
+    static Rectangle groupBounds(const DisplayObject& n, const Matrix& g) {
+        return grow(n.boundsThrough(g), filterMargin(n));
+    }
+
+    void markDirty(const IRect& r) {
+        IRect c = r.intersect(device);
+        if (!c.empty()) dirty.push_back(c);
+    }
+
+    void collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt) {
+        if (!n.visible() || n.isMask()) return;
+        Matrix g = n.matrix().then(parentG);
+        ColorTransform ct = combined(n, parentCt);
+        if (invisibleByAlpha(ct)) return;
+        bool group = needsGroup(n, g, false) || n.is3D();
+        Record rec{};
+        rec.matrix = g;
+        rec.ct = ct;
+        rec.seen = frame;
+        if (group) {
+            rec.revision = n.revision();
+            if (n.mask()) {
+                rec.maskRevision = n.mask()->revision();
+                rec.maskMatrix = maskDeviceMatrix(n, g);
+            }
+            // Perspective can throw a subtree anywhere on the frame.
+            rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
+            if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
+        } else {
+            rec.revision = n.ownRevision();
+            rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
+        }
+        auto it = records.find(n.id());
+        if (it == records.end()) {
+            markDirty(rec.bounds);
+            records.emplace(n.id(), rec);
+        } else {
+            Record& old = it->second;
+            if (old.revision != rec.revision || !(old.matrix == rec.matrix) || !(old.ct == rec.ct) ||
+                old.maskRevision != rec.maskRevision || !(old.maskMatrix == rec.maskMatrix) ||
+                !(old.bounds.x == rec.bounds.x && old.bounds.y == rec.bounds.y &&
+                  old.bounds.w == rec.bounds.w && old.bounds.h == rec.bounds.h)) {
+                markDirty(old.bounds);
+                markDirty(rec.bounds);
+            }
+            old = rec;
+        }
+        if (group) return;
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids) collect(*c, g, ct);
+    }
+
+    // Draws the object's own content (children aside) through g with a colour transform.
+    void drawContent(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+        Rectangle cb = n.contentBounds();
+        if (cb.isEmpty() || !drawable(g)) return;
+        IRect db = detail::roundOut(g.applyBounds(cb)).intersect(t.extent());
+        if (db.empty() || !touchesClips(db, t)) return;
+        if (ct.isIdentity()) {
+            Matrix local = g.then(Matrix::translation(-t.ox, -t.oy));
+            cairo_save(t.cr);
+            cairo_matrix_t cm = detail::toCairo(local);
+            cairo_set_matrix(t.cr, &cm);
+            RenderContext ctx(t.cr);
+            ctx.matrix = local;
+            ctx.colorTransform = ct;
+            n.renderContent(ctx);
+            cairo_restore(t.cr);
+            return;
+        }
+        // Tinted or faded content is drawn apart, transformed as pixels, then composited.
+        BitmapData pic(db.w, db.h, true, 0);
+        {
+            auto surface = detail::surfaceOf(pic);
+            detail::ContextPtr cr(cairo_create(surface.get()));
+            Matrix local = g.then(Matrix::translation(-db.x, -db.y));
+            cairo_matrix_t cm = detail::toCairo(local);
+            cairo_set_matrix(cr.get(), &cm);
+            RenderContext ctx(cr.get());
+            ctx.matrix = local;
+            ctx.colorTransform = ct;
+            n.renderContent(ctx);
+            cr.reset();
+            cairo_surface_flush(surface.get());
+        }
+        double alpha = 1;
+        if (alphaOnly(ct))
+            alpha = ct.alphaMultiplier;
+        else
+            detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
+        detail::blendOnto(t.cr, t.surface, t.clips, pic, db.x - t.ox, db.y - t.oy, BlendMode::Normal, alpha);
+    }
+
+    void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
+                      bool inCache) {
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids) drawNode(*c, t, g, ct, inCache);
+    }
+
+    void drawNode(const DisplayObject& n, Target& t, const Matrix& parentG, const ColorTransform& parentCt,
+                  bool inCache) {
+        if (!n.visible() || n.isMask()) return;
+        Matrix g = n.matrix().then(parentG);
+        ColorTransform ct = combined(n, parentCt);
+        if (invisibleByAlpha(ct)) return;
+        if (n.is3D()) {
+            draw3D(n, t, Matrix3D::from2D(parentG) * n.matrix3D(), ct, projectionFor(n));
+            return;
+        }
+        if (needsGroup(n, g, inCache)) {
+            drawGroup(n, t, g, ct);
+            return;
+        }
+        IRect db = detail::roundOut(n.boundsThrough(g));
+        if (db.empty() || !touchesClips(db, t)) return;
+        drawContent(n, t, g, ct);
+        drawChildren(n, t, g, ct, inCache);
+    }
+
+    struct Projection {
+        double f, cx, cy;
+    };
+
+    Projection projectionFor(const DisplayObject& n) const {
+        PerspectiveProjection pp;
+        for (auto p = n.parent(); p; p = p->parent())
+            if (p->perspectiveProjection()) {
+                pp = *p->perspectiveProjection();
+                break;
+            }
+        Point c = pp.projectionCenter.value_or(Point{device.x + device.w / 2.0, device.y + device.h / 2.0});
+        return {pp.focalLength(device.w), c.x, c.y};
+    }
+
+    // Everything below a 3D object is drawn flat into a picture per object and projected onto the
+    // target; filters, masks and blend modes inside such a subtree are left out.
+    void draw3D(const DisplayObject& n, Target& t, const Matrix3D& m, const ColorTransform& ct,
+                const Projection& pr) {
+        Rectangle cb = n.contentBounds();
+        if (!cb.isEmpty()) {
+            double s = std::clamp(std::max(std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)),
+                                           std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))),
+                                  0.05, 4.0);
+            IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
+            if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
+                BitmapData pic(pb.w, pb.h, true, 0);
+                {
+                    auto surface = detail::surfaceOf(pic);
+                    detail::ContextPtr cr(cairo_create(surface.get()));
+                    Matrix local = Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y));
+                    cairo_matrix_t cm = detail::toCairo(local);
+                    cairo_set_matrix(cr.get(), &cm);
+                    RenderContext ctx(cr.get());
+                    ctx.matrix = local;
+                    ctx.colorTransform = ct;
+                    n.renderContent(ctx);
+                    cr.reset();
+                    cairo_surface_flush(surface.get());
+                }
+                detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
+                // Picture pixel -> local point -> projected device point, as one 3x3 homography.
+                double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
+                               pr.f * m.at(0, 1) + pr.cx * m.at(2, 1),
+                               pr.f * m.at(0, 3) + pr.cx * m.at(2, 3),
+                               pr.f * m.at(1, 0) + pr.cy * m.at(2, 0),
+                               pr.f * m.at(1, 1) + pr.cy * m.at(2, 1),
+                               pr.f * m.at(1, 3) + pr.cy * m.at(2, 3),
+                               m.at(2, 0),
+                               m.at(2, 1),
+                               pr.f + m.at(2, 3)};
+                double a[9] = {1 / s, 0, pb.x / s, 0, 1 / s, pb.y / s, 0, 0, 1};
+                double hp[9];
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
+                warp(pic, hp, t);
+            }
+        }
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids) {
+                if (!c->visible() || c->isMask()) continue;
+                ColorTransform cct = combined(*c, ct);
+                if (invisibleByAlpha(cct)) continue;
+                draw3D(*c, t, m * c->matrix3D(), cct, pr);
+            }
+    }
+
+    // Composites `pic` over the target through the homography `h` (picture pixels -> device pixels).
+    static void warp(const BitmapData& pic, const double h[9], Target& t) {
+        double xs[4], ys[4];
+        const double corners[4][2] = {{0, 0},
+                                      {double(pic.width()), 0},
+                                      {0, double(pic.height())},
+                                      {double(pic.width()), double(pic.height())}};
+        for (int i = 0; i < 4; ++i) {
+            double u = corners[i][0], v = corners[i][1];
+            double w = h[6] * u + h[7] * v + h[8];
+            if (!(w > 1e-9)) return;  // reaches behind the eye: not drawn
+            xs[i] = (h[0] * u + h[1] * v + h[2]) / w;
+            ys[i] = (h[3] * u + h[4] * v + h[5]) / w;
+        }
+        Rectangle box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), 0, 0};
+        box.width = *std::max_element(xs, xs + 4) - box.x;
+        box.height = *std::max_element(ys, ys + 4) - box.y;
+        IRect db = detail::roundOut(box).intersect(t.extent());
+        if (db.empty()) return;
+        // Inverse of h by cofactors.
+        double det = h[0] * (h[4] * h[8] - h[5] * h[7]) - h[1] * (h[3] * h[8] - h[5] * h[6]) +
+                     h[2] * (h[3] * h[7] - h[4] * h[6]);
+        if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
+        double inv[9] = {(h[4] * h[8] - h[5] * h[7]) / det, (h[2] * h[7] - h[1] * h[8]) / det,
+                         (h[1] * h[5] - h[2] * h[4]) / det, (h[5] * h[6] - h[3] * h[8]) / det,
+                         (h[0] * h[8] - h[2] * h[6]) / det, (h[2] * h[3] - h[0] * h[5]) / det,
+                         (h[3] * h[7] - h[4] * h[6]) / det, (h[1] * h[6] - h[0] * h[7]) / det,
+                         (h[0] * h[4] - h[1] * h[3]) / det};
+        cairo_surface_flush(t.surface);
+        uint8_t* dst = cairo_image_surface_get_data(t.surface);
+        int dstride = cairo_image_surface_get_stride(t.surface);
+        int pw = pic.width(), ph = pic.height();
+        auto texel = [&](int x, int y) -> uint32_t {
+            if (x < 0 || y < 0 || x >= pw || y >= ph) return 0;
+            return reinterpret_cast<const uint32_t*>(pic.data() +
+                                                     static_cast<ptrdiff_t>(y) * pic.stride())[x];
+        };
+        IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
+        for (const auto& clip : t.clips) {
+            IRect r = area.intersect(clip);
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
+                double Y = y + t.oy + 0.5;
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    double X = x + t.ox + 0.5;
+                    double w = inv[6] * X + inv[7] * Y + inv[8];
+                    if (w == 0) continue;
+                    double u = (inv[0] * X + inv[1] * Y + inv[2]) / w - 0.5;
+                    double v = (inv[3] * X + inv[4] * Y + inv[5]) / w - 0.5;
+                    if (u < -1 || v < -1 || u >= pw || v >= ph) continue;
+                    int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+                    double fx = u - x0, fy = v - y0;
+                    uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+                             p11 = texel(x0 + 1, y0 + 1);
+                    uint32_t out = 0;
+                    for (int sh = 0; sh < 32; sh += 8) {
+                        double c = ((p00 >> sh) & 0xFF) * (1 - fx) * (1 - fy) +
+                                   ((p10 >> sh) & 0xFF) * fx * (1 - fy) +
+                                   ((p01 >> sh) & 0xFF) * (1 - fx) * fy + ((p11 >> sh) & 0xFF) * fx * fy;
+                        out |= static_cast<uint32_t>(std::lround(c)) << sh;
+                    }
+                    uint32_t sa = out >> 24;
+                    if (sa == 0) continue;
+                    uint32_t d = row[x], k = 255 - sa, res = 0;
+                    for (int sh = 0; sh < 32; sh += 8)
+                        res |= std::min(255u, ((out >> sh) & 0xFF) + (((d >> sh) & 0xFF) * k + 127) / 255)
+                               << sh;
+                    row[x] = res;
+                }
+            }
+            if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);
+        }
+    }
+
+    // Content and children of a mask, whatever its own visibility (a mask is never shown itself).
+    void drawMask(const DisplayObject& m, Target& t, const Matrix& g) {
+        drawContent(m, t, g, {});
+        drawChildren(m, t, g, {}, true);
+    }
+
+    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
+                                           IRect& box, bool& clipped) {
+        Rectangle lb = groupBounds(n, g0);
+        box = detail::roundOut(lb);
+        // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
+        Rectangle m = filterMargin(n);
+        IRect limit = detail::roundOut(
+            grow({double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, m));
+        IRect kept = box.intersect(limit);
+        clipped = !(kept.x == box.x && kept.y == box.y && kept.w == box.w && kept.h == box.h);
+        box = kept;
+        if (box.empty()) return nullptr;
+        auto pic = std::make_shared<BitmapData>(box.w, box.h, true, 0);
+        {
+            auto surface = detail::surfaceOf(*pic);
+            detail::ContextPtr cr(cairo_create(surface.get()));
+            Target gt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
+            drawContent(n, gt, g0, {});
+            drawChildren(n, gt, g0, {}, true);
+            cr.reset();
+            cairo_surface_flush(surface.get());
+        }
+        if (auto mask = n.mask()) {
+            BitmapData mp(box.w, box.h, true, 0);
+            {
+                auto surface = detail::surfaceOf(mp);
+                detail::ContextPtr cr(cairo_create(surface.get()));
+                Target mt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
+                Matrix mg = maskDeviceMatrix(n, g0);
+                drawMask(*mask, mt, mg);
+                cr.reset();
+                cairo_surface_flush(surface.get());
+            }
+            for (int y = 0; y < box.h; ++y) {
+                auto* p =
+                    reinterpret_cast<uint32_t*>(pic->data() + static_cast<ptrdiff_t>(y) * pic->stride());
+                auto* q =
+                    reinterpret_cast<const uint32_t*>(mp.data() + static_cast<ptrdiff_t>(y) * mp.stride());
+                for (int x = 0; x < box.w; ++x) {
+                    uint32_t k = q[x] >> 24, v = p[x];
+                    auto s = [k](uint32_t c) { return (c * k + 127) / 255; };
+                    p[x] = (s(v >> 24) << 24) | (s((v >> 16) & 0xFF) << 16) | (s((v >> 8) & 0xFF) << 8) |
+                           s(v & 0xFF);
+                }
+            }
+        }
+        for (const auto& f : n.filters()) {
+            auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
+            f->apply(*pic, *out);
+            pic = std::move(out);
+        }
+        pic->touch();
+        return pic;
+    }
+
+    void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+        BlendMode mode = n.blendMode();
+        if ((mode == BlendMode::Erase || mode == BlendMode::Alpha) && !t.inLayer) return;
+        int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
+        Matrix g0 = g;
+        g0.tx -= ix;
+        g0.ty -= iy;
+        uint64_t maskRev = n.mask() ? n.mask()->revision() : 0;
+        Matrix maskM = n.mask() ? maskDeviceMatrix(n, g0) : Matrix{};
+        std::shared_ptr<BitmapData> pic;
+        IRect box;
+        Cache* cache = nullptr;
+        if (useCache) {
+            auto it = caches.find(n.id());
+            if (it != caches.end()) {
+                Cache& c = it->second;
+                if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
+                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)))
+                    cache = &c;
+            }
+        }
+        if (cache) {
+            cache->used = frame;
+            pic = cache->picture;
+            box = {cache->bx, cache->by, pic ? pic->width() : 0, pic ? pic->height() : 0};
+        } else {
+            bool clipped = false;
+            pic = buildGroup(n, g0, ix, iy, box, clipped);
+            if (useCache)
+                caches[n.id()] =
+                    Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame};
+        }
+        if (!pic) return;
+        IRect db{ix + box.x, iy + box.y, box.w, box.h};
+        if (!touchesClips(db, t)) return;
+        double alpha = 1;
+        const BitmapData* src = pic.get();
+        std::shared_ptr<BitmapData> tinted;
+        if (alphaOnly(ct)) {
+            alpha = ct.alphaMultiplier;
+        } else {
+            tinted = pic->clone();
+            detail::applyColorTransform(tinted->data(), tinted->width(), tinted->height(), tinted->stride(),
+                                        ct);
+            src = tinted.get();
+        }
+        if (mode == BlendMode::Layer) mode = BlendMode::Normal;
+        detail::blendOnto(t.cr, t.surface, t.clips, *src, db.x - t.ox, db.y - t.oy, mode, alpha);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
+    Impl& im = *impl_;
+    int w = stage.stageWidth(), h = stage.stageHeight();
+    bool full = stage.needsRedraw() || im.lastTarget != &frame || im.lastTargetRevision != frame.revision() ||
+                frame.width() != w || frame.height() != h;
+    if (frame.width() != w || frame.height() != h) frame.resize(w, h, 0);
+    prepare(stage);
+    if (!full && stage.revision() == im.lastStageRevision) return {};
+    ++im.frame;
+    im.device = {0, 0, w, h};
+    im.dirty.clear();
+    Matrix sm = stage.matrix();
+    ColorTransform sct = Impl::combined(stage, {});
+    if (auto* kids = &stage.children())
+        for (const auto& c : *kids) im.collect(*c, sm, sct);
+    for (auto it = im.records.begin(); it != im.records.end();) {
+        if (it->second.seen != im.frame) {
+            im.markDirty(it->second.bounds);
+            it = im.records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (full) im.dirty = {im.device};
+    mergeRegions(im.dirty);
+    std::vector<Rectangle> out;
+    if (!im.dirty.empty() && w > 0 && h > 0) {
+        auto surface = detail::surfaceOf(frame);
+        detail::ContextPtr cr(cairo_create(surface.get()));
+        for (const auto& r : im.dirty) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
+        cairo_clip(cr.get());
+        uint32_t bg = stage.color();
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                             (bg & 0xFF) / 255.0);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        Target t{cr.get(), surface.get(), 0, 0, im.dirty, false};
+        for (const auto& c : stage.children()) im.drawNode(*c, t, sm, sct, false);
+        cr.reset();
+        cairo_surface_flush(surface.get());
+        frame.touch();
+        for (const auto& r : im.dirty) out.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
+    }
+    // Pictures of subtrees that were neither seen nor drawn lately are dropped.
+    for (auto it = im.caches.begin(); it != im.caches.end();) {
+        if (im.frame - it->second.used > 2)
+            it = im.caches.erase(it);
+        else
+            ++it;
+    }
+    im.lastTarget = &frame;
+    im.lastTargetRevision = frame.revision();
+    im.lastStageRevision = stage.revision();
+    stage.setNeedsRedraw(false);
+    return out;
+}
+
+void Renderer::drawObject(const DisplayObject& object, BitmapData& target, const Matrix& matrix,
+                          const ColorTransform* ct, const Rectangle* clip, bool smoothing) {
+    if (target.width() == 0 || target.height() == 0) return;
+    Impl im;
+    im.useCache = false;
+    im.device = {0, 0, target.width(), target.height()};
+    IRect area = im.device;
+    if (clip) area = area.intersect(detail::roundOut(*clip));
+    if (area.empty()) return;
+    auto* self = const_cast<DisplayObject*>(&object);
+    prepare(*self);
+    auto surface = detail::surfaceOf(target);
+    detail::ContextPtr cr(cairo_create(surface.get()));
+    cairo_rectangle(cr.get(), area.x, area.y, area.w, area.h);
+    cairo_clip(cr.get());
+    Target t{cr.get(), surface.get(), 0, 0, {area}, true};
+    // The source's own transform and look are left out, as the runtime's draw does; its children keep theirs.
+    ColorTransform c = ct ? *ct : ColorTransform{};
+    im.drawContent(object, t, matrix, c);
+    im.drawChildren(object, t, matrix, c, false);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    if (!target.transparent()) {
+        for (int y = 0; y < target.height(); ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(target.data() + static_cast<ptrdiff_t>(y) * target.stride());
+            for (int x = 0; x < target.width(); ++x)
+                if ((row[x] >> 24) != 255) row[x] = detail::unpremultiply(row[x]) | 0xFF000000;
+        }
+    }
+    target.touch();
+}
+
+}  // namespace rt

@@ -1,0 +1,74 @@
+// Making sounds from bytes: validate and measure here, let the mixer decode what it plays.
+#include "rt/Sound.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "rt/Log.h"
+#include "rt/ModuleScope.h"
+#include "rt/Runtime.h"
+#include "rt/SoundChannel.h"
+#include "sound/MixerState.h"
+#include "sound/SdlMixer.h"
+#include "sound/SoundData.h"
+#include "sound/SoundFormat.h"
+
+namespace rt {
+
+std::shared_ptr<Sound> Sound::fromBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+    std::string error;
+    auto info = SoundFormat::probe(bytes, error);
+    if (!info) {
+        logWarning("sound", "cannot read sound \"" + name + "\": " + error);
+        return nullptr;
+    }
+    if (!info->warning.empty()) logWarning("sound", "sound \"" + name + "\": " + info->warning);
+    auto data = std::make_shared<SoundData>();
+    data->name = name;
+    data->bytes = std::move(info->playable);
+    data->lengthMs = info->lengthMs;
+    // With audio open, decode now so that a file the device cannot play is refused here, not later.
+    auto mixer = MixerState::existing();
+    if (mixer && mixer->kind() == SoundMixer::Kind::Sdl && !SdlMixer::decode(*data)) return nullptr;
+    return std::make_shared<Sound>(std::move(data));
+}
+
+std::shared_ptr<Sound> Sound::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logWarning("sound", "cannot open sound file \"" + path + "\"");
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromBytes(bytes, path);
+}
+
+Sound::Sound(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {
+    defineProperty("length", [this] { return Value(length()); });
+    defineOperation("play", [this](const Args& args) {
+        double start = args.size() > 0 ? args[0].toNumber() : 0;
+        int loops = args.size() > 1 ? args[1].toInt() : 0;
+        auto channel = play(start, loops);
+        return channel ? Value(channel) : Value::null();
+    });
+}
+
+Sound::~Sound() = default;
+
+double Sound::length() const { return data_->lengthMs; }
+const std::string& Sound::name() const { return data_->name; }
+
+std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, SoundTransform transform) {
+    auto mixer = MixerState::current();
+    auto channel = mixer->play(data_, startMs, loops, transform);
+    // A sound that a loaded module starts ends when the module is unloaded.
+    if (auto scope = ModuleScope::current(); scope && channel) {
+        std::weak_ptr<SoundChannel> weak = channel;
+        scope->addStopHook(weak, [weak] {
+            if (auto c = weak.lock()) c->stop();
+        });
+    }
+    return channel;
+}
+
+}  // namespace rt

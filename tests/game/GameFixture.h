@@ -1,0 +1,72 @@
+// A fresh module state per test: registry, game state, configuration, adapters, a manual-clock
+// runtime and its own storage folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StatsManager.h"
+#include "core/ActionManager.h"
+#include "core/DataXML.h"
+#include "core/GameState.h"
+#include "externalAPIs/ExternalAPIManager.h"
+#include "rt/Links.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+
+namespace gametest {
+
+inline std::string makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gametest-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storage_ = makeTempDir();
+        runtime_ = std::make_unique<rt::Runtime>(
+            rt::Runtime::Options{.manualClock = true, .seed = 7, .storageDir = storage_});
+        resetModuleState();
+        // No test ever starts a browser.
+        rt::setURLOpener([](const std::string&) { return false; });
+        logSink_ = rt::addLogSink([this](rt::LogLevel level, std::string_view tag, std::string_view message) {
+            logLines_.push_back(std::string(tag) + ": " + std::string(message));
+        });
+    }
+    void TearDown() override {
+        rt::removeLogSink(logSink_);
+        resetModuleState();
+        runtime_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(storage_, ec);
+    }
+    static void resetModuleState() {
+        wrenfold::core::ActionManager::reset();
+        wrenfold::core::GameState::reset();
+        wrenfold::core::DataXML::reset();
+        wrenfold::externalAPIs::ExternalAPIManager::REFERENCE = nullptr;
+        rt::setURLOpener(nullptr);
+        wrenfold::StatsManager::REFERENCE = nullptr;
+        wrenfold::StatsManager::setTrackingClient({});
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& line : logLines_)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string storage_;
+    std::unique_ptr<rt::Runtime> runtime_;
+    std::vector<std::string> logLines_;
+    int logSink_ = 0;
+};
+
+}  // namespace gametest

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "GameClasses.h"
+#include "GameFixture.h"
+#include "Main.h"
+#include "Preloader.h"
+#include "PreloaderScreen.h"
+#include "rt/ApplicationDomain.h"
+#include "rt/Stage.h"
+#include "rt/Xml.h"
+
+namespace {
+
+using wrenfold::core::ActionManager;
+using wrenfold::core::DataXML;
+using wrenfold::core::GameState;
+
+std::string config(const std::string& configChildren, const std::string& rest = "") {
+    return "<brcGame><config><gameName name=\"larkspurquest\"/>"
+           "<gameSize nativeWidth=\"600\" nativeHeight=\"1024\"/>" +
+           configChildren + "</config>" + rest +
+           "<menu id=\"preloader\"><item type=\"bar\" medium=\"rect\" varName=\"loadingPercent\" "
+           "varIsPercent=\"true\" x=\"100\" y=\"900\" width=\"400\" height=\"16\"/></menu></brcGame>";
+}
+
+// A test host: a stage, the module's classes in their own domain, packs that arrive on the loop.
+class StartUp : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        stage = rt::Stage::create(600, 1024);
+        runtime_->setStage(stage);
+        domain = rt::ApplicationDomain::create();
+        wrenfold::registerGameClasses(*domain);
+        Preloader::setLoaderUrl("");
+        Preloader::setPackLoader(
+            [this](const std::string& name, std::function<void(bool, const std::string&)> done) {
+                bool ok = name != failingPack;
+                runtime_->post([done, ok] { done(ok, ok ? "" : "file not found"); });
+            });
+        Main::setParts({.replaceSceneXml = [this](const std::shared_ptr<rt::XmlDocument>& doc) {
+            sceneRoot = doc->root().name() + ":" + doc->root().child("scene").attr("name");
+        }});
+    }
+    void TearDown() override {
+        Preloader::setPackLoader(nullptr);
+        Main::setParts({});
+        Preloader::setLoaderUrl("");
+        preloader.reset();
+        stage.reset();
+        runtime_->setStage(nullptr);
+        GameFixture::TearDown();
+    }
+    void boot(const std::string& xml) {
+        DataXML::setText(xml);
+        auto cls = domain->getDefinition("Preloader");
+        ASSERT_TRUE(cls);
+        preloader = std::dynamic_pointer_cast<Preloader>(cls->construct());
+        ASSERT_TRUE(preloader);
+        stage->addChild(preloader);
+    }
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        for (const auto& line : logLines_) {
+            auto at = line.find("start-up: ");
+            if (at != std::string::npos) out.push_back(line.substr(at + 10));
+        }
+        return out;
+    }
+    bool mainShown() const {
+        return preloader->main() && preloader->main()->parent() == preloader->baseLayer();
+    }
+
+    rt::StagePtr stage;
+    rt::DomainPtr domain;
+    std::shared_ptr<Preloader> preloader;
+    std::string failingPack, sceneRoot;
+};
+
+const std::vector<std::string> kWholeStartUp = {
+    "construct",      "start",           "drawMenu",  "gameIsLoaded",   "startup",
+    "construct Main", "load audioEmbed", "startup2",  "load menuEmbed", "startup3",
+    "cleanUp",        "init Main",       "startGame", "begin",          "includeEngines"};
+
+TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
+    struct Case {
+        const char* name;
+        std::string skip;
+        std::string url;
+        std::string vars;
+        bool starts;
+    } cases[] = {
+        {"true", "<skipPreloader autoSkip=\"true\"/>", "", "", true},
+        {"apiBased", "<skipPreloader autoSkip=\"apiBased\"/>", "", "", false},
+        {"domain listed",
+         "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"other.org,brindlecove.com\"/>",
+         "http://games.brindlecove.com:8080/wrapper", "", true},
+        {"domain not listed",
+         "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"brindlecove.com.au\"/>",
+         "http://games.brindlecove.com/wrapper", "", false},
+        {"domain without host", "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"\"/>", "", "",
+         false},
+        {"variable text true", "<skipPreloader autoSkip=\"variableBased\" varName=\"go\"/>", "",
+         "<gameVars><gameVar varName=\"go\" varValue=\"true\"/></gameVars>", true},
+        {"variable Boolean true", "<skipPreloader autoSkip=\"variableBased\" varName=\"mobileApp\"/>", "",
+         "<gameVars><gameVar varName=\"mobileApp\" varValue=\"true\"/></gameVars>", false},
+        {"unknown mode", "<skipPreloader autoSkip=\"sometimes\"/>", "", "", false},
+        {"no element", "", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModuleState();
+        logLines_.clear();
+        Preloader::setLoaderUrl(c.url);
+        boot(config(c.skip, c.vars));
+        EXPECT_TRUE(steps().size() >= 3 && steps()[2] == "drawMenu");
+        runtime_->advance(200);
+        EXPECT_TRUE(preloader->gameLoaded());
+        EXPECT_EQ(GameState::getNumber("loadingPercent"), 1);
+        EXPECT_EQ(mainShown(), c.starts);
+        if (c.starts) {
+            EXPECT_EQ(steps(), kWholeStartUp);
+        } else {
+            // Waiting for "continue" (or the wrapper): it starts the same way.
+            EXPECT_EQ(GameState::getText("gameReady"),
+                      std::string(c.skip.find("apiBased") != std::string::npos ? "false" : "true"));
+            ActionManager::doAction("continue");
+            runtime_->advance(100);
+            EXPECT_TRUE(mainShown());
+            EXPECT_EQ(steps(), kWholeStartUp);
+        }
+        EXPECT_EQ(GameState::getText("gameReady"), "true");
+        stage->removeChild(preloader);
+    }
+}
+
+TEST_F(StartUp, AFurtherStartupIsIgnoredAndContinueEndsWithTheCleanUp) {
+    boot(config("<skipPreloader autoSkip=\"true\"/>"));
+    runtime_->advance(40);  // the first frame starts the game; the packs are still loading
+    ActionManager::doAction("continue");
+    preloader->startup();
+    EXPECT_TRUE(logged("startup called again"));
+    runtime_->advance(100);
+    ASSERT_TRUE(mainShown());
+    ActionManager::doAction("continue");  // its handler is gone
+    runtime_->advance(100);
+    int mains = 0;
+    for (const auto& s : steps()) mains += s == "construct Main";
+    EXPECT_EQ(mains, 1);
+    EXPECT_EQ(preloader->baseLayer()->numChildren(), 1) << "only Main: the loading screen is removed";
+}
+
+TEST_F(StartUp, SingleFileShowsMainInTheSameCallWithoutPacks) {
+    boot(config("", "<gameVars><gameVar varName=\"singleFile\" varValue=\"true\"/></gameVars>"));
+    runtime_->advance(40);
+    preloader->startup();
+    EXPECT_TRUE(mainShown());
+    for (const auto& s : steps()) EXPECT_EQ(s.rfind("load ", 0), std::string::npos) << s;
+}
+
+TEST_F(StartUp, AFailedPackIsLoggedAndShownAndTheGameGoesOn) {
+    for (std::string pack : {"audioEmbed", "menuEmbed"}) {
+        SCOPED_TRACE(pack);
+        resetModuleState();
+        failingPack = pack;
+        logLines_.clear();
+        boot(config("<skipPreloader autoSkip=\"true\"/>"));
+        runtime_->advance(200);
+        EXPECT_TRUE(logged("content pack " + pack + " failed to load"));
+        EXPECT_NE(preloader->message().find(pack), std::string::npos);
+        ASSERT_EQ(preloader->overlayLayer()->numChildren(), 1);
+        EXPECT_TRUE(mainShown()) << "the game goes on without the pack";
+        auto panel = preloader->overlayLayer()->getChildAt(0);
+        panel->dispatchEvent("click");
+        EXPECT_EQ(preloader->overlayLayer()->numChildren(), 0) << "a tap dismisses the message";
+        stage->removeChild(preloader);
+    }
+}
+
+TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file
+        const char* sceneRoot;
+        bool message;
+    } cases[] = {
+        {"valid", "<scenes><scene name=\"downloaded\"/></scenes>", "scenes:downloaded", false},
+        {"missing", nullptr, "", true},
+        {"broken", "<scenes><scene name=", "", true},
+        {"wrong root", "<brcGame/>", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModuleState();
+        sceneRoot.clear();
+        logLines_.clear();
+        std::filesystem::remove(storage_ + "/sceneData.xml");
+        if (c.file) std::ofstream(storage_ + "/sceneData.xml") << c.file;
+        boot(config("<skipPreloader autoSkip=\"true\"/>",
+                    "<gameVars><gameVar varName=\"useExternalSceneData\" varValue=\"true\"/></gameVars>"));
+        runtime_->advance(200);
+        EXPECT_EQ(sceneRoot, c.sceneRoot);
+        EXPECT_EQ(logged("sceneData.xml cannot be used"), c.message);
+        EXPECT_EQ(!preloader->message().empty(), c.message);
+        auto main = std::dynamic_pointer_cast<Main>(preloader->main());
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(main->begun()) << "the level flow begins either way";
+        stage->removeChild(preloader);
+    }
+}
+
+TEST_F(StartUp, HostIsTheLastTwoLabelsWithoutPort) {
+    struct Case {
+        const char* url;
+        const char* host;  // null: unset
+    } cases[] = {
+        {"http://games.brindlecove.com:8080/wrapper.swf", "brindlecove.com"},
+        {"https://localhost:3000/x", "localhost"},
+        {"http://192.168.1.20/x", "1.20"},
+        {"file:///opt/larkspurquest/app", ""},
+        {"no-slashes", nullptr},
+        {"a/b", nullptr},
+    };
+    for (const auto& c : cases) {
+        GameState::reset();
+        Preloader::setLoaderUrl(c.url);
+        Preloader p;
+        p.calculateHosts();
+        if (c.host) {
+            EXPECT_EQ(GameState::getText("host"), c.host) << c.url;
+            EXPECT_EQ(GameState::getText("fullPath"), c.url);
+        } else {
+            EXPECT_FALSE(GameState::isSet("host")) << c.url;
+            EXPECT_FALSE(GameState::isSet("fullPath")) << c.url;
+        }
+    }
+}
+
+TEST_F(StartUp, DomainActionsRunOncePerElementInDocumentOrder) {
+    Preloader::setLoaderUrl("http://www.brindlecove.com/game");
+    boot(config("",
+                "<domainActions>"
+                "<domainAction domain=\"brindlecove.com,brindlecove.com\" action=\"setVar,first,{first}x\"/>"
+                "<domainAction domain=\"elsewhere.com\" action=\"setVar,never,1\"/>"
+                "<domainAction domain=\"x.org,brindlecove.com\" action=\"setVar,second,{first}\"/>"
+                "</domainActions>"));
+    EXPECT_EQ(GameState::getText("first"), "nullx");
+    EXPECT_EQ(GameState::getText("second"), "nullx");
+    EXPECT_FALSE(GameState::isSet("never"));
+}
+
+TEST_F(StartUp, SizingStaysOffUnderTheWrapperAdapterAndFollowsTheStageWhenAllowed) {
+    boot(config(""));
+    EXPECT_FALSE(GameState::get("allowResize").toBoolean());
+    stage->setStageSize(300, 1024);
+    EXPECT_EQ(preloader->scaleX(), 1);
+    EXPECT_EQ(preloader->y(), 0);
+
+    GameState::set("allowResize", true);
+    stage->setStageSize(300, 1000);
+    EXPECT_DOUBLE_EQ(preloader->scaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(preloader->scaleY(), 0.5);
+    EXPECT_DOUBLE_EQ(preloader->y(), 1000 - 512) << "bottom-aligned";
+    EXPECT_DOUBLE_EQ(GameState::getNumber("titleY"), (20 - 488) / 0.5);
+
+    GameState::set("skipResize", "true");
+    stage->setStageSize(600, 1024);
+    EXPECT_DOUBLE_EQ(preloader->scaleX(), 0.5);
+
+    stage->setDisplayState("fullScreen");
+    EXPECT_EQ(GameState::getText("fullScreenMode"), "true");
+    stage->setDisplayState("normal");
+    EXPECT_EQ(GameState::getText("fullScreenMode"), "false");
+}
+
+TEST_F(StartUp, TheLoadingBarFollowsLoadingPercent) {
+    boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
+    auto screen = std::dynamic_pointer_cast<PreloaderScreen>(preloader->screen());
+    ASSERT_TRUE(screen);
+    GameState::set("loadingPercent", 0.25);
+    screen->update();
+    EXPECT_EQ(screen->barFractions(), std::vector<double>{0.25});
+    runtime_->advance(100);
+    EXPECT_EQ(screen->barFractions(), std::vector<double>{1.0});
+}
+
+}  // namespace

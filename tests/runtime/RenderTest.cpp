@@ -1,0 +1,407 @@
+// Headless frames checked pixel by pixel, and the regions the renderer redraws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "rt/Bitmap.h"
+#include "rt/BitmapData.h"
+#include "rt/DropShadowFilter.h"
+#include "rt/Renderer.h"
+#include "rt/Shape.h"
+#include "rt/Sprite.h"
+#include "rt/Stage.h"
+
+namespace {
+
+std::shared_ptr<rt::Sprite> box(double x, double y, double w, double h, uint32_t rgb, double fillAlpha = 1) {
+    auto s = std::make_shared<rt::Sprite>();
+    s->graphics().beginFill(rgb, fillAlpha);
+    s->graphics().drawRect(0, 0, w, h);
+    s->graphics().endFill();
+    s->setX(x);
+    s->setY(y);
+    return s;
+}
+
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "0x%08X, expected 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Frame {
+    rt::StagePtr stage = rt::Stage::create(100, 100);
+    rt::BitmapData pixels{1, 1};
+    rt::Renderer renderer;
+    std::vector<rt::Rectangle> draw() { return renderer.render(*stage, pixels); }
+    uint32_t at(int x, int y) const { return pixels.getPixel32(x, y); }
+};
+
+TEST(RenderTest, AlphaAndColourTransformsComposite) {
+    Frame f;
+    auto faded = box(0, 0, 20, 20, 0xFF0000);
+    faded->setAlpha(0.5);
+    auto thinFill = box(30, 0, 20, 20, 0x0000FF, 0.5);
+    auto tinted = box(60, 0, 20, 20, 0xFFFFFF);
+    rt::ColorTransform onlyRed;
+    onlyRed.greenMultiplier = onlyRed.blueMultiplier = 0;
+    tinted->setColorTransform(onlyRed);
+    auto recoloured = box(0, 30, 20, 20, 0x00FF00);
+    rt::ColorTransform blue;
+    blue.setColor(0x0000FF);
+    recoloured->setColorTransform(blue);
+    // Alpha multiplies down the tree onto each child.
+    auto group = std::make_shared<rt::Sprite>();
+    group->setAlpha(0.5);
+    auto inner = box(30, 30, 20, 20, 0x000000);
+    inner->setAlpha(0.5);
+    group->addChild(inner);
+    for (auto o : {faded, thinFill, tinted, recoloured, group}) f.stage->addChild(o);
+    f.draw();
+    EXPECT_EQ(f.pixels.width(), 100);
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFF8080));
+    EXPECT_TRUE(near(f.at(40, 10), 0xFF8080FF));
+    EXPECT_TRUE(near(f.at(70, 10), 0xFFFF0000));
+    EXPECT_TRUE(near(f.at(10, 40), 0xFF0000FF));
+    EXPECT_TRUE(near(f.at(40, 40), 0xFFBFBFBF));
+    EXPECT_TRUE(near(f.at(90, 90), 0xFFFFFFFF));
+}
+
+TEST(RenderTest, SubtractBlendDarkensTheBackground) {
+    Frame f;
+    f.stage->setColor(0x808080);
+    auto sub = box(10, 10, 20, 20, 0x204060);
+    sub->setBlendMode(rt::BlendMode::Subtract);
+    auto tooMuch = box(50, 10, 20, 20, 0xFFFFFF);
+    tooMuch->setBlendMode(rt::BlendMode::Subtract);
+    f.stage->addChild(sub);
+    f.stage->addChild(tooMuch);
+    f.draw();
+    EXPECT_TRUE(near(f.at(15, 15), 0xFF604020));
+    EXPECT_TRUE(near(f.at(55, 15), 0xFF000000));  // floored at 0
+    EXPECT_TRUE(near(f.at(40, 15), 0xFF808080));
+}
+
+TEST(RenderTest, DropShadowFallsBehindTheObject) {
+    struct Case {
+        const char* what;
+        bool inner, knockout;
+        uint32_t leftOfObject, rightOfObject, beside;
+    };
+    // A black 20x20 box at x 20..40 with a hard red shadow 10 px to the right: outside it lands at
+    // x 40..50; inside, the shadow of the surroundings covers x 20..30.
+    std::vector<Case> cases = {
+        {"outer", false, false, 0xFF000000, 0xFF000000, 0xFFFF0000},
+        {"knockout", false, true, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF0000},
+        {"inner", true, false, 0xFFFF0000, 0xFF000000, 0xFFFFFFFF},
+        {"inner knockout", true, true, 0xFFFF0000, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto b = box(20, 20, 20, 20, 0x000000);
+        b->setFilters(
+            {std::make_shared<rt::DropShadowFilter>(10, 0, 0xFF0000, 1, 0, 0, 1, 1, c.inner, c.knockout)});
+        f.stage->addChild(b);
+        f.draw();
+        EXPECT_TRUE(near(f.at(25, 30), c.leftOfObject)) << c.what;
+        EXPECT_TRUE(near(f.at(35, 30), c.rightOfObject)) << c.what;
+        EXPECT_TRUE(near(f.at(45, 30), c.beside)) << c.what;
+        EXPECT_TRUE(near(f.at(55, 30), 0xFFFFFFFF)) << c.what;
+    }
+}
+
+TEST(RenderTest, BlurredShadowReachesPastTheObject) {
+    Frame f;
+    auto b = box(40, 40, 20, 20, 0x000000);
+    b->setFilters({std::make_shared<rt::DropShadowFilter>(0, 45, 0x000000, 1, 8, 8, 1, 2)});
+    f.stage->addChild(b);
+    f.draw();
+    uint32_t edge = f.at(62, 50);
+    EXPECT_LT(edge & 0xFF, 0xF0u);  // darkened beyond the edge
+    EXPECT_GT(edge & 0xFF, 0x10u);  // but not solid
+    EXPECT_TRUE(near(f.at(80, 50), 0xFFFFFFFF));
+}
+
+TEST(RenderTest, TurnedAndScaledSubtreesDrawWhereTheyAre) {
+    Frame f;
+    auto holder = std::make_shared<rt::Sprite>();
+    auto item = box(0, 0, 10, 20, 0xFF0000);
+    holder->addChild(item);
+    holder->setX(60);
+    holder->setY(10);
+    holder->setScaleX(2);
+    holder->setScaleY(2);
+    holder->setRotation(90);  // covers x 20..60, y 10..30
+    f.stage->addChild(holder);
+    f.draw();
+    EXPECT_TRUE(near(f.at(40, 20), 0xFFFF0000));
+    EXPECT_TRUE(near(f.at(40, 35), 0xFFFFFFFF));
+    EXPECT_TRUE(near(f.at(65, 20), 0xFFFFFFFF));
+    // A change inside the drawn-once subtree shows.
+    item->graphics().clear();
+    item->graphics().beginFill(0x0000FF);
+    item->graphics().drawRect(0, 0, 10, 20);
+    EXPECT_FALSE(f.draw().empty());
+    EXPECT_TRUE(near(f.at(40, 20), 0xFF0000FF));
+    // Moving the whole subtree by whole pixels reuses its picture at the new place.
+    holder->setY(50);
+    f.draw();
+    EXPECT_TRUE(near(f.at(40, 60), 0xFF0000FF));
+    EXPECT_TRUE(near(f.at(40, 20), 0xFFFFFFFF));
+}
+
+TEST(RenderTest, MasksCutTheObject) {
+    Frame f;
+    auto pic = box(0, 0, 60, 60, 0x00FF00);
+    auto window = box(10, 10, 20, 20, 0x000000);
+    f.stage->addChild(pic);
+    f.stage->addChild(window);
+    pic->setMask(window);
+    f.draw();
+    EXPECT_TRUE(near(f.at(20, 20), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(45, 45), 0xFFFFFFFF));  // outside the mask, and the mask itself is not drawn
+    window->setX(35);
+    f.draw();
+    EXPECT_TRUE(near(f.at(45, 20), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(20, 20), 0xFFFFFFFF));
+}
+
+bool covers(const std::vector<rt::Rectangle>& regions, double x, double y) {
+    for (const auto& r : regions)
+        if (r.contains(x, y)) return true;
+    return false;
+}
+
+TEST(RenderTest, OnlyChangedRegionsAreRedrawn) {
+    Frame f;
+    auto mover = box(0, 0, 10, 10, 0x000000);
+    auto still = box(80, 80, 10, 10, 0x000000);
+    f.stage->addChild(mover);
+    f.stage->addChild(still);
+    auto first = f.draw();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], (rt::Rectangle{0, 0, 100, 100}));
+    EXPECT_TRUE(f.draw().empty());
+    mover->setX(mover->x());  // writing the same value changes nothing
+    EXPECT_TRUE(f.draw().empty());
+
+    mover->setX(40);
+    auto moved = f.draw();
+    EXPECT_TRUE(covers(moved, 5, 5));     // where it was
+    EXPECT_TRUE(covers(moved, 45, 5));    // where it is
+    EXPECT_FALSE(covers(moved, 85, 85));  // what stayed
+    EXPECT_TRUE(near(f.at(5, 5), 0xFFFFFFFF));
+    EXPECT_TRUE(near(f.at(45, 5), 0xFF000000));
+    EXPECT_TRUE(near(f.at(85, 85), 0xFF000000));
+
+    f.stage->removeChild(still);
+    auto removed = f.draw();
+    EXPECT_TRUE(covers(removed, 85, 85));
+    EXPECT_TRUE(near(f.at(85, 85), 0xFFFFFFFF));
+    EXPECT_TRUE(f.draw().empty());
+}
+
+TEST(RenderTest, ChangedPixelsOfASharedPictureAreRedrawn) {
+    Frame f;
+    auto data = std::make_shared<rt::BitmapData>(10, 10, true, 0xFF00FF00);
+    auto a = std::make_shared<rt::Bitmap>(data), b = std::make_shared<rt::Bitmap>(data);
+    b->setX(50);
+    f.stage->addChild(a);
+    f.stage->addChild(b);
+    f.draw();
+    EXPECT_TRUE(f.draw().empty());
+    data->fillRect({0, 0, 10, 10}, 0xFFFF0000);
+    auto regions = f.draw();
+    EXPECT_TRUE(covers(regions, 5, 5));
+    EXPECT_TRUE(covers(regions, 55, 5));
+    EXPECT_TRUE(near(f.at(55, 5), 0xFFFF0000));
+}
+
+TEST(RenderTest, DrawingAnObjectIntoAPictureLeavesOutItsOwnTransform) {
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->setX(500);  // ignored by draw
+    holder->setAlpha(0.1);
+    holder->addChild(box(2, 2, 4, 4, 0x0000FF));
+    rt::BitmapData pic(10, 10, true, 0);
+    pic.draw(*holder, rt::Matrix::translation(1, 0));
+    EXPECT_TRUE(near(pic.getPixel32(4, 3), 0xFF0000FF));
+    EXPECT_EQ(pic.getPixel32(1, 3), 0u);
+    rt::BitmapData clipped(10, 10, true, 0);
+    rt::Rectangle clip{0, 0, 4, 10};
+    clipped.draw(*holder, {}, nullptr, nullptr, &clip);
+    EXPECT_TRUE(near(clipped.getPixel32(3, 3), 0xFF0000FF));
+    EXPECT_EQ(clipped.getPixel32(5, 3), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
+    Frame f;
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->setRotation(90);
+    holder->setX(100);
+    auto flat = box(0, 0, 10, 10, 0xFF0000);
+    flat->setScaleX(0);  // where a grow-in tween starts
+    holder->addChild(flat);
+    holder->addChild(box(0, 0, 10, 10, 0x00FF00));  // covers x 90..100, y 0..10
+    auto alsoFlat = box(0, 0, 10, 10, 0xFF0000);
+    alsoFlat->setScaleY(0);
+    f.stage->addChild(alsoFlat);
+    f.stage->addChild(holder);
+    f.stage->addChild(box(0, 50, 10, 10, 0x0000FF));
+    f.draw();
+    EXPECT_TRUE(near(f.at(95, 5), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(5, 55), 0xFF0000FF));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, DepthAndTurnsDrawInPerspective) {
+    struct Case {
+        const char* what;
+        std::function<rt::DisplayObjectPtr()> build;
+        std::vector<std::pair<rt::Point, bool>> painted;
+    };
+    std::vector<Case> cases = {
+        {"half a turn about y mirrors around the pivot",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->setRotationY(180);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"turns of nested objects add up",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->setRotationY(90);
+             auto inner = std::make_shared<rt::Sprite>();
+             inner->setRotationY(90);
+             inner->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->addChild(inner);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"depth of one focal length halves the size about the centre",
+         [] {
+             auto far = box(-50, -50, 100, 100, 0xFF0000);
+             auto holder = std::make_shared<rt::Sprite>();
+             holder->addChild(far);
+             holder->setX(50);
+             holder->setY(50);
+             holder->setZ(rt::PerspectiveProjection{}.focalLength(100));
+             return holder;
+         },
+         {{{30, 50}, true}, {{70, 70}, true}, {{20, 50}, false}, {{50, 80}, false}}},
+        {"edge-on shows nothing",
+         [] {
+             auto b = box(10, 10, 50, 50, 0xFF0000);
+             b->setRotationX(90);
+             return b;
+         },
+         {{{30, 30}, false}}},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(c.build());
+        f.draw();
+        for (const auto& [p, painted] : c.painted)
+            EXPECT_TRUE(near(f.at(static_cast<int>(p.x), static_cast<int>(p.y)),
+                             painted ? 0xFFFF0000 : 0xFFFFFFFF, 8))
+                << c.what << " at " << p.x << "," << p.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, ChangesOutsideTheTreeStillReachTheFrame) {
+    Frame f;
+    // A mask kept off the display list, and a picture used as a vector fill.
+    auto pic = box(0, 0, 60, 60, 0x00FF00);
+    auto window = box(0, 0, 20, 20, 0x000000);
+    pic->setMask(window);
+    auto tile = std::make_shared<rt::BitmapData>(4, 4, true, 0xFF0000FF);
+    auto tiled = std::make_shared<rt::Shape>();
+    tiled->graphics().beginBitmapFill(tile);
+    tiled->graphics().drawRect(70, 70, 20, 20);
+    f.stage->addChild(pic);
+    f.stage->addChild(tiled);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFF0000FF));
+    window->setX(30);
+    tile->fillRect(tile->rect(), 0xFFFF0000);
+    EXPECT_FALSE(f.draw().empty());
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));
+    EXPECT_TRUE(near(f.at(40, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFFFF0000));
+    EXPECT_TRUE(f.draw().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, BlendModesCombineWithTheBackground) {
+    struct Case {
+        rt::BlendMode mode;
+        uint32_t expected;
+    };
+    // A 0x404040 box over a 0x808080 stage.
+    std::vector<Case> cases = {
+        {rt::BlendMode::Normal, 0xFF404040},     {rt::BlendMode::Layer, 0xFF404040},
+        {rt::BlendMode::Add, 0xFFC0C0C0},        {rt::BlendMode::Subtract, 0xFF404040},
+        {rt::BlendMode::Multiply, 0xFF202020},   {rt::BlendMode::Screen, 0xFFA0A0A0},
+        {rt::BlendMode::Lighten, 0xFF808080},    {rt::BlendMode::Darken, 0xFF404040},
+        {rt::BlendMode::Difference, 0xFF404040},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->setColor(0x808080);
+        auto b = box(10, 10, 20, 20, 0x404040);
+        b->setBlendMode(c.mode);
+        f.stage->addChild(b);
+        f.draw();
+        EXPECT_TRUE(near(f.at(20, 20), c.expected, 3)) << static_cast<int>(c.mode);
+        EXPECT_TRUE(near(f.at(40, 40), 0xFF808080)) << static_cast<int>(c.mode);
+    }
+}
+
+TEST(RenderTest, EraseAndAlphaActInsideTheirLayer) {
+    Frame f;
+    auto layer = std::make_shared<rt::Sprite>();
+    layer->setBlendMode(rt::BlendMode::Layer);
+    layer->addChild(box(0, 0, 60, 20, 0xFF0000));
+    auto eraser = box(0, 0, 20, 20, 0x000000);
+    eraser->setBlendMode(rt::BlendMode::Erase);
+    auto halfKeep = box(20, 0, 20, 20, 0x000000, 0.5);
+    halfKeep->setBlendMode(rt::BlendMode::Alpha);
+    layer->addChild(eraser);
+    layer->addChild(halfKeep);
+    f.stage->addChild(layer);
+    // Outside a layer erasing has nothing to act on and draws nothing.
+    auto stray = box(70, 0, 20, 20, 0x000000);
+    stray->setBlendMode(rt::BlendMode::Erase);
+    f.stage->addChild(stray);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));  // erased: the stage shows through
+    EXPECT_TRUE(near(f.at(30, 10), 0xFFFF8080));  // kept at half alpha
+    EXPECT_TRUE(near(f.at(50, 10), 0xFFFF0000));  // untouched
+    EXPECT_TRUE(near(f.at(80, 10), 0xFFFFFFFF));
+}
+
+}  // namespace
