@@ -114,7 +114,9 @@ TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
         EXPECT_TRUE(preloader->gameLoaded());
         EXPECT_EQ(GameState::getNumber("loadingPercent"), 1);
         EXPECT_EQ(mainShown(), c.starts);
-        if (c.starts) EXPECT_EQ(steps(), kWholeStartUp);
+        if (c.starts) {
+            EXPECT_EQ(steps(), kWholeStartUp);
+        }
         if (!c.starts) {
             // Waiting for "continue" (or the wrapper): it starts the same way.
             EXPECT_EQ(GameState::getText("gameReady"), std::string(c.skip.find("apiBased") != std::string::npos ? "false" : "true"));

@@ -170,13 +170,13 @@ void Graphics::replay(cairo_t* cr, bool paint, Visit&& visit) const {
                 } else if (fill->op == Op::Gradient) {
                     cairo_set_source(cr, fill->pattern.get());
                 } else {
-                    auto surface = detail::surfaceOf(*fill->bitmap);
+                    auto surface = detail::sourceOf(*fill->bitmap);
                     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface.get());
                     cairo_matrix_t m = detail::toCairo(
                         {fill->v[0], fill->v[1], fill->v[2], fill->v[3], fill->v[4], fill->v[5]});
                     if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &m);
                     cairo_pattern_set_extend(p, (fill->color & 1) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-                    cairo_pattern_set_filter(p, (fill->color & 2) ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+                    cairo_pattern_set_filter(p, (fill->color & 2) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
                     cairo_set_source(cr, p);
                     cairo_pattern_destroy(p);
                 }
