@@ -30,7 +30,7 @@ rt::SoundPtr lookUp(const std::string& name) {
     try {
         return AssetLibrary::getSoundAsset(name);
     } catch (const rt::Error& e) {
-        rt::logWarn(kTag, "\"" + name + "\" is not a sound: " + e.message());
+        rt::logWarning(kTag, "\"" + name + "\" is not a sound: " + e.message());
         return nullptr;
     }
 }

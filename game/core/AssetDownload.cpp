@@ -51,7 +51,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
         auto self = weak.lock();
         if (!self || !self->onFinish) return;
         bool ok = decode(self->transferBytes(), self->result);
-        if (!ok) rt::logWarn(kTag, "download of " + self->name + " is no usable asset");
+        if (!ok) rt::logWarning(kTag, "download of " + self->name + " is no usable asset");
         onEnd(*self, !ok);
     });
     auto fail = [weak, onEnd](rt::Event& e) {
@@ -59,7 +59,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
         if (!self) return;
         std::string text = e.type();
         if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
-        rt::logWarn(kTag, "download of " + self->name + " failed: " + text);
+        rt::logWarning(kTag, "download of " + self->name + " failed: " + text);
         onEnd(*self, true);
     };
     slot->addEventListener(rt::Event::IO_ERROR, fail);

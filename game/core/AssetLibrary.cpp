@@ -238,7 +238,7 @@ void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content
             rt::logDebug(kTag, "loaded module holds no asset registry");
         }
     } else if (!failed) {
-        rt::logWarn(kTag, "pack arrived without content");
+        rt::logWarning(kTag, "pack arrived without content");
     }
     Callback cb = std::move(s.returnFunction);
     s.returnFunction = nullptr;
@@ -313,7 +313,7 @@ void AssetLibrary::jobFinished(AssetDownload& job) {
         GameState::set("assetDownloadPercent", 1);
         registerAsset(job.name, job.result);
     } else {
-        rt::logWarn(kTag, "download of " + job.name + " failed; its name stays free");
+        rt::logWarning(kTag, "download of " + job.name + " failed; its name stays free");
     }
     auto keep = s.running;  // the job object lives until its callbacks are done
     s.running.reset();

@@ -41,7 +41,7 @@ std::string_view builtInPictureBytes(const std::string& name) {
 std::shared_ptr<rt::BitmapData> builtInPicture(const std::string& name) {
     auto bytes = builtInPictureBytes(name);
     if (bytes.empty()) {
-        rt::logWarn("BuiltInPictures", "no built-in picture \"" + name + "\"");
+        rt::logWarning("BuiltInPictures", "no built-in picture \"" + name + "\"");
         return nullptr;
     }
     std::string error;
