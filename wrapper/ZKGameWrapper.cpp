@@ -126,8 +126,15 @@ void ZKGameWrapper::textDebug(const std::string& message) {
 
 void ZKGameWrapper::tapDebugField() {
     if (!debugFieldExists_) return;
-    if (debugText_.size() > kDebugTrimChars) {
-        debugText_.erase(0, kDebugTrimChars);
+    // Characters, not bytes: the cut never splits a UTF-8 sequence.
+    size_t chars = 0, cut = 0;
+    while (cut < debugText_.size() && chars < kDebugTrimChars) {
+        ++cut;
+        while (cut < debugText_.size() && (static_cast<unsigned char>(debugText_[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    if (cut < debugText_.size()) {
+        debugText_.erase(0, cut);
     } else {
         debugText_.clear();
         debugFieldVisible_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <pugixml.hpp>
+#include <tuple>
 
 #include "rt/Log.h"
 #include "rt/Runtime.h"
@@ -90,6 +91,18 @@ std::optional<std::string> AppContext::findDirectLink(const std::string& package
         if (l.packageName() == packageId) return l.link();
     }
     return std::nullopt;
+}
+
+std::pair<std::optional<int>, std::optional<int>> AppContext::desktopWindowSize() {
+    // A size that is not a number keeps the window as it is.
+    auto size = [](const char* key) -> std::optional<int> {
+        auto v = ALSettings::getSetting(key);
+        if (!v) return std::nullopt;
+        double n = rt::parseNumber(*v);
+        if (!std::isfinite(n) || n < 1 || n > 16384) return std::nullopt;
+        return static_cast<int>(n);
+    };
+    return {size("wid"), size("hei")};
 }
 
 std::string AppContext::getPlatformName() const { return PlatformType::platformToString(platform); }
@@ -232,18 +245,7 @@ AppContext::Ptr AppContext::fromSetting(const std::optional<std::string>& ctxVal
     }
     auto c = it->second.factory();
     DebugLog::textDebug(it->second.line);
-    if (*ctxValue == "desktop") {
-        // A size that is not a number keeps the window as it is.
-        auto size = [](const char* key) -> std::optional<int> {
-            auto v = ALSettings::getSetting(key);
-            if (!v) return std::nullopt;
-            double n = rt::parseNumber(*v);
-            if (!std::isfinite(n) || n < 1) return std::nullopt;
-            return static_cast<int>(n);
-        };
-        c->windowWidth = size("wid");
-        c->windowHeight = size("hei");
-    }
+    if (*ctxValue == "desktop") std::tie(c->windowWidth, c->windowHeight) = desktopWindowSize();
     return c;
 }
 

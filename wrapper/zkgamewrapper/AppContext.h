@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zkgamewrapper/AppPurchasePageLinks.h"
@@ -56,6 +57,10 @@ public:
     /// The context for a `ctx` value (exact, case-sensitive; absent or unknown: desktop), with its
     /// debug log line written and, for "desktop", the window size read from `wid` and `hei`.
     static Ptr fromSetting(const std::optional<std::string>& ctxValue);
+
+    /// The first window's size from settings `wid` and `hei` (each absent when unset or not a
+    /// number); only the context "desktop" uses it.
+    static std::pair<std::optional<int>, std::optional<int>> desktopWindowSize();
 
     std::string getPlatformName() const;
     bool useReferrerInDirectLinks() const { return useReferrerInDirectLinks_; }

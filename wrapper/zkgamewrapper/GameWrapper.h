@@ -1,6 +1,7 @@
 // The host of the game module.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     /// Sends a bridge message to the game; dropped while no game is handed over.
     void notifyGame(const std::string& name);
     bool gameHandedOver() const { return false; }
+    /// The splash background from setting `bgc`: a leading decimal or "0x" hexadecimal integer taken
+    /// as unsigned 32 bits; absent or not a number gives black.
+    static uint32_t splashBackgroundColor();
 };
 
 }  // namespace brindlecove::zkgamewrapper

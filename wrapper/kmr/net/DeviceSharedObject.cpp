@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "rt/Json.h"
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 #include "rt/SharedObject.h"
@@ -106,6 +107,44 @@ std::string DeviceSharedObject::flush(int minDiskSpace) {
     logRequest("POST", "/");
     if (!local_) return "error: no local record";
     return local_->flush(minDiskSpace);
+}
+
+void DeviceSharedObject::handleReply(const std::string& text) {
+    if (timeout_) timeout_->stop();
+    auto record = data();
+    try {
+        std::string error;
+        auto reply = rt::parseJson(text, &error);
+        if (reply.isUndefined()) throw rt::Error("reply is not JSON: " + error);
+        auto subObjects = reply.get("subObjects");
+        if (subObjects.isUndefined()) {
+            // The reply itself may hold player data, so only its size is written.
+            rt::logDebug("DeviceSharedObject",
+                         "API Error: reply without subObjects (" + std::to_string(text.size()) + " bytes)");
+            return;
+        }
+        auto members = subObjects.asObject();
+        if (!members) throw rt::Error("subObjects is not an object");
+        for (auto& name : members->dynamicNames()) record->set(name, members->get(name));
+        if (auto settings = reply.get("serverSettings").asObject()) {
+            for (auto& name : settings->dynamicNames()) record->set("s." + name, settings->get(name));
+        }
+        rt::List names;
+        auto packages = reply.get("packageNames");
+        if (packages.isList()) {
+            for (auto& p : *packages.asList()) names.emplace_back(p.toString());
+        }
+        record->set("s:packageNames", rt::Value(std::move(names)));
+        synced_ = true;
+        if (local_) local_->flush();
+    } catch (const std::exception& e) {
+        rt::logDebug("DeviceSharedObject", std::string("Error:") + e.what());
+    }
+    dispatchEvent(EVENT_SYNCED);
+}
+
+rt::Value DeviceSharedObject::getServerSetting(const std::string& name) const {
+    return data()->get("s." + name);
 }
 
 void DeviceSharedObject::dsoOffline() {

@@ -45,6 +45,12 @@ public:
     std::shared_ptr<rt::DynamicObject> data() const;
     /// Transmits, then writes the record to local storage; the local store's status.
     std::string flush(int minDiskSpace = 0);
+    /// Merges a reply of the service: "subObjects" members become keys, "serverSettings" members
+    /// "s." keys, "packageNames" the list under "s:packageNames"; then "dso_synced". A reply without
+    /// "subObjects" changes nothing and sends nothing; one that is not JSON still sends "dso_synced".
+    void handleReply(const std::string& text);
+    /// record["s." + name].
+    rt::Value getServerSetting(const std::string& name) const;
     /// Goes offline once: stops the time-out and sends "dso_offline".
     void dsoOffline();
     /// The record to the debug log; values that look like secrets are masked.
