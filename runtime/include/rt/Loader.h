@@ -80,7 +80,9 @@ public:
 private:
     struct Impl;
     void registerWithParentScope();
-    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen);
+    void loadRemote(const std::string& url, const LoaderContext& context, uint64_t gen);
+    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen,
+                bool announced);
     bool startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
                    DisplayObjectPtr& document, double& frameRate, int& width, int& height);
     void fail(const std::string& type, const std::string& text, int errorID);

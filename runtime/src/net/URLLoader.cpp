@@ -2,6 +2,7 @@
 #include "rt/URLLoader.h"
 
 #include "NetworkPump.h"
+#include "rt/ModuleScope.h"
 
 namespace rt {
 
@@ -22,6 +23,13 @@ void URLLoader::load(const URLRequest& request) {
     status_ = 0;
     auto self = std::static_pointer_cast<URLLoader>(shared_from_this());
     transfer_ = pump->start(self, request);
+    // A transfer that a loaded module starts is cancelled when the module is unloaded.
+    if (auto scope = ModuleScope::current()) {
+        std::weak_ptr<URLLoader> weak = self;
+        scope->addStopHook(std::weak_ptr<const void>(weak), [weak] {
+            if (auto loader = weak.lock()) loader->close();
+        });
+    }
 }
 
 void URLLoader::close() {
