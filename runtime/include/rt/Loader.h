@@ -7,6 +7,17 @@
 //   loader->load("game.mod");               // relative names resolve in the application folder
 //
 // Completion, progress and errors are dispatched on `info()` and never inside `load()`.
+//
+// Addresses: a relative name is in the application folder, "app-storage:/name" in the storage
+// folder (neither may leave its folder), "file:///path" and absolute paths are local files, and
+// http(s) addresses are fetched with rt::URLLoader. The kind comes from the first bytes, not the
+// name: a code module (ELF), a data module (zip) or a picture (PNG, JPEG, GIF, shown as a Bitmap).
+// Code runs only from the application folder; from anywhere else (the storage folder, the network,
+// bytes of no stated origin) it is refused with "securityError" and a log line naming the path.
+//
+// A code module runs in a scope of its own (rt/ModuleScope.h): errors its handlers raise arrive as
+// "uncaughtError" on `info()->uncaughtErrorEvents()`, and `unload()` ends its timers, listeners,
+// sounds, transfers and nested loads. Its code stays mapped while anything it made is alive.
 #pragma once
 
 #include <cstdint>
