@@ -17,7 +17,8 @@
 //
 // A code module runs in a scope of its own (rt/ModuleScope.h): errors its handlers raise arrive as
 // "uncaughtError" on `info()->uncaughtErrorEvents()`, and `unload()` ends its timers, listeners,
-// sounds, transfers and nested loads. Its code stays mapped while anything it made is alive.
+// sounds, transfers and nested loads. Its code stays mapped for the rest of the process, so that
+// nothing the module made (strong or weak references, objects on the stack) outlives its code.
 #pragma once
 
 #include <cstdint>

@@ -173,18 +173,6 @@ bool isPicture(const std::string& b) {
     return b.size() >= 6 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0);
 }
 
-// Keeps the module's code mapped for as long as anything holds its document object.
-struct RetainedContent {
-    ModuleScopePtr scope;  // destroyed last
-    DisplayObjectPtr object;
-};
-
-DisplayObjectPtr retainCode(DisplayObjectPtr object, ModuleScopePtr scope) {
-    auto* raw = object.get();
-    auto holder = std::make_shared<RetainedContent>(RetainedContent{std::move(scope), std::move(object)});
-    return DisplayObjectPtr(holder, raw);
-}
-
 }  // namespace
 
 struct Loader::Impl {
@@ -408,7 +396,7 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
     info_->frameRate_ = frameRate;
     info_->width_ = width;
     info_->height_ = height;
-    impl_->content = impl_->scope ? retainCode(document, impl_->scope) : document;
+    impl_->content = document;
     info_->content_ = impl_->content;
     impl_->loading = false;
     // Under the loader before "init", so a module on the stage has had "addedToStage" by then.
