@@ -7,6 +7,7 @@
 #include "rt/BitmapData.h"
 #include "rt/EmbeddedAsset.h"
 #include "rt/Error.h"
+#include "rt/Fonts.h"
 #include "rt/Loader.h"
 #include "rt/Log.h"
 #include "rt/ModuleFormat.h"
@@ -159,6 +160,7 @@ void AssetLibrary::registerGameElement(const std::string& name, std::shared_ptr<
 void AssetLibrary::registerFont(const std::string& name, const std::string& fontFile) {
     if (has(name) || fontFile.empty()) return;
     registerAsset(name, Asset{.kind = Asset::Kind::Font, .value = rt::Value(fontFile)});
+    if (!rt::Fonts::registerFile(fontFile, name)) rt::logWarning(kTag, "font " + name + " could not be registered");
 }
 
 // ---- content packs ----
