@@ -54,6 +54,7 @@ struct AssetLibrary::State {
     bool downloading = false;
     size_t queueLength = 0;
     std::string lastPackError;
+    std::weak_ptr<rt::ApplicationDomain> codeDomain;
 };
 
 AssetLibrary::State& AssetLibrary::state() {
@@ -72,6 +73,9 @@ bool AssetLibrary::has(const std::string& name) { return state().data.count(name
 size_t AssetLibrary::queueLength() { return state().queueLength; }
 bool AssetLibrary::downloading() { return state().downloading; }
 bool AssetLibrary::packPending() { return state().packLoading; }
+void AssetLibrary::setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    state().codeDomain = domain;
+}
 const std::string& AssetLibrary::lastPackError() { return state().lastPackError; }
 
 // ---- lookups ----
@@ -192,9 +196,9 @@ void AssetLibrary::startNextPack() {
         state().lastPackError = path + ": " + text;
         packArrived(nullptr, true);
     };
-    info->addEventListener(rt::Event::IO_ERROR, onError);
+    info->addEventListener(rt::ErrorEvent::IO_ERROR, onError);
     info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, onError);
-    s.swfLoader->load(path);
+    s.swfLoader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
 }
 
 void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content, bool failed) {
