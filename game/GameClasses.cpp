@@ -4,6 +4,7 @@
 #include "Preloader.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Log.h"
+#include "zkgameapi/ZKGameAPI.h"
 
 namespace wrenfold {
 
@@ -17,6 +18,7 @@ void registerGameClasses(rt::ApplicationDomain& domain) {
         if (!preloader) rt::logWarning("Main", "made without its preloader");
         return Main::create(preloader);
     }));
+    domain.registerClass(brindlecove::zkgameapi::ZKGameAPI::makeClass());
 }
 
 }  // namespace wrenfold
