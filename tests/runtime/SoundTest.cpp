@@ -10,6 +10,7 @@
 #include "rt/Sound.h"
 #include "rt/SoundChannel.h"
 #include "rt/SoundMixer.h"
+#include "rt/Tween.h"
 
 namespace {
 
@@ -264,13 +265,18 @@ TEST_F(SoundTest, ThirtyTwoChannelsAtMostAndDroppedChannelsStillPlayToTheEnd) {
     EXPECT_TRUE(sound->play());
 }
 
-TEST_F(SoundTest, ByNameLengthAndPlayAndPosition) {
+TEST_F(SoundTest, ByNameLengthPlayPositionAndATweenedVolume) {
     auto sound = twoSeconds();
     EXPECT_DOUBLE_EQ(sound->get("length").toNumber(), 2000);
     auto channel = sound->call("play", {1000, 1}).as<rt::SoundChannel>();
     ASSERT_TRUE(channel);
     runtime.advance(250);
     EXPECT_DOUBLE_EQ(channel->get("position").toNumber(), 1250);
+    rt::Tween::to(channel, 0.5, {.props = {{"volume", 0.6}}, .ease = rt::ease::linear});  // a music fade
+    runtime.advance(250);
+    EXPECT_DOUBLE_EQ(channel->outputVolume(), 0.8);
+    runtime.advance(250);
+    EXPECT_DOUBLE_EQ(channel->soundTransform().volume, 0.6);
     channel->call("stop");
     EXPECT_FALSE(channel->playing());
 }

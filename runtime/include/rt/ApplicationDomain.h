@@ -17,6 +17,9 @@ public:
     static std::shared_ptr<ApplicationDomain> create(std::shared_ptr<ApplicationDomain> parent = nullptr);
     /// The runtime's own domain (rt.ContentPack, rt.DisplayModule, ...).
     static std::shared_ptr<ApplicationDomain> system();
+    ~ApplicationDomain();
+    ApplicationDomain(const ApplicationDomain&) = delete;
+    ApplicationDomain& operator=(const ApplicationDomain&) = delete;
 
     /// Registers a class under its full name; a name registered before is kept (first wins) and
     /// false is returned.

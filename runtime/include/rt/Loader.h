@@ -9,6 +9,7 @@
 // Completion, progress and errors are dispatched on `info()` and never inside `load()`.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,10 @@ namespace rt {
 
 class Loader;
 
-/// Where to put the loaded classes: a new domain (the default) or an existing one.
+/// Where to put the loaded classes: a new domain (the default) or an existing one. A code module
+/// loaded into a domain that has its document class already reuses the classes there (and their
+/// class-level state) instead of registering its own; a data module's named entry classes join the
+/// domain, the first class of a name winning.
 struct LoaderContext {
     DomainPtr applicationDomain;  // null: a new child of the system domain
 };
@@ -75,6 +79,13 @@ public:
 
 private:
     struct Impl;
+    void registerWithParentScope();
+    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen);
+    bool startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
+                   DisplayObjectPtr& document, double& frameRate, int& width, int& height);
+    void fail(const std::string& type, const std::string& text, int errorID);
+    bool stale(uint64_t gen) const;
+
     std::shared_ptr<LoaderInfo> info_;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,6 +13,8 @@
 
 namespace rt {
 
+class ModuleScope;
+
 /// An object reachable by name. Subclasses publish what callers may reach:
 ///   defineOperation("notifyGame", [this](const Args& a) { notifyGame(a.at(0).toString()); return Value(); });
 ///   defineProperty("platform", [this] { return Value(platform_); }, [this](const Value& v) { platform_ = v.toString(); });
@@ -23,7 +25,7 @@ public:
     using Setter = std::function<void(const Value&)>;
     using Operation = std::function<Value(const Args&)>;
 
-    explicit Object(bool sealed = false) : sealed_(sealed) {}
+    explicit Object(bool sealed = false);
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -43,6 +45,12 @@ public:
     /// Calls a named operation, or a function stored under that name; raises rt::Error 1006 when
     /// there is none.
     virtual Value call(const std::string& name, const Args& args = {});
+    /// The loaded module whose code was running when this object was made (null: the runtime's or
+    /// the host's). Its operations called by name, and a class's constructions, run in that
+    /// module's scope when no module scope is current (see rt/ModuleScope.h); the object keeps the
+    /// module's code mapped while it lives.
+    const std::shared_ptr<ModuleScope>& scope() const { return scope_; }
+    void setScope(std::shared_ptr<ModuleScope> scope) { scope_ = std::move(scope); }
     /// Like `call`, but a missing operation gives undefined instead of raising.
     Value callIfPresent(const std::string& name, const Args& args = {});
     bool deleteProperty(const std::string& name);
@@ -59,6 +67,8 @@ private:
         Getter get;
         Setter set;
     };
+    Value callOperation(const std::string& name, const Args& args);
+    std::shared_ptr<ModuleScope> scope_;  // first: the code it keeps mapped outlives the tables below
     bool sealed_;
     std::map<std::string, Property> properties_;
     std::map<std::string, Operation> operations_;

@@ -13,8 +13,8 @@ public:
     explicit RenderContext(cairo_t* cr) : cr_(cr) {}
     /// Drawing happens in the object's local space; the renderer saves and restores around each object.
     cairo_t* cairo() const { return cr_; }
-    /// Colour transform accumulated from the ancestors and the object itself (content types that
-    /// tint their own pixels read it; the renderer applies the rest).
+    /// Colour transform accumulated from the ancestors and the object itself. The renderer applies it
+    /// to what the content draws, so content types draw their own colours and only read it.
     ColorTransform colorTransform;
     /// Transform from the object's local space into the surface being drawn.
     Matrix matrix;

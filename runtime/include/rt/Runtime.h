@@ -98,6 +98,7 @@ public:
     /// Schedules `fn` once after `ms` (at least the next pump, never inside this call). Returns an id.
     int setTimeout(std::function<void()> fn, double ms);
     void clearTimeout(int id);
+    bool hasTimer(int id) const { return scheduled_.count(id) != 0; }
     /// Repeats every `ms` until cleared.
     int setInterval(std::function<void()> fn, double ms);
     void clearInterval(int id) { clearTimeout(id); }

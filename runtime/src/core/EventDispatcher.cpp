@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "rt/ModuleScope.h"
 #include "rt/Runtime.h"
 
 namespace rt {
@@ -35,6 +36,12 @@ void EventDispatcher::addEventListener(const std::string& type, const ListenerKe
     auto& list = listeners_[type];
     for (const auto& e : list)
         if (!e.removed && e.capture == useCapture && e.key == key) return;
+    // A listener registered by a loaded module's code runs in that module's scope.
+    if (auto scope = ModuleScope::current()) {
+        listener = ModuleScope::bindCurrent(std::move(listener));
+        if (auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock()))
+            scope->trackListener(self, type, key, useCapture);
+    }
     Entry entry{key, std::make_shared<Listener>(std::move(listener)), priority, nextOrder_++, useCapture};
     // Higher priority first; equal priorities keep registration order.
     auto pos = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < priority; });

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "rt/ModuleScope.h"
+
 namespace rt {
+
+Object::Object(bool sealed) : scope_(ModuleScope::current()), sealed_(sealed) {}
 
 Value Object::get(const std::string& name) const {
     if (auto it = properties_.find(name); it != properties_.end()) return it->second.get ? it->second.get() : Value();
@@ -56,6 +60,14 @@ bool Object::hasOperation(const std::string& name) const {
 }
 
 Value Object::call(const std::string& name, const Args& args) {
+    if (scope_ && !ModuleScope::current()) {
+        ModuleScope::Enter enter(scope_);
+        return callOperation(name, args);
+    }
+    return callOperation(name, args);
+}
+
+Value Object::callOperation(const std::string& name, const Args& args) {
     if (auto it = operations_.find(name); it != operations_.end()) {
         auto op = it->second;  // keep the handler alive even if it redefines itself
         return op(args);
@@ -105,6 +117,10 @@ std::string ClassObject::shortName() const {
 
 ObjectPtr ClassObject::construct(const Args& args) const {
     if (!ctor_) throw Error("Class " + fullName_ + " cannot be instantiated.", 1001, "TypeError");
+    if (scope() && !ModuleScope::current()) {
+        ModuleScope::Enter enter(scope());
+        return ctor_(args);
+    }
     return ctor_(args);
 }
 

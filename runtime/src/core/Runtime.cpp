@@ -10,6 +10,7 @@
 
 #include "rt/Error.h"
 #include "rt/Log.h"
+#include "rt/ModuleScope.h"
 
 namespace rt {
 namespace {
@@ -79,20 +80,23 @@ Runtime* Runtime::currentOrNull() { return g_current; }
 
 int Runtime::setTimeout(std::function<void()> fn, double ms) {
     int id = nextTimerId_++;
-    scheduled_[id] = Scheduled{now() + std::max(0.0, ms), seq_++, id, 0, std::move(fn)};
+    scheduled_[id] = Scheduled{now() + std::max(0.0, ms), seq_++, id, 0, ModuleScope::bindCurrent(std::move(fn))};
+    if (auto scope = ModuleScope::current()) scope->trackTimer(id);
     return id;
 }
 
 int Runtime::setInterval(std::function<void()> fn, double ms) {
     int id = nextTimerId_++;
     double interval = std::max(1.0, ms);
-    scheduled_[id] = Scheduled{now() + interval, seq_++, id, interval, std::move(fn)};
+    scheduled_[id] = Scheduled{now() + interval, seq_++, id, interval, ModuleScope::bindCurrent(std::move(fn))};
+    if (auto scope = ModuleScope::current()) scope->trackTimer(id);
     return id;
 }
 
 void Runtime::clearTimeout(int id) { scheduled_.erase(id); }
 
 void Runtime::post(std::function<void()> fn) {
+    fn = ModuleScope::bindCurrent(std::move(fn));  // no scope on other threads
     std::lock_guard<std::mutex> lock(postMutex_);
     posted_.push_back(std::move(fn));
 }

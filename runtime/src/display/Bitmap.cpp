@@ -63,11 +63,11 @@ void Bitmap::renderContent(RenderContext& ctx) const {
         m.y0 = std::round(m.y0);
         cairo_set_matrix(cr, &m);
     }
-    auto surface = detail::surfaceOf(*data_);
+    auto surface = detail::sourceOf(*data_);
     cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
-    cairo_fill(cr);
+    cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    // Painting a bounded picture skips the polygon mask a filled rectangle would need when turned.
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 

@@ -239,12 +239,12 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const Colo
         detail::blendOnto(cr.get(), target.get(), {clipRect}, *src, static_cast<int>(matrix.tx),
                           static_cast<int>(matrix.ty), mode, 1);
     } else {
-        auto s = detail::surfaceOf(*src);
+        auto s = detail::sourceOf(*src);
         cairo_matrix_t m = detail::toCairo(matrix);
         cairo_set_matrix(cr.get(), &m);
         cairo_set_source_surface(cr.get(), s.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr.get()),
-                                 smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+                                 smoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
         if (mode != BlendMode::Normal && mode != BlendMode::Layer) {
             // Other modes through a transform: place the picture first, then blend it.
             BitmapData layer(width_, height_, true, 0);
@@ -315,7 +315,7 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 bool BitmapData::encodePNG(std::string& out) const {
     out.clear();
     if (width_ == 0 || height_ == 0) return false;
-    auto s = detail::surfaceOf(*this);
+    auto s = detail::sourceOf(*this);
     return cairo_surface_write_to_png_stream(s.get(), appendBytes, &out) == CAIRO_STATUS_SUCCESS;
 }
 

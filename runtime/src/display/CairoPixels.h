@@ -27,6 +27,13 @@ inline SurfacePtr surfaceOf(const BitmapData& bd) {
         const_cast<uint8_t*>(bd.data()), CAIRO_FORMAT_ARGB32, bd.width(), bd.height(), bd.stride()));
 }
 
+/// A surface for reading the picture: opaque pictures say so, which lets Cairo copy instead of blend.
+inline SurfacePtr sourceOf(const BitmapData& bd) {
+    return SurfacePtr(cairo_image_surface_create_for_data(const_cast<uint8_t*>(bd.data()),
+                                                          bd.transparent() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                          bd.width(), bd.height(), bd.stride()));
+}
+
 inline cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
     cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);

@@ -114,7 +114,7 @@ void blendOnto(cairo_t* cr, cairo_surface_t* target, const std::vector<IRect>& c
         subtract(target, clips, src, x, y, alpha);
         return;
     }
-    auto surface = surfaceOf(src);
+    auto surface = sourceOf(src);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, cairoOperator(mode));

@@ -55,6 +55,7 @@ std::shared_ptr<MixerState> MixerState::existing() {
 std::shared_ptr<MixerState> MixerState::current() {
     if (auto state = existing()) return state;
     Runtime& runtime = Runtime::current();
+    std::erase_if(registry(), [](const auto& entry) { return entry.second.expired(); });
     auto state = std::make_shared<MixerState>(runtime);
     state->useBackend(defaultKind(runtime));
     registry()[&runtime] = state;

@@ -1,0 +1,40 @@
+// Reads the entries of a zip archive held in memory (data modules are zip archives).
+//
+//   std::string error;
+//   auto zip = rt::ZipReader::open(bytes, &error);
+//   std::string manifest;
+//   if (zip && zip->read("manifest.json", manifest, &error)) { ... }
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class ZipReader {
+public:
+    /// Largest entry read whole; a bigger one (or a forged size) is refused, not allocated.
+    static constexpr size_t kMaxEntrySize = size_t{512} << 20;
+
+    /// Opens the archive and checks its directory; null and `error` when it is no readable zip
+    /// (truncated, corrupt, not a zip at all).
+    static std::unique_ptr<ZipReader> open(std::string bytes, std::string* error = nullptr);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    /// Entry names in archive order.
+    std::vector<std::string> names() const;
+    bool has(const std::string& name) const;
+    /// Reads an entry completely, checking its checksum; false and `error` when missing or damaged.
+    bool read(const std::string& name, std::string& out, std::string* error = nullptr) const;
+
+private:
+    struct Impl;
+    explicit ZipReader(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

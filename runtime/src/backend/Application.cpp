@@ -1,0 +1,253 @@
+// The program runner: options, backend choice, the frame loop and scripted input.
+#include "rt/Application.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "rt/BitmapData.h"
+#include "rt/HeadlessBackend.h"
+#include "rt/InputDispatcher.h"
+#include "rt/Log.h"
+#include "rt/Renderer.h"
+#include "rt/Runtime.h"
+#include "rt/SdlBackend.h"
+#include "rt/Stage.h"
+#include "rt/Value.h"
+#include "text/StyledText.h"
+
+namespace rt {
+
+Application::Options Application::parseArgs(int argc, const char* const* argv, Options defaults) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseArgs(args, std::move(defaults));
+}
+
+Application::Options Application::parseArgs(int argc, const char* const* argv) {
+    return parseArgs(argc, argv, Options{});
+}
+
+Application::Options Application::parseArgs(const std::vector<std::string>& args, Options o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 < args.size()) {
+                out = args[++i];
+                return true;
+            }
+            logWarning("app", a + " needs a value");
+            return false;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (value(v)) {
+                double n = Value(v).toNumber();
+                if (n == n && n >= 0)
+                    o.frames = static_cast<int>(n);
+                else
+                    logWarning("app", "--frames needs a number of frames, not \"" + v + "\"");
+            }
+        } else if (a == "--storage") {
+            value(o.storageDir);
+        } else if (a == "--screenshot") {
+            value(o.screenshot);
+        } else if (a == "--script") {
+            value(o.script);
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    return o;
+}
+
+Application::Application(Options options)
+    : options_(std::move(options)), alive_(std::make_shared<bool>(true)) {
+    Runtime::Options ro;
+    ro.manualClock = options_.manualClock;
+    ro.seed = options_.seed;
+    ro.frameRate = options_.frameRate;
+    ro.stageWidth = options_.width;
+    ro.stageHeight = options_.height;
+    ro.storageDir = options_.storageDir;
+    ro.applicationDir = options_.applicationDir;
+    runtime_ = std::make_unique<Runtime>(ro);
+    stage_ = Stage::create(options_.width, options_.height);
+    runtime_->setStage(stage_);
+
+    if (!options_.headless) {
+        if (auto window = SdlBackend::create(options_.title, options_.width, options_.height)) {
+            backend_ = std::move(window);
+        } else {
+            logWarning("app", "no display: running headless");
+        }
+    }
+    if (!backend_) {
+        headless_ = true;
+        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+    }
+    backend_->setTitle(options_.title);
+    stage_->setScreenSize(backend_->screenWidth(), backend_->screenHeight());
+
+    input_ = std::make_unique<InputDispatcher>(stage_);
+    Backend* backend = backend_.get();  // the dispatcher dies before the backend (member order)
+    input_->setCursorHandler([backend](MouseCursor c) { backend->setCursor(c); });
+    renderer_ = std::make_unique<Renderer>();
+    frame_ = std::make_unique<BitmapData>(options_.width, options_.height, false, 0xFF000000);
+    frameHook_ = runtime_->addFrameHook([this] { onFrame(); });
+
+    if (!options_.script.empty()) loadScript(options_.script);
+    if (!script_.empty()) {
+        scriptDone_ = false;
+        std::weak_ptr<bool> alive = alive_;
+        runtime_->setTimeout(
+            [this, alive] {
+                if (!alive.expired()) runScript();
+            },
+            0);
+    }
+}
+
+Application::~Application() {
+    alive_.reset();
+    if (runtime_) runtime_->removeFrameHook(frameHook_);
+    input_.reset();
+    backend_.reset();
+}
+
+void Application::processInput() {
+    for (const InputEvent& e : backend_->pollEvents()) {
+        if (e.kind == InputEvent::Kind::Quit) {
+            runtime_->requestQuit();
+            continue;
+        }
+        runtime_->guard("input", [&] { input_->handle(e); });
+    }
+}
+
+void Application::renderNow() {
+    std::vector<Rectangle> changed = renderer_->render(*stage_, *frame_);
+    Matrix m = stage_->stageToScreen();
+    double now[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    bool moved = !std::equal(now, now + 6, lastMatrix_);
+    if (changed.empty() && !moved && presentedOnce_) return;
+    if (moved || !presentedOnce_) changed = {frame_->rect()};
+    std::copy(now, now + 6, lastMatrix_);
+    presentedOnce_ = true;
+    backend_->present(*frame_, changed, m);
+}
+
+void Application::onFrame() {
+    input_->refresh();
+    renderNow();
+    ++frames_;
+    if ((options_.frames >= 0 && frames_ >= options_.frames) ||
+        (quitAtFrame_ >= 0 && frames_ >= quitAtFrame_))
+        runtime_->requestQuit();
+}
+
+void Application::step(double ms) {
+    processInput();
+    runtime_->advance(ms);
+}
+
+int Application::run() {
+    if (options_.frames == 0) runtime_->requestQuit();
+    if (runtime_->isManualClock()) {
+        while (!runtime_->quitRequested()) step(1000.0 / std::max(1.0, runtime_->frameRate()));
+    } else {
+        while (!runtime_->quitRequested()) {
+            processInput();
+            double wait = runtime_->pump();
+            if (runtime_->quitRequested()) break;
+            backend_->waitEvents(std::min(wait, 100.0));
+        }
+    }
+    if (!options_.screenshot.empty()) saveFrame(options_.screenshot);
+    return 0;
+}
+
+bool Application::saveFrame(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        frame_->data(), CAIRO_FORMAT_ARGB32, frame_->width(), frame_->height(), frame_->stride());
+    cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        logWarning("app", "could not write the screenshot " + path + ": " + cairo_status_to_string(st));
+        return false;
+    }
+    logInfo("app", "screenshot " + path);
+    return true;
+}
+
+void Application::loadScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        logError("app", "cannot read the script " + path);
+        return;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        ScriptLine s;
+        if (!(words >> s.op)) continue;
+        bool ok = false;
+        if (s.op == "click") {
+            ok = static_cast<bool>(words >> s.a >> s.b);
+        } else if (s.op == "wait" || s.op == "key") {
+            ok = static_cast<bool>(words >> s.a) && s.a >= 0;
+        } else if (s.op == "screenshot") {
+            ok = static_cast<bool>(words >> s.arg);
+        }
+        if (ok)
+            script_.push_back(s);
+        else
+            logWarning("app", path + ":" + std::to_string(number) + ": not understood: " + line);
+    }
+}
+
+void Application::runScript() {
+    while (scriptPos_ < script_.size()) {
+        const ScriptLine& s = script_[scriptPos_++];
+        if (s.op == "wait") {
+            std::weak_ptr<bool> alive = alive_;
+            runtime_->setTimeout(
+                [this, alive] {
+                    if (!alive.expired()) runScript();
+                },
+                s.a);
+            return;
+        }
+        runtime_->guard("script", [&] {
+            if (s.op == "click") {
+                Point p{s.a, s.b};
+                input_->pointerMove(p);
+                input_->pointerDown(p);
+                input_->pointerUp(p);
+            } else if (s.op == "key") {
+                int code = static_cast<int>(s.a);
+                int ch = HeadlessBackend::charCodeFor(code);
+                input_->keyDown(code, ch);
+                if (ch >= 0x20) {
+                    char32_t c = static_cast<char32_t>(ch);
+                    input_->textInput(u32ToUtf8(std::u32string_view(&c, 1)));
+                }
+                input_->keyUp(code, ch);
+            } else if (s.op == "screenshot") {
+                renderNow();
+                saveFrame(s.arg);
+            }
+        });
+    }
+    scriptDone_ = true;
+    if (headless_ && options_.frames < 0) quitAtFrame_ = frames_ + 1;
+}
+
+}  // namespace rt

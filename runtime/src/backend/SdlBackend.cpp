@@ -1,0 +1,261 @@
+// SDL2 window: streaming texture of the stage, scaled present, input translation.
+#include "rt/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "rt/BitmapData.h"
+#include "rt/Keyboard.h"
+#include "rt/Log.h"
+
+namespace rt {
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    SDL_FRect dest{0, 0, 0, 0};
+    std::map<MouseCursor, SDL_Cursor*> cursors;
+    double lastX = 0, lastY = 0;
+
+    void show() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (texture) SDL_RenderCopyF(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+    }
+
+    ~Impl() {
+        for (auto& [k, c] : cursors) SDL_FreeCursor(c);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+SdlBackend::~SdlBackend() = default;
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logInfo("window", std::string("no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    // With no display SDL may still start a virtual driver; that is a window only when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "dummy" || name == "offscreen") && !(asked && name == asked)) {
+        logInfo("window", "no display: only the " + name + " video driver is available");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        double fit = std::min({1.0, 0.9 * mode.w / width, 0.9 * mode.h / height});
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    auto& d = *b->impl_;
+    d.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE);
+    if (!d.window) {
+        logWarning("window", std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!d.renderer) {
+        logWarning("window", std::string("cannot draw into the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return b;
+}
+
+void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
+    auto& d = *impl_;
+    bool whole = false;
+    if (!d.texture || d.texW != frame.width() || d.texH != frame.height()) {
+        if (d.texture) SDL_DestroyTexture(d.texture);
+        // Premultiplied pixels of an opaque stage are straight pixels: no blending needed.
+        d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      frame.width(), frame.height());
+        d.texW = frame.width();
+        d.texH = frame.height();
+        whole = true;
+    }
+    if (!d.texture) return;
+    if (whole || changed.empty()) {
+        SDL_UpdateTexture(d.texture, nullptr, frame.data(), frame.stride());
+    } else {
+        for (const auto& r : changed) {
+            SDL_Rect rect;
+            rect.x = std::clamp(static_cast<int>(r.x), 0, d.texW);
+            rect.y = std::clamp(static_cast<int>(r.y), 0, d.texH);
+            rect.w = std::clamp(static_cast<int>(std::ceil(r.right())), rect.x, d.texW) - rect.x;
+            rect.h = std::clamp(static_cast<int>(std::ceil(r.bottom())), rect.y, d.texH) - rect.y;
+            if (rect.w <= 0 || rect.h <= 0) continue;
+            SDL_UpdateTexture(d.texture, &rect,
+                              frame.data() + static_cast<size_t>(rect.y) * frame.stride() + rect.x * 4,
+                              frame.stride());
+        }
+    }
+    d.dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
+                       static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
+    d.show();
+}
+
+int SdlBackend::keyCodeFor(int k) {
+    if (k >= SDLK_a && k <= SDLK_z) return k - SDLK_a + 'A';
+    if (k >= SDLK_0 && k <= SDLK_9) return k;
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Keyboard::F1 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+    static const std::map<int, int> table = {{SDLK_RETURN, Keyboard::ENTER},
+                                             {SDLK_KP_ENTER, Keyboard::ENTER},
+                                             {SDLK_BACKSPACE, Keyboard::BACKSPACE},
+                                             {SDLK_TAB, Keyboard::TAB},
+                                             {SDLK_ESCAPE, Keyboard::ESCAPE},
+                                             {SDLK_SPACE, Keyboard::SPACE},
+                                             {SDLK_LEFT, Keyboard::LEFT},
+                                             {SDLK_RIGHT, Keyboard::RIGHT},
+                                             {SDLK_UP, Keyboard::UP},
+                                             {SDLK_DOWN, Keyboard::DOWN},
+                                             {SDLK_HOME, Keyboard::HOME},
+                                             {SDLK_END, Keyboard::END},
+                                             {SDLK_PAGEUP, Keyboard::PAGE_UP},
+                                             {SDLK_PAGEDOWN, Keyboard::PAGE_DOWN},
+                                             {SDLK_INSERT, Keyboard::INSERT},
+                                             {SDLK_DELETE, Keyboard::DELETE},
+                                             {SDLK_LSHIFT, Keyboard::SHIFT},
+                                             {SDLK_RSHIFT, Keyboard::SHIFT},
+                                             {SDLK_LCTRL, Keyboard::CONTROL},
+                                             {SDLK_RCTRL, Keyboard::CONTROL},
+                                             {SDLK_LALT, Keyboard::ALTERNATE},
+                                             {SDLK_RALT, Keyboard::ALTERNATE},
+                                             {SDLK_KP_0, 96},
+                                             {SDLK_SEMICOLON, 186},
+                                             {SDLK_EQUALS, 187},
+                                             {SDLK_COMMA, 188},
+                                             {SDLK_MINUS, 189},
+                                             {SDLK_PERIOD, 190},
+                                             {SDLK_SLASH, 191},
+                                             {SDLK_BACKQUOTE, 192},
+                                             {SDLK_LEFTBRACKET, 219},
+                                             {SDLK_BACKSLASH, 220},
+                                             {SDLK_RIGHTBRACKET, 221},
+                                             {SDLK_QUOTE, 222}};
+    auto it = table.find(k);
+    return it == table.end() ? 0 : it->second;
+}
+
+std::vector<InputEvent> SdlBackend::pollEvents() {
+    auto& d = *impl_;
+    std::vector<InputEvent> out = Backend::pollEvents();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        InputEvent e;
+        switch (ev.type) {
+            case SDL_QUIT:
+                e.kind = InputEvent::Kind::Quit;
+                out.push_back(e);
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    e.kind = InputEvent::Kind::Resize;
+                    e.width = ev.window.data1;
+                    e.height = ev.window.data2;
+                    out.push_back(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    e.kind = InputEvent::Kind::FocusGained;
+                    out.push_back(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    e.kind = InputEvent::Kind::FocusLost;
+                    out.push_back(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    d.show();
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                d.lastX = ev.motion.x;
+                d.lastY = ev.motion.y;
+                out.push_back(InputEvent::pointer(InputEvent::Kind::PointerMove, ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button != SDL_BUTTON_LEFT) break;
+                out.push_back(InputEvent::pointer(ev.type == SDL_MOUSEBUTTONDOWN
+                                                      ? InputEvent::Kind::PointerDown
+                                                      : InputEvent::Kind::PointerUp,
+                                                  ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                e = InputEvent::pointer(InputEvent::Kind::Wheel, d.lastX, d.lastY);
+                e.delta = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                out.push_back(e);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int sym = ev.key.keysym.sym;
+                e.kind = ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.keyCode = keyCodeFor(sym);
+                e.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+                e.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+                e.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                if (sym >= 0x20 && sym < 0x7f)
+                    e.charCode = (e.shift && sym >= 'a' && sym <= 'z') ? sym - 'a' + 'A' : sym;
+                else if (sym == SDLK_RETURN || sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_ESCAPE)
+                    e.charCode = sym;
+                if (e.keyCode) out.push_back(e);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                e.kind = InputEvent::Kind::Text;
+                e.text = ev.text.text;
+                out.push_back(e);
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void SdlBackend::waitEvents(double ms) {
+    if (ms >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+}
+
+void SdlBackend::setCursor(MouseCursor cursor) {
+    auto& d = *impl_;
+    auto it = d.cursors.find(cursor);
+    if (it == d.cursors.end()) {
+        SDL_SystemCursor id = cursor == MouseCursor::Hand    ? SDL_SYSTEM_CURSOR_HAND
+                              : cursor == MouseCursor::IBeam ? SDL_SYSTEM_CURSOR_IBEAM
+                                                             : SDL_SYSTEM_CURSOR_ARROW;
+        it = d.cursors.emplace(cursor, SDL_CreateSystemCursor(id)).first;
+    }
+    if (it->second) SDL_SetCursor(it->second);
+}
+
+void SdlBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+
+int SdlBackend::screenWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return w;
+}
+
+int SdlBackend::screenHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return h;
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+// A code module mapped from bytes: an anonymous in-memory file opened with dlopen.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rt/CodeModule.h"
+
+namespace rt {
+
+/// One mapping of a module's code. Each open gives a separate image (its own statics), because
+/// each in-memory file is a file of its own and modules carry no SONAME. The image is unmapped
+/// (from the loop) after the last shared_ptr to it goes.
+class CodeImage {
+public:
+    /// Maps the bytes and checks the module's descriptor; null and `error` on failure.
+    static std::shared_ptr<CodeImage> open(const std::string& bytes, const std::string& name,
+                                           std::string* error);
+    ~CodeImage();
+    CodeImage(const CodeImage&) = delete;
+    CodeImage& operator=(const CodeImage&) = delete;
+
+    const ModuleDescriptor& descriptor() const { return *descriptor_; }
+    const std::string& documentClass() const { return documentClass_; }
+
+private:
+    CodeImage() = default;
+    void* handle_ = nullptr;
+    int fd_ = -1;
+    const ModuleDescriptor* descriptor_ = nullptr;
+    std::string documentClass_;
+};
+
+}  // namespace rt

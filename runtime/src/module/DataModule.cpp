@@ -1,0 +1,112 @@
+// Data modules: entries read and checked up front, assets decoded when their class is constructed.
+#include "DataModule.h"
+
+#include <map>
+
+#include "rt/Bitmap.h"
+#include "rt/BitmapData.h"
+#include "rt/ContentPack.h"
+#include "rt/DisplayModule.h"
+#include "rt/EmbeddedAsset.h"
+#include "rt/Log.h"
+#include "rt/ModuleFormat.h"
+#include "rt/Sound.h"
+#include "rt/ZipReader.h"
+
+namespace rt {
+
+std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* error) {
+    auto zip = ZipReader::open(std::move(bytes), error);
+    if (!zip) return nullptr;
+    std::string text;
+    if (!zip->read(std::string(kManifestEntry), text, error)) return nullptr;
+    auto manifest = ModuleManifest::parse(text, error);
+    if (!manifest) return nullptr;
+    std::unique_ptr<DataModule> module(new DataModule());
+    module->manifest_ = std::move(*manifest);
+    // Files shared by several entries are read once.
+    std::map<std::string, std::shared_ptr<const std::string>> byFile;
+    for (const auto& entry : module->manifest_.entries) {
+        auto& slot = byFile[entry.file];
+        if (!slot) {
+            auto data = std::make_shared<std::string>();
+            if (!zip->read(entry.file, *data, error)) return nullptr;
+            slot = std::move(data);
+        }
+        module->bytes_.push_back(slot);
+    }
+    return module;
+}
+
+ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
+                                const std::string& name) {
+    if (kind == "bitmap") {
+        std::string why;
+        auto data = BitmapData::decode(*bytes, &why);
+        if (!data) {
+            // The pack goes on without this picture: an empty one shows nothing.
+            logError("loader", "picture \"" + name + "\" cannot be decoded: " + why);
+            data = std::make_shared<BitmapData>(1, 1, true, 0x00000000);
+        }
+        return std::make_shared<Bitmap>(std::move(data));
+    }
+    if (kind == "sound") {
+        if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), name))
+            return sound;
+        // Not playable here (the sound system has said why): the bytes stay reachable.
+        logError("loader", "sound \"" + name + "\" cannot be decoded; kept as bytes");
+    }
+    return std::make_shared<EmbeddedAsset>(kind, bytes);
+}
+
+std::vector<ClassPtr> DataModule::makeClasses(ApplicationDomain& domain) const {
+    std::vector<ClassPtr> out;
+    std::map<std::string, std::pair<ClassPtr, std::string>> shared;  // class and the file it is bound to
+    for (size_t i = 0; i < manifest_.entries.size(); ++i) {
+        const auto& entry = manifest_.entries[i];
+        if (!entry.className.empty()) {
+            if (auto it = shared.find(entry.className); it != shared.end()) {
+                if (it->second.second != entry.file)
+                    logWarning("loader",
+                               "class " + entry.className + " stands for two files; the first is used");
+                out.push_back(it->second.first);
+                continue;
+            }
+        }
+        std::string fullName = entry.className.empty() ? "Entry" + std::to_string(i) : entry.className;
+        auto bytes = bytes_[i];
+        std::string kind = entry.kind, name = entry.name;
+        auto cls = std::make_shared<ClassObject>(
+            fullName, [kind, bytes, name](const Args&) { return makeAsset(kind, bytes, name); });
+        if (!entry.className.empty()) {
+            shared.emplace(entry.className, std::make_pair(cls, entry.file));
+            domain.registerClass(cls);
+        }
+        out.push_back(std::move(cls));
+    }
+    return out;
+}
+
+DisplayObjectPtr DataModule::makeDocument(ApplicationDomain& domain, std::string* error) const {
+    if (manifest_.documentClass == kContentPackClass) {
+        auto pack = ContentPack::create();
+        auto classes = makeClasses(domain);
+        for (size_t i = 0; i < classes.size(); ++i)
+            pack->registerClass(manifest_.entries[i].name, classes[i]);
+        return pack;
+    }
+    if (manifest_.documentClass == kDisplayModuleClass) {
+        auto module = DisplayModule::create();
+        module->build(manifest_.layout, [this](const std::string& entryName) -> ObjectPtr {
+            for (size_t i = 0; i < manifest_.entries.size(); ++i)
+                if (manifest_.entries[i].name == entryName)
+                    return makeAsset(manifest_.entries[i].kind, bytes_[i], entryName);
+            return nullptr;
+        });
+        return module;
+    }
+    if (error) *error = "unknown document class \"" + manifest_.documentClass + "\"";
+    return nullptr;
+}
+
+}  // namespace rt

@@ -1,0 +1,451 @@
+// Loading modules and pictures: reading the bytes, telling the kind, mapping code into a domain,
+// building data modules, and reporting every step from the loop, never inside load().
+#include "rt/Loader.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CodeImage.h"
+#include "DataModule.h"
+#include "rt/Bitmap.h"
+#include "rt/BitmapData.h"
+#include "rt/Log.h"
+#include "rt/ModuleFormat.h"
+#include "rt/ModuleScope.h"
+#include "rt/Runtime.h"
+#include "rt/UncaughtErrorEvent.h"
+
+namespace rt {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "loader";
+constexpr const char* kUnload = "unload";
+constexpr int kNotFound = 2035;  // the runtime's "URL not found"
+
+enum class Place { App, Storage, File, Remote, Refused };
+
+struct Where {
+    Place place = Place::Refused;
+    fs::path path;       // local files
+    std::string reason;  // refused addresses
+};
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    auto rel = path.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// A name relative to a folder, kept inside it.
+Where inFolder(Place place, const std::string& folder, std::string_view name) {
+    Where w;
+    fs::path base = fs::path(folder).lexically_normal();
+    fs::path rel(std::string{name});
+    if (rel.is_absolute()) {
+        w.reason = "an absolute name where a relative one belongs";
+        return w;
+    }
+    fs::path full = (base / rel).lexically_normal();
+    if (!isInside(full, base)) {
+        w.reason = "the name leaves its folder";
+        return w;
+    }
+    w.place = place;
+    w.path = full;
+    return w;
+}
+
+Where resolve(const std::string& url) {
+    auto& rt = Runtime::current();
+    auto lower = [&](size_t n) {
+        std::string s = url.substr(0, n);
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (lower(7) == "http://" || lower(8) == "https://") return Where{Place::Remote, {}, {}};
+    if (url.rfind("app-storage:/", 0) == 0) {
+        std::string_view rest(url);
+        rest.remove_prefix(std::strlen("app-storage:/"));
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        return inFolder(Place::Storage, rt.storageDir(), percentDecode(rest));
+    }
+    if (url.rfind("app:/", 0) == 0) {
+        std::string_view rest(url);
+        rest.remove_prefix(std::strlen("app:/"));
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        return inFolder(Place::App, rt.applicationDir(), percentDecode(rest));
+    }
+    if (lower(5) == "file:") {
+        std::string_view rest(url);
+        rest.remove_prefix(5);
+        if (rest.rfind("//", 0) == 0) {
+            rest.remove_prefix(2);
+            // Only this machine: "file:///path" or "file://localhost/path".
+            if (rest.rfind("localhost", 0) == 0) rest.remove_prefix(std::strlen("localhost"));
+            if (rest.empty() || rest.front() != '/')
+                return Where{Place::Refused, {}, "a file address of another host"};
+        }
+        std::string path = percentDecode(rest);
+        if (path.empty() || path.front() != '/')
+            return Where{Place::Refused, {}, "a file address without a path"};
+        return Where{Place::File, fs::path(path).lexically_normal(), {}};
+    }
+    if (!url.empty() && url.front() == '/') return Where{Place::File, fs::path(url).lexically_normal(), {}};
+    auto colon = url.find(':');
+    if (colon != std::string::npos && url.find('/') > colon)
+        return Where{Place::Refused, {}, "an address of unknown scheme"};
+    return inFolder(Place::App, rt.applicationDir(), url);
+}
+
+// Code runs only from the application folder, never from the storage folder (downloads land there).
+bool codeAllowedFrom(const fs::path& path, std::string* why) {
+    auto& rt = Runtime::current();
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) real = path;
+    fs::path app = fs::weakly_canonical(rt.applicationDir(), ec);
+    if (ec) app = fs::path(rt.applicationDir()).lexically_normal();
+    fs::path storage = fs::weakly_canonical(rt.storageDir(), ec);
+    if (ec) storage = fs::path(rt.storageDir()).lexically_normal();
+    if (isInside(real, storage)) {
+        *why = "code is never loaded from the storage folder";
+        return false;
+    }
+    if (!isInside(real, app)) {
+        *why = "code is only loaded from the application folder";
+        return false;
+    }
+    return true;
+}
+
+bool readFile(const fs::path& path, std::string& out, std::string* why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        *why = fs::exists(path, ec) ? "not a file" : "no such file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *why = "cannot be opened";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        *why = "cannot be read";
+        return false;
+    }
+    out = std::move(ss).str();
+    return true;
+}
+
+bool isPicture(const std::string& b) {
+    auto u = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() >= 8 && u(0) == 0x89 && b.compare(1, 3, "PNG") == 0) return true;
+    if (b.size() >= 3 && u(0) == 0xFF && u(1) == 0xD8 && u(2) == 0xFF) return true;
+    return b.size() >= 6 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0);
+}
+
+// Keeps the module's code mapped for as long as anything holds its document object.
+struct RetainedContent {
+    ModuleScopePtr scope;  // destroyed last
+    DisplayObjectPtr object;
+};
+
+DisplayObjectPtr retainCode(DisplayObjectPtr object, ModuleScopePtr scope) {
+    auto* raw = object.get();
+    auto holder = std::make_shared<RetainedContent>(RetainedContent{std::move(scope), std::move(object)});
+    return DisplayObjectPtr(holder, raw);
+}
+
+}  // namespace
+
+struct Loader::Impl {
+    uint64_t generation = 0;  // a new load, close or unload makes earlier posted steps stale
+    bool loading = false;
+    DisplayObjectPtr content;
+    ModuleScopePtr scope;
+    ModuleScopePtr parentScope;  // the module that made this loader, if any
+};
+
+Loader::Loader() : info_(std::make_shared<LoaderInfo>()), impl_(std::make_unique<Impl>()) {
+    // A loader made by a module's code ends with that module.
+    impl_->parentScope = ModuleScope::current();
+}
+
+Loader::~Loader() {
+    if (impl_->scope) {
+        ModuleScope::Enter outside(nullptr);
+        impl_->scope->stop();
+    }
+}
+
+void Loader::close() {
+    ++impl_->generation;
+    impl_->loading = false;
+}
+
+void Loader::load(const std::string& url, const LoaderContext& context) {
+    if (impl_->content) unload();
+    close();
+    info_->url_ = url;
+    uint64_t gen = impl_->generation;
+    impl_->loading = true;
+    Where where = resolve(url);
+    std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
+    registerWithParentScope();
+    ModuleScope::Enter outside(nullptr);  // the steps are the runtime's, whoever asked
+    Runtime::current().post([weak, gen, url, where, context] {
+        auto self = weak.lock();
+        if (!self || self->impl_->generation != gen) return;
+        if (where.place == Place::Refused) {
+            logError(kTag, "refused to load \"" + url + "\": " + where.reason);
+            self->fail(ErrorEvent::SECURITY_ERROR,
+                       "Error #2048: Security sandbox violation: " + url + " (" + where.reason + ")",
+                       errors::kSecurityError);
+            return;
+        }
+        if (where.place == Place::Remote) {
+            logError(kTag, "cannot load \"" + url + "\": remote modules and pictures are not supported here");
+            self->fail(ErrorEvent::IO_ERROR, "Error #2032: Stream Error. URL: " + url, errors::kIOError);
+            return;
+        }
+        std::string bytes, why;
+        if (!readFile(where.path, bytes, &why)) {
+            logError(kTag, "cannot load \"" + url + "\" (" + where.path.string() + "): " + why);
+            self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + url, kNotFound);
+            return;
+        }
+        self->finish(std::move(bytes), context, where.path.string(), gen);
+    });
+}
+
+void Loader::loadBytes(std::string bytes, const LoaderContext& context, const std::string& origin) {
+    if (impl_->content) unload();
+    close();
+    if (info_->url_.empty()) info_->url_ = origin;
+    uint64_t gen = impl_->generation;
+    impl_->loading = true;
+    std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
+    registerWithParentScope();
+    // The origin decides whether code may run: resolve it now, as load() would.
+    std::string originPath;
+    if (!origin.empty()) {
+        Where w = resolve(origin);
+        if (w.place == Place::App || w.place == Place::Storage || w.place == Place::File)
+            originPath = w.path.string();
+    }
+    ModuleScope::Enter outside(nullptr);
+    auto shared = std::make_shared<std::string>(std::move(bytes));
+    Runtime::current().post([weak, gen, shared, context, originPath] {
+        auto self = weak.lock();
+        if (!self || self->impl_->generation != gen) return;
+        self->finish(std::move(*shared), context, originPath, gen);
+    });
+}
+
+void Loader::registerWithParentScope() {
+    auto parent = impl_->parentScope;
+    if (!parent || impl_->scope) return;
+    std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
+    parent->addStopHook([weak] {
+        if (auto self = weak.lock()) {
+            self->close();
+            self->unload();
+        }
+    });
+    impl_->parentScope.reset();  // once is enough
+}
+
+void Loader::fail(const std::string& type, const std::string& text, int errorID) {
+    impl_->loading = false;
+    ErrorEvent e(type, text, errorID);
+    info_->dispatchEvent(e);
+}
+
+bool Loader::stale(uint64_t gen) const { return impl_->generation != gen; }
+
+void Loader::finish(std::string bytes, const LoaderContext& context, const std::string& originPath,
+                    uint64_t gen) {
+    auto keep = shared_from_this();
+    const std::string& url = info_->url_;
+    info_->bytesTotal_ = static_cast<double>(bytes.size());
+    info_->bytesLoaded_ = 0;
+    info_->dispatchEvent(Event::OPEN);
+    if (stale(gen)) return;
+    info_->bytesLoaded_ = info_->bytesTotal_;
+    ProgressEvent progress(ProgressEvent::PROGRESS, info_->bytesLoaded_, info_->bytesTotal_);
+    info_->dispatchEvent(progress);
+    if (stale(gen)) return;
+
+    auto kind = moduleKindOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    DomainPtr domain =
+        context.applicationDomain ? context.applicationDomain : ApplicationDomain::create(nullptr);
+    DisplayObjectPtr document;
+    double frameRate = Runtime::current().frameRate();
+    int width = 0, height = 0;
+    if (kind == ModuleKind::Code) {
+        std::string why;
+        if (originPath.empty() || !codeAllowedFrom(originPath, &why)) {
+            if (originPath.empty()) why = "code of unknown origin is not loaded";
+            logError(kTag,
+                     "refused to run code from \"" + (originPath.empty() ? url : originPath) + "\": " + why);
+            fail(ErrorEvent::SECURITY_ERROR,
+                 "Error #2048: Security sandbox violation: " + url + " (" + why + ")",
+                 errors::kSecurityError);
+            return;
+        }
+        if (!startCode(bytes, domain, url, document, frameRate, width, height)) return;
+    } else if (kind == ModuleKind::Data) {
+        std::string why;
+        auto module = DataModule::open(std::move(bytes), &why);
+        if (module) document = module->makeDocument(*domain, &why);
+        if (!document) {
+            logError(kTag, "cannot load the data module \"" + url + "\": " + why);
+            fail(ErrorEvent::IO_ERROR,
+                 "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + url, errors::kIOError);
+            return;
+        }
+        if (module->manifest().frameRate > 0) frameRate = module->manifest().frameRate;
+        width = module->manifest().width;
+        height = module->manifest().height;
+    } else if (isPicture(bytes)) {
+        std::string why;
+        auto data = BitmapData::decode(bytes, &why);
+        if (!data) {
+            logError(kTag, "cannot decode the picture \"" + url + "\": " + why);
+            fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. URL: " + url,
+                 errors::kIOError);
+            return;
+        }
+        width = data->width();
+        height = data->height();
+        document = std::make_shared<Bitmap>(std::move(data));
+    } else {
+        logError(kTag, "\"" + url + "\" is neither a module nor a picture");
+        fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. URL: " + url,
+             errors::kIOError);
+        return;
+    }
+    if (stale(gen)) return;
+
+    info_->domain_ = domain;
+    info_->frameRate_ = frameRate;
+    info_->width_ = width;
+    info_->height_ = height;
+    impl_->content = impl_->scope ? retainCode(document, impl_->scope) : document;
+    info_->content_ = impl_->content;
+    impl_->loading = false;
+    // Under the loader before "init", so a module on the stage has had "addedToStage" by then.
+    addChild(impl_->content);
+    if (stale(gen)) return;
+    info_->dispatchEvent(Event::INIT);
+    if (stale(gen)) return;
+    info_->dispatchEvent(Event::COMPLETE);
+}
+
+bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
+                       DisplayObjectPtr& document, double& frameRate, int& width, int& height) {
+    std::string why;
+    auto image = CodeImage::open(bytes, fs::path(url).filename().string(), &why);
+    if (!image) {
+        logError(kTag, "cannot load the code module \"" + url + "\": " + why);
+        fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + url,
+             errors::kIOError);
+        return false;
+    }
+    const auto& d = image->descriptor();
+    auto scope = ModuleScope::create(url);
+    std::weak_ptr<LoaderInfo> weakInfo = info_;
+    scope->setErrorHandler([weakInfo, url](const std::exception& error, const std::string& where) {
+        int id = 0;
+        std::string name = "Error", stack;
+        if (auto* e = dynamic_cast<const Error*>(&error)) {
+            id = e->errorID();
+            name = e->name();
+            stack = e->stackTrace();
+        }
+        logError(kTag, "uncaught " + name + " #" + std::to_string(id) + " in " + where + " of \"" + url +
+                           "\": " + error.what());
+        if (auto info = weakInfo.lock()) {
+            UncaughtErrorEvent e(error.what(), id, name, stack);
+            info->uncaughtErrorEvents()->dispatchEvent(e);
+        }
+    });
+    impl_->scope = scope;
+    // A domain that has the module's classes already keeps them, with their class-level state:
+    // this copy of the code is not needed and is let go.
+    bool registered = domain->hasDefinition(image->documentClass());
+    if (!registered) {
+        scope->retain(image);
+        domain->retain(image);
+    }
+    try {
+        ModuleScope::Enter enter(scope);
+        if (!registered) d.registerClasses(*domain);
+        auto cls = domain->getDefinition(image->documentClass());
+        if (!cls)
+            throw Error("the module registered no class " + image->documentClass(), 1065, "ReferenceError");
+        document = std::dynamic_pointer_cast<DisplayObject>(cls->construct());
+        if (!document)
+            throw Error("the document class " + image->documentClass() + " makes no display object", 1034,
+                        "TypeError");
+    } catch (const std::exception& e) {
+        scope->reportError(e, "start-up");
+        scope->stop();
+        impl_->scope.reset();
+        fail(ErrorEvent::IO_ERROR, std::string("Error #2032: the module failed to start: ") + e.what(),
+             errors::kIOError);
+        return false;
+    }
+    frameRate = d.frameRate > 0 ? d.frameRate : frameRate;
+    width = d.width;
+    height = d.height;
+    return true;
+}
+
+void Loader::unload() {
+    ++impl_->generation;
+    impl_->loading = false;
+    ModuleScope::Enter outside(nullptr);
+    if (impl_->scope) impl_->scope->stop();
+    auto content = std::move(impl_->content);
+    impl_->content.reset();
+    auto scope = std::move(impl_->scope);
+    impl_->scope.reset();
+    if (!content) return;
+    if (content->parent().get() == this) removeChild(content);
+    info_->content_.reset();
+    // Dropped from the loop, not here: the module's own handler may be what called unload().
+    if (auto* rt = Runtime::currentOrNull())
+        rt->post([content = std::move(content)]() mutable { content.reset(); });
+    info_->dispatchEvent(kUnload);
+}
+
+}  // namespace rt

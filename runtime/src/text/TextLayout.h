@@ -1,0 +1,65 @@
+// Lays out styled text with Pango, one Pango layout per paragraph so that alignment and leading
+// follow each paragraph's own format, and draws, measures and hit-tests the result.
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <vector>
+
+#include "rt/Geometry.h"
+#include "text/StyledText.h"
+
+namespace rt {
+
+class TextLayout {
+public:
+    struct Line {
+        int start = 0;   // first character (index into the whole text)
+        int length = 0;  // characters, without the line break
+        int paragraph = 0;
+        double x = 0;  // left of the line's origin, in the text box
+        double top = 0, height = 0, baseline = 0, width = 0;
+        PangoLayoutLine* pango = nullptr;
+    };
+
+    TextLayout() = default;
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    /// Lays out `text` in a box `boxWidth` wide (the field's width without its gutters).
+    /// `emptyFormat` sizes lines that hold no character. `password` shows every character as "*".
+    void layout(const StyledText& text, const TextFormat& emptyFormat, double boxWidth, bool wordWrap,
+                bool password);
+
+    double textWidth() const { return textWidth_; }
+    double textHeight() const { return textHeight_; }
+    int numLines() const { return static_cast<int>(lines_.size()); }
+    const std::vector<Line>& lines() const { return lines_; }
+
+    /// Draws the text with its top-left at (ox, oy); highlights [selBegin, selEnd) and draws a caret
+    /// before character `caret` when caret >= 0.
+    void draw(cairo_t* cr, double ox, double oy, int selBegin = 0, int selEnd = 0, int caret = -1) const;
+    /// Character index nearest to a point of the text box (caret position for a click).
+    int indexAt(double x, double y) const;
+    /// The caret's rectangle before character `index`, in the text box.
+    Rectangle caretRect(int index) const;
+    /// Line holding character `index`.
+    int lineOf(int index) const;
+
+private:
+    struct Paragraph {
+        PangoLayout* layout = nullptr;
+        int start = 0;
+        std::vector<int> bytes;  // byte offset of each character, plus the end
+    };
+    void clear();
+    int byteToChar(const Paragraph& p, int byte) const;
+    double lineX(const Line& line, int index) const;
+
+    std::vector<Paragraph> paragraphs_;
+    std::vector<Line> lines_;
+    double textWidth_ = 0, textHeight_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,142 @@
+// Pictures: pixel access, copies with and without alpha merge, colour bounds, blends and PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "rt/BitmapData.h"
+#include "rt/DisplayObject.h"
+
+namespace {
+
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "0x%08X, expected 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DisplayBitmapDataTest, PixelsSpeakStraightArgb) {
+    rt::BitmapData see(4, 4, true, 0);
+    see.setPixel32(1, 1, 0x80FF8000);
+    EXPECT_TRUE(near(see.getPixel32(1, 1), 0x80FF8000));
+    EXPECT_EQ(see.getPixel(1, 1) >> 16, 0xFFu);
+    EXPECT_EQ(see.getPixel32(9, 9), 0u);  // outside
+    see.setPixel32(-1, 0, 0xFFFFFFFF);    // ignored
+    rt::BitmapData opaque(4, 4, false, 0x00123456);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF123456u);
+    opaque.setPixel32(2, 2, 0x00ABCDEF);
+    EXPECT_EQ(opaque.getPixel32(2, 2), 0xFFABCDEFu);
+}
+
+TEST(DisplayBitmapDataTest, CopyReplacesOrMergesAndClipsToBothPictures) {
+    rt::BitmapData src(4, 4, true, 0x800000FF);
+    struct Case {
+        bool merge;
+        uint32_t expected;
+    };
+    for (auto c : {Case{false, 0x800000FF}, Case{true, 0xFF7F0080}}) {
+        rt::BitmapData dst(6, 6, true, 0xFFFF0000);
+        // Half of the source rectangle lies outside the source, and the copy runs past the destination.
+        dst.copyPixels(src, {2, 2, 4, 4}, {4, 4}, c.merge);
+        EXPECT_TRUE(near(dst.getPixel32(4, 4), c.expected)) << c.merge;
+        EXPECT_TRUE(near(dst.getPixel32(5, 5), c.expected)) << c.merge;
+        EXPECT_EQ(dst.getPixel32(3, 3), 0xFFFF0000u) << c.merge;
+    }
+}
+
+TEST(DisplayBitmapDataTest, CopyWithinOnePictureHandlesOverlap) {
+    rt::BitmapData pic(4, 1, true, 0);
+    for (int x = 0; x < 4; ++x) pic.setPixel32(x, 0, 0xFF000000u | static_cast<uint32_t>(x + 1));
+    pic.copyPixels(pic, {0, 0, 3, 1}, {1, 0});
+    EXPECT_EQ(pic.getPixel32(1, 0), 0xFF000001u);
+    EXPECT_EQ(pic.getPixel32(2, 0), 0xFF000002u);
+    EXPECT_EQ(pic.getPixel32(3, 0), 0xFF000003u);
+}
+
+TEST(DisplayBitmapDataTest, ColourBoundsFindOrAvoidAColour) {
+    rt::BitmapData pic(20, 20, true, 0);
+    pic.fillRect({3, 5, 5, 5}, 0xFF00FF00);
+    pic.setPixel32(12, 6, 0x40FFFFFF);
+    EXPECT_EQ(pic.getColorBoundsRect(0xFFFFFFFF, 0xFF00FF00, true), (rt::Rectangle{3, 5, 5, 5}));
+    EXPECT_EQ(pic.opaqueBounds(), (rt::Rectangle{3, 5, 10, 5}));
+    EXPECT_EQ(pic.getColorBoundsRect(0xFFFFFFFF, 0xFF0000FF, true), (rt::Rectangle{}));
+    rt::BitmapData empty(8, 8, true, 0);
+    EXPECT_EQ(empty.opaqueBounds(), (rt::Rectangle{}));
+}
+
+TEST(DisplayBitmapDataTest, ColourTransformStaysInItsRectangle) {
+    rt::BitmapData pic(4, 4, true, 0xFFFFFFFF);
+    rt::ColorTransform ct;
+    ct.redMultiplier = 0;
+    ct.alphaMultiplier = 0.5;
+    pic.colorTransform({0, 0, 2, 4}, ct);
+    EXPECT_TRUE(near(pic.getPixel32(1, 1), 0x8000FFFF));
+    EXPECT_EQ(pic.getPixel32(2, 1), 0xFFFFFFFFu);
+}
+
+TEST(DisplayBitmapDataTest, SubtractDrawDarkensThePicture) {
+    rt::BitmapData base(4, 4, false, 0xFF808080), sub(2, 2, true, 0xFF102030);
+    rt::BlendMode mode = rt::BlendMode::Subtract;
+    base.draw(sub, rt::Matrix::translation(1, 1), nullptr, &mode);
+    EXPECT_TRUE(near(base.getPixel32(1, 1), 0xFF706050));
+    EXPECT_EQ(base.getPixel32(0, 0), 0xFF808080u);
+    EXPECT_EQ(base.getPixel32(3, 3), 0xFF808080u);
+}
+
+TEST(DisplayBitmapDataTest, CloneIsIndependent) {
+    rt::BitmapData pic(2, 2, true, 0xFF112233);
+    auto copy = pic.clone();
+    pic.setPixel32(0, 0, 0);
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFF112233u);
+    EXPECT_NE(copy->revision(), 0u);
+}
+
+TEST(DisplayBitmapDataTest, PngRoundTripKeepsThePixels) {
+    rt::BitmapData pic(7, 5, true, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            pic.setPixel32(
+                x, y,
+                (x == 3 ? 0x80000000u : 0xFF000000u) | static_cast<uint32_t>(x * 0x200000 + y * 0x3300 + 7));
+    std::string png;
+    ASSERT_TRUE(pic.encodePNG(png));
+    std::string error;
+    auto back = rt::BitmapData::decode(png, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width(), 7);
+    EXPECT_EQ(back->height(), 5);
+    EXPECT_TRUE(back->transparent());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_TRUE(near(back->getPixel32(x, y), pic.getPixel32(x, y), 1)) << x << "," << y;
+
+    auto dir = std::filesystem::path(TEST_BINARY_DIR) / "bitmapdata_png";
+    std::filesystem::create_directories(dir);
+    auto file = (dir / "pic.png").string();
+    ASSERT_TRUE(pic.savePNG(file));
+    auto loaded = rt::BitmapData::load(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(near(loaded->getPixel32(6, 4), pic.getPixel32(6, 4), 1));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DisplayBitmapDataTest, BrokenPicturesAreRefusedWithAReason) {
+    rt::BitmapData pic(3, 3, true, 0xFF00FF00);
+    std::string png;
+    ASSERT_TRUE(pic.encodePNG(png));
+    for (std::string bytes :
+         {std::string(), std::string("not a picture at all"), png.substr(0, png.size() / 2)}) {
+        std::string error;
+        EXPECT_EQ(rt::BitmapData::decode(bytes, &error), nullptr) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(rt::BitmapData::load("/nonexistent/dir/pic.png"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "rt/Application.h"
+#include "rt/BitmapData.h"
+#include "rt/HeadlessBackend.h"
+#include "rt/InputDispatcher.h"
+#include "rt/Keyboard.h"
+#include "rt/MouseEvent.h"
+#include "rt/Runtime.h"
+#include "rt/Sprite.h"
+#include "rt/Stage.h"
+#include "rt/TextField.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                (std::string("rt-headless-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string str() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+rt::Application::Options headlessOptions(const TempDir& dir, std::vector<std::string> args = {}) {
+    rt::Application::Options base;
+    base.manualClock = true;
+    base.width = 200;
+    base.height = 100;
+    base.storageDir = dir.str();
+    args.insert(args.begin(), "--headless");
+    return rt::Application::parseArgs(args, base);
+}
+
+// A square that turns green when clicked, in a container shifted and scaled.
+rt::SpritePtr addToggle(rt::Application& app) {
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->setX(40);
+    holder->setY(20);
+    holder->setScaleX(2);
+    holder->setScaleY(2);
+    auto sq = std::make_shared<rt::Sprite>();
+    sq->graphics().beginFill(0xFF0000);
+    sq->graphics().drawRect(0, 0, 20, 20);
+    sq->graphics().endFill();
+    sq->setButtonMode(true);
+    std::weak_ptr<rt::Sprite> weak = sq;
+    sq->addEventListener(rt::MouseEvent::CLICK, [weak](rt::Event&) {
+        if (auto s = weak.lock()) {
+            s->graphics().clear();
+            s->graphics().beginFill(0x00FF00);
+            s->graphics().drawRect(0, 0, 20, 20);
+            s->graphics().endFill();
+        }
+    });
+    holder->addChild(sq);
+    app.stage()->addChild(holder);
+    return sq;
+}
+
+TEST(HeadlessTest, ClickChangesThePixelsOfTheNextFrame) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir));
+    ASSERT_TRUE(app.headless());
+    auto& screen = dynamic_cast<rt::HeadlessBackend&>(app.backend());
+    addToggle(app);
+    app.step(40);
+    EXPECT_EQ(screen.pixel(60, 40), 0xFFFF0000u);   // inside the square (40..80, 20..60)
+    EXPECT_EQ(screen.pixel(100, 40), 0xFFFFFFFFu);  // the stage's white
+    int presents = screen.presentCount();
+    app.step(100);
+    EXPECT_EQ(screen.presentCount(), presents);  // nothing changed, nothing presented
+
+    screen.click(100, 40);  // beside it: no change
+    app.step(40);
+    EXPECT_EQ(screen.pixel(60, 40), 0xFFFF0000u);
+    screen.click(75, 55);
+    app.step(40);
+    EXPECT_EQ(screen.pixel(60, 40), 0xFF00FF00u);
+    EXPECT_EQ(screen.cursor(), rt::MouseCursor::Hand);
+    EXPECT_GT(screen.presentCount(), presents);
+}
+
+TEST(HeadlessTest, ResizedScreenShowsTheStageScaled) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir));
+    auto& screen = dynamic_cast<rt::HeadlessBackend&>(app.backend());
+    addToggle(app);
+    app.step(40);
+    screen.resize(400, 400);  // twice as wide; show-all scaling centres the stage vertically
+    app.step(40);
+    EXPECT_EQ(app.stage()->fullScreenWidth(), 400);
+    EXPECT_EQ(screen.pixel(120, 100 + 80), 0xFFFF0000u);  // stage (60, 40) at 2x, shifted down 100
+    EXPECT_EQ(screen.pixel(200, 50), 0xFF000000u);        // letterbox bar
+    // A click in window pixels reaches the square through the same mapping.
+    screen.click(150, 100 + 110);
+    app.step(40);
+    EXPECT_EQ(screen.pixel(120, 180), 0xFF00FF00u);
+}
+
+TEST(HeadlessTest, FramesLimitAndScriptDriveARun) {
+    TempDir dir;
+    std::ofstream(dir.file("input.txt")) << "# click the square, then keep a picture\n"
+                                            "wait 100\n"
+                                            "click 60 40\n"
+                                            "wait 50\n"
+                                            "screenshot "
+                                         << dir.file("mid.png")
+                                         << "\n"
+                                            "jump 1 2\n";
+    rt::Application app(headlessOptions(
+        dir, {"--frames", "12", "--script", dir.file("input.txt"), "--screenshot", dir.file("last.png")}));
+    addToggle(app);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.framesRendered(), 12);
+    for (const char* name : {"mid.png", "last.png"}) {
+        auto pic = rt::BitmapData::load(dir.file(name));
+        ASSERT_TRUE(pic) << name;
+        EXPECT_EQ(pic->width(), 200);
+        EXPECT_EQ(pic->getPixel(60, 40), 0x00FF00u) << name;
+    }
+}
+
+TEST(HeadlessTest, ScriptWithoutFrameLimitEndsTheHeadlessRun) {
+    TempDir dir;
+    std::ofstream(dir.file("input.txt")) << "wait 1000\nclick 60 40\n";
+    rt::Application app(headlessOptions(dir, {"--script", dir.file("input.txt")}));
+    addToggle(app);
+    app.run();
+    EXPECT_GE(app.runtime().now(), 1000);
+    EXPECT_LE(app.framesRendered(), 33);
+}
+
+TEST(HeadlessTest, WindowBackendRunsTheSameProgramOnTheDummyDriver) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TempDir dir;
+    rt::Application::Options o = headlessOptions(dir);
+    o.headless = false;
+    rt::Application app(o);
+    ASSERT_FALSE(app.headless());
+    EXPECT_EQ(app.backend().name(), "window");
+    auto sq = addToggle(app);
+    int clicks = 0;
+    sq->addEventListener(rt::MouseEvent::CLICK, [&](rt::Event&) { ++clicks; });
+    app.step(40);
+    // Window pixels map to stage pixels through the window's own size.
+    rt::Matrix m = app.stage()->stageToScreen();
+    rt::Point at = m.apply({60, 40});
+    app.backend().inject(rt::InputEvent::pointer(rt::InputEvent::Kind::PointerDown, at.x, at.y));
+    app.backend().inject(rt::InputEvent::pointer(rt::InputEvent::Kind::PointerUp, at.x, at.y));
+    app.step(40);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
+}
+
+TEST(HeadlessTest, ClickedInputFieldShowsCaretThenTypedText) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir));
+    auto& screen = dynamic_cast<rt::HeadlessBackend&>(app.backend());
+    auto tf = rt::TextField::create();
+    tf->setType(rt::TextFieldType::Input);
+    tf->setDefaultTextFormat(rt::TextFormat("Arial", 20, 0x000000));
+    tf->setX(20);
+    tf->setY(20);
+    tf->setWidth(150);
+    tf->setHeight(30);
+    app.stage()->addChild(tf);
+    auto dark = [&] {
+        int n = 0;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 20; x < 170; ++x) n += (screen.pixel(x, y) & 0xff) < 100;
+        return n;
+    };
+    app.step(40);
+    EXPECT_EQ(dark(), 0);
+    screen.click(60, 35);
+    app.step(40);
+    int caret = dark();
+    EXPECT_GT(caret, 10);  // a one-pixel line as tall as the text
+    EXPECT_LT(caret, 40);
+    screen.key('A');  // types "a"
+    screen.typeText("bc");
+    screen.key(rt::Keyboard::ESCAPE);  // the back key types nothing
+    app.step(40);
+    EXPECT_EQ(tf->text(), "abc");
+    EXPECT_GT(dark(), caret + 40);
+}
+
+TEST(HeadlessTest, CommandLineOptions) {
+    rt::Application::Options base;
+    const char* argv[] = {"game",  "--frames", "5",        "--storage", "/tmp/s",    "--screenshot",
+                          "a.png", "--extra",  "--script", "s.txt",     "--headless"};
+    auto o = rt::Application::parseArgs(11, argv, base);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.storageDir, "/tmp/s");
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.rest, (std::vector<std::string>{"--extra"}));
+    auto bad = rt::Application::parseArgs({"--frames", "many", "--storage"}, base);
+    EXPECT_EQ(bad.frames, -1);
+    EXPECT_EQ(bad.storageDir, "");
+}
+
+}  // namespace

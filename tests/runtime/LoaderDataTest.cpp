@@ -1,0 +1,210 @@
+// Data modules and pictures through the loader: the content-pack registry, shared entry classes,
+// display-module layouts, and damaged archives.
+#include <gtest/gtest.h>
+
+#include "ModuleTestSupport.h"
+#include "rt/ApplicationDomain.h"
+#include "rt/Bitmap.h"
+#include "rt/ContentPack.h"
+#include "rt/DisplayModule.h"
+#include "rt/EmbeddedAsset.h"
+#include "rt/Sound.h"
+#include "rt/TextField.h"
+#include "rt/ZipWriter.h"
+
+namespace rt::test {
+namespace {
+
+const char* kPackManifest = R"({
+  "format": 1, "documentClass": "rt.ContentPack", "frameRate": 30, "width": 600, "height": 1024,
+  "entries": [
+    { "name": "images/scenes/0/Banana.png", "file": "files/0001.png", "kind": "bitmap", "className": "Pack_Banana" },
+    { "name": "overlay.xml", "file": "files/0002.xml", "kind": "xml", "className": "Pack_Shared" },
+    { "name": "images/menu/again.xml", "file": "files/0002.xml", "kind": "xml", "className": "Pack_Shared" },
+    { "name": "notes.txt", "file": "files/0003.txt", "kind": "text" },
+    { "name": "sounds/click.mp3", "file": "files/0004.wav", "kind": "sound", "className": "Pack_Click" }
+  ]
+})";
+
+std::string makePack(const std::string& manifest = kPackManifest) {
+    ZipWriter zip;
+    zip.add("manifest.json", manifest);
+    zip.add("files/0001.png", tinyPng());
+    zip.add("files/0002.xml", "<promo id=\"1\"/>");
+    zip.add("files/0003.txt", "Compact Disc");
+    zip.add("files/0004.wav", tinyWav());
+    return zip.finish();
+}
+
+class LoaderDataTest : public ModuleTest {};
+
+TEST_F(LoaderDataTest, AContentPackListsItsEntriesInManifestOrder) {
+    writeStorageFile("pack.mod", makePack());
+    auto loader = makeLoader(false);
+    auto outcome = load(loader, "app-storage:/pack.mod");
+    EXPECT_FALSE(outcome.anythingInsideLoad);
+    ASSERT_TRUE(outcome.has("complete")) << outcome.errorText;
+    auto pack = loader->content();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ContentPack>(pack));
+    auto names = pack->get("assetNameArray").asList();
+    auto classes = pack->get("assetDataArray").asList();
+    ASSERT_EQ(names->size(), 5u);
+    ASSERT_EQ(classes->size(), 5u);
+    std::vector<std::string> got;
+    for (auto& n : *names) got.push_back(n.toString());
+    EXPECT_EQ(got, (std::vector<std::string>{"images/scenes/0/Banana.png", "overlay.xml",
+                                             "images/menu/again.xml", "notes.txt", "sounds/click.mp3"}));
+    EXPECT_EQ(loader->info()->width(), 600);
+    EXPECT_EQ(loader->info()->frameRate(), 30);
+
+    auto picture = std::dynamic_pointer_cast<Bitmap>(classes->at(0).as<ClassObject>()->construct());
+    ASSERT_TRUE(picture && picture->bitmapData());
+    auto expected = BitmapData::decode(tinyPng());
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(picture->bitmapData()->width(), expected->width());
+    auto text = classes->at(3).as<ClassObject>()->construct();
+    EXPECT_EQ(Value(text).toString(), "Compact Disc");
+    auto sound = std::dynamic_pointer_cast<Sound>(classes->at(4).as<ClassObject>()->construct());
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->length(), 100, 1);
+}
+
+TEST_F(LoaderDataTest, EntriesOfOneClassShareItAndEachConstructionIsFresh) {
+    writeStorageFile("pack.mod", makePack());
+    auto loader = makeLoader(false);
+    ASSERT_TRUE(load(loader, "app-storage:/pack.mod").has("complete"));
+    auto classes = loader->content()->get("assetDataArray").asList();
+    auto shared = classes->at(1).as<ClassObject>();
+    EXPECT_EQ(shared, classes->at(2).as<ClassObject>());
+    auto one = shared->construct(), two = shared->construct();
+    EXPECT_NE(one, two);
+    EXPECT_EQ(Value(one).toString(), "<promo id=\"1\"/>");
+    auto pic = classes->at(0).as<ClassObject>();
+    auto a = std::dynamic_pointer_cast<Bitmap>(pic->construct());
+    auto b = std::dynamic_pointer_cast<Bitmap>(pic->construct());
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->bitmapData(), b->bitmapData());  // decoded again: changing one leaves the other
+    // Named classes join the domain; the first of a name wins in a shared domain.
+    EXPECT_EQ(loader->applicationDomain()->getDefinition("Pack_Shared"), shared);
+    auto again = makeLoader(false);
+    ASSERT_TRUE(
+        load(again, "app-storage:/pack.mod", LoaderContext{loader->applicationDomain()}).has("complete"));
+    EXPECT_EQ(loader->applicationDomain()->getDefinition("Pack_Shared"), shared);
+}
+
+TEST_F(LoaderDataTest, DamagedArchivesAndManifestsGiveIoErrors) {
+    std::string good = makePack();
+    auto withManifest = [](const std::string& manifest, bool withFiles = true) {
+        ZipWriter zip;
+        zip.add("manifest.json", manifest);
+        if (withFiles) zip.add("files/0001.png", tinyPng());
+        return zip.finish();
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"truncated archive", good.substr(0, good.size() / 2)},
+        {"cut before its directory", good.substr(0, good.size() - 10)},
+        {"manifest not JSON", withManifest("{ not json")},
+        {"unknown format", withManifest(R"({"format": 7, "documentClass": "rt.ContentPack"})")},
+        {"unknown document class", withManifest(R"({"format": 1, "documentClass": "Evil"})")},
+        {"entry file missing", withManifest(R"({"format": 1, "documentClass": "rt.ContentPack",
+                          "entries": [{"name": "a", "file": "files/none.png", "kind": "bitmap"}]})")},
+        {"unknown entry kind", withManifest(R"({"format": 1, "documentClass": "rt.ContentPack",
+                          "entries": [{"name": "a", "file": "files/0001.png", "kind": "script"}]})")},
+        {"no manifest",
+         [] {
+             ZipWriter z;
+             z.add("other.txt", "x");
+             return z.finish();
+         }()},
+    };
+    for (auto& c : cases) {
+        logLines_.clear();
+        writeStorageFile("bad.mod", c.bytes);
+        auto loader = makeLoader(false);
+        auto outcome = load(loader, "app-storage:/bad.mod");
+        EXPECT_EQ(outcome.events.back(), "ioError") << c.what;
+        EXPECT_FALSE(outcome.has("complete")) << c.what;
+        EXPECT_FALSE(outcome.anythingInsideLoad) << c.what;
+        EXPECT_TRUE(logMentions("bad.mod")) << c.what;
+    }
+}
+
+TEST_F(LoaderDataTest, ADamagedEntryIsCaughtByItsChecksum) {
+    std::string bytes = makePack();
+    // Walk the local headers to the data of notes.txt and change one byte of it.
+    auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    size_t at = 0, dataAt = 0;
+    while (at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04", 4) == 0) {
+        size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
+        size_t size = u16(at + 18) | u16(at + 20) << 16;
+        if (bytes.compare(at + 30, nameLen, "files/0003.txt") == 0) {
+            dataAt = at + 30 + nameLen + extraLen;
+            break;
+        }
+        at += 30 + nameLen + extraLen + size;
+    }
+    ASSERT_NE(dataAt, 0u);
+    bytes[dataAt] = static_cast<char>(bytes[dataAt] ^ 0x5a);
+    writeStorageFile("crc.mod", bytes);
+    auto loader = makeLoader(false);
+    auto outcome = load(loader, "app-storage:/crc.mod");
+    EXPECT_EQ(outcome.events.back(), "ioError");
+}
+
+TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
+    ZipWriter zip;
+    zip.add("manifest.json", R"({
+      "format": 1, "documentClass": "rt.DisplayModule", "width": 400, "height": 300,
+      "entries": [ { "name": "logo.png", "file": "f/logo.png", "kind": "bitmap" } ],
+      "layout": { "children": [
+        { "type": "container", "name": "page1", "x": 10, "y": 20, "children": [
+            { "type": "bitmap", "name": "logo", "entry": "logo.png", "x": 5 },
+            { "type": "bitmap", "name": "ghost", "entry": "missing.png" },
+            { "type": "script", "name": "evil" } ] },
+        { "name": "page2", "visible": false, "children": [
+            { "type": "text", "name": "playerName", "text": "Guest", "input": true, "width": 180, "height": 24,
+              "font": "Arial", "size": 18, "color": "0xFF0000" } ] } ] }
+    })");
+    zip.add("f/logo.png", tinyPng());
+    writeStorageFile("picker.mod", zip.finish());
+    auto loader = makeLoader();
+    ASSERT_TRUE(load(loader, "app-storage:/picker.mod").has("complete"));
+    auto module = std::dynamic_pointer_cast<DisplayModule>(loader->content());
+    ASSERT_TRUE(module);
+    EXPECT_TRUE(module->get("assetNameArray").isUndefined());
+    ASSERT_EQ(module->numChildren(), 2);
+    auto page1 = std::dynamic_pointer_cast<DisplayObjectContainer>(module->getChildAt(0));
+    ASSERT_TRUE(page1);
+    EXPECT_EQ(page1->name(), "page1");
+    EXPECT_EQ(page1->x(), 10);
+    ASSERT_EQ(page1->numChildren(), 1);  // the missing picture and the unknown type are left out
+    auto logo = std::dynamic_pointer_cast<Bitmap>(module->findByName("logo"));
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->x(), 5);
+    EXPECT_FALSE(module->getChildAt(1)->visible());
+    auto name = std::dynamic_pointer_cast<TextField>(module->findByName("playerName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Guest");
+    EXPECT_EQ(name->type(), TextFieldType::Input);
+    EXPECT_EQ(name->textColor(), 0xFF0000u);
+    EXPECT_EQ(name->fieldWidth(), 180);
+    EXPECT_EQ(loader->info()->width(), 400);
+    EXPECT_TRUE(logMentions("missing.png"));
+}
+
+TEST_F(LoaderDataTest, APictureLoadsAsABitmapWhateverItsName) {
+    writeStorageFile("zkSplash.dat", tinyPng());
+    auto loader = makeLoader();
+    auto outcome = load(loader, "app-storage:/zkSplash.dat");
+    ASSERT_TRUE(outcome.has("complete")) << outcome.errorText;
+    auto picture = std::dynamic_pointer_cast<Bitmap>(loader->content());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(loader->info()->width(), picture->bitmapData()->width());
+}
+
+}  // namespace
+}  // namespace rt::test

@@ -1,0 +1,522 @@
+// The two-phase start-up under the manual clock: order of the steps, the state it leaves, the
+// device-store handling, the debug log and the game-service choice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ZKGameWrapper.h"
+#include "apis/ZKGameDataAPI.h"
+#include "kmr/net/DeviceSharedObject.h"
+#include "rt/ExtensionRegistry.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/ScriptedProvider.h"
+#include "rt/Stage.h"
+#include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/AppController.h"
+#include "zkgamewrapper/GameConfig.h"
+#include "zkgamewrapper/GameWrapper.h"
+#include "zkgamewrapper/QuickLaunchManager.h"
+#include "zkgamewrapper/adservices/IntersitialAdBase.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
+#include "zkgamewrapper/gameservices/LootsieService.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
+
+using namespace brindlecove::zkgamewrapper;
+using kmr::net::DeviceSharedObject;
+
+namespace {
+
+const std::filesystem::path kDescriptors = WRAPPER_CONTENT_DIR;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (auto p = text.find('\n'); p != std::string::npos; p = text.find('\n', start)) {
+        out.push_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+/// True when `expected` appears in `seen` in this order (other lines may stand between).
+::testing::AssertionResult inOrder(const std::vector<std::string>& seen,
+                                   const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const auto& e : expected) {
+        auto it = std::find(seen.begin() + static_cast<long>(at), seen.end(), e);
+        if (it == seen.end())
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << e << "\"";
+        at = static_cast<size_t>(it - seen.begin()) + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZKGameWrapper::resetClassState();
+        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
+               ("startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "store");
+        std::filesystem::copy_file(kDescriptors / "directLinks.xml", dir_ / "directLinks.xml");
+        sink_ = rt::addLogSink([this](rt::LogLevel level, std::string_view tag, std::string_view message) {
+            // The native log: on this machine the runtime log stands in for it, at info level.
+            if (tag == ZKGameWrapper::kTag && level == rt::LogLevel::Info) native_.emplace_back(message);
+            all_ += std::string(message) + "\n";
+        });
+    }
+    void TearDown() override {
+        wrapper_.reset();
+        stage_.reset();
+        ZKGameWrapper::resetClassState();
+        runtime_.reset();
+        rt::removeLogSink(sink_);
+        std::filesystem::remove_all(dir_);
+    }
+    /// Starts a wrapper on a new stage with these settings (nothing: no descriptor at all).
+    void start(const std::optional<std::string>& texts, int width = 1024, int height = 600) {
+        wrapper_.reset();
+        stage_.reset();
+        ZKGameWrapper::resetClassState();
+        runtime_.reset();
+        native_.clear();
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        auto descriptor = dir_ / "larkspurquest.xml";
+        std::filesystem::remove(descriptor);
+        if (texts) {
+            std::ofstream(descriptor)
+                << "<application xmlns=\"urn:test\"><id>com.brindlecove.sample</id>"
+                   "<initialWindow><renderMode>gpu</renderMode></initialWindow><description>"
+                << *texts << "</description></application>";
+        }
+        launch(descriptor.string(), width, height);
+    }
+    void startWith(const std::filesystem::path& descriptor, int width = 1024, int height = 600) {
+        start(std::nullopt, width, height);  // fresh runtime and state
+        wrapper_.reset();
+        ZKGameWrapper::resetClassState();
+        native_.clear();
+        launch(descriptor.string(), width, height);
+    }
+    void launch(const std::string& descriptor, int width, int height) {
+        stage_ = rt::Stage::create(width, height);
+        wrapper_ = ZKGameWrapper::create({.descriptorPath = descriptor});
+        stage_->addChild(wrapper_);
+    }
+    std::vector<std::string> debugLines() const { return lines(wrapper_->debugText()); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<rt::Runtime> runtime_;
+    std::shared_ptr<rt::Stage> stage_;
+    std::shared_ptr<ZKGameWrapper> wrapper_;
+    std::vector<std::string> native_;
+    std::string all_;
+    int sink_ = 0;
+};
+
+TEST_F(StartupTest, WithoutSettingsItStartsAsADesktopBuildInTwoPhases) {
+    start(std::nullopt, 600, 1024);
+    EXPECT_EQ(ZKGameWrapper::instance(), wrapper_);
+    EXPECT_TRUE(wrapper_->loadingTextShown());
+    ASSERT_TRUE(ZKGameWrapper::ctx);
+    EXPECT_EQ(ZKGameWrapper::ctx->getPlatformName(), "desktop");
+    EXPECT_TRUE(ZKGameWrapper::ctx->testing);
+    EXPECT_EQ(ZKGameWrapper::ORIENTATION, "unknown");
+    EXPECT_FALSE(ZKGameWrapper::appController);
+    EXPECT_FALSE(adservices::IntersitialAdManager::exists());
+    // Only "skip" prevents the store; an absent ctx gives it no context text, so it fetches.
+    auto store = DeviceSharedObject::instance();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->context(), "");
+    EXPECT_FALSE(store->offline());
+
+    runtime_->advance(999);
+    EXPECT_FALSE(wrapper_->fullyInitialised());
+    runtime_->advance(1);
+    EXPECT_TRUE(wrapper_->fullyInitialised());
+    EXPECT_FALSE(wrapper_->loadingTextShown());
+    EXPECT_EQ(ZKGameWrapper::ORIENTATION, "portrait");
+    ASSERT_TRUE(ZKGameWrapper::originalScreenRect);
+    EXPECT_EQ(ZKGameWrapper::originalScreenRect->width, 600);
+    EXPECT_EQ(ZKGameWrapper::renderMode, "");
+    EXPECT_EQ(stage_->quality(), rt::StageQuality::Low);
+    ASSERT_TRUE(ZKGameWrapper::appController);
+    EXPECT_EQ(ZKGameWrapper::appController->name(), "SingleAppController");
+    EXPECT_TRUE(ZKGameWrapper::appController->started());
+    EXPECT_EQ(ZKGameWrapper::appController->gameWrapper->gameServicesAPI->getName(), "Dummy Service");
+    EXPECT_TRUE(GameConfig::variables().empty());
+    EXPECT_FALSE(wrapper_->debugFieldExists());
+    // Without `dbg` only the four direct lines reach the native log.
+    EXPECT_EQ(native_, (std::vector<std::string>{"immediateStartup()", "kudi:unknown", "delayedStartup",
+                                                 "Fully Initialized."}));
+    // Statistics 36 and 1, in that order, with the fallback ids.
+    auto& stats = brindlecove::apis::ZKGameDataAPI::requests();
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_NE(stats[0].find("device=x0000000-00000000&context=desktop&stat=36&data=unknown"),
+              std::string::npos);
+    EXPECT_NE(stats[1].find("&stat=1"), std::string::npos);
+
+    // A fetch that never answers ends in the offline handling; nothing is shown without `dbg`.
+    runtime_->advance(DeviceSharedObject::kTimeoutMs);
+    EXPECT_TRUE(store->offline());
+}
+
+TEST_F(StartupTest, TheDesktopDescriptorLogsEveryStepInOrderAndNeverHearsFromTheStore) {
+    startWith(kDescriptors / "larkspurquest.xml");
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_TRUE(inOrder(
+        native_, {"immediateStartup()", "Starting DSO with context:desktop", "kudi:unknown", "kudi:unknown",
+                  "Desktop Context", "links loaded", "delayedStartup", "Found var values",
+                  "Adding variable:showQuitButtons with value:true", "Mobile services are not supported.",
+                  "1024 x 600", "Tap to resume: false", "Creating QuickLaunchManager", "Single.",
+                  "Dolby audio enhancement supported: false", "Push is not supported or is turned off...",
+                  "Fully Initialized.", "Fully Initialized."}));
+    EXPECT_FALSE(wrapper_->debugFieldExists());  // "logcat": native log only
+    EXPECT_EQ(ZKGameWrapper::ctx->windowWidth, 600);
+    EXPECT_EQ(ZKGameWrapper::ctx->windowHeight, 1024);
+    EXPECT_EQ(ZKGameWrapper::ORIENTATION, "landscape");
+    EXPECT_EQ(stage_->quality(), rt::StageQuality::High);
+    EXPECT_EQ(GameConfig::get("showLeaderboardButtons"), "false");
+    EXPECT_FALSE(ZKGameWrapper::ctx->findDirectLink("com.brindlecove.marigoldmanor").value_or("").empty());
+    // "desktop" goes offline inside the store's creation, before the start-up listens.
+    ASSERT_TRUE(DeviceSharedObject::instance());
+    EXPECT_TRUE(DeviceSharedObject::instance()->offline());
+    runtime_->advance(DeviceSharedObject::kTimeoutMs);
+    for (const auto& l : native_) EXPECT_EQ(l.find("DSO is"), std::string::npos) << l;
+}
+
+TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMissingExtensions) {
+    startWith(kDescriptors / "descriptors" / "googleplay-full.xml");
+    // The ad manager's one request left during the immediate phase, with the orientation unknown.
+    ASSERT_TRUE(adservices::IntersitialAdManager::exists());
+    auto manager = adservices::IntersitialAdManager::getInstance();
+    EXPECT_NE(manager->weightsRequest().find(
+                  "/api/network?c=googleplay&o=unknown&p=com.brindlecove.larkspurquest&d=unknown"),
+              std::string::npos);
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_TRUE(wrapper_->fullyInitialised());
+    EXPECT_TRUE(inOrder(
+        debugLines(),
+        {"Starting DSO with context:googleplay",
+         "kudi:unknown",
+         "Google Context",
+         "Created Ad Provider:admob",
+         "admob is not supported.",
+         "Intersitial Ad Manager Created",
+         "Starting AppNext Instance",
+         "Error setting up appnext ad",
+         "Error setting up mediaBrix newtork",
+         "Created Ad Provider:gamehouse",
+         "Created Ad Provider:vungle",
+         "Vungle is not supported, most likely its extension is not in the build.",
+         "Promoline System Active",
+         "Found var values",
+         "Adding variable:channelName with value:Puzzles",
+         "Mobile services are not supported.",
+         "Error testing local notification",
+         "1024 x 600",
+         "Tap to resume: true",
+         "Problem setting up flurry.",
+         "Setting up game overlays",
+         "Creating QuickLaunchManager",
+         "Quicklaunch manager created.",
+         "Single.",
+         "Dolby audio enhancement supported: false",
+         "Checking if its supported.",
+         "No supported.  Most likely extension is not enabled.",
+         "Push is not supported or is turned off...",
+         "Notifications enabled:",
+         "Creating poll service for:puzzles",
+         "Error creating poll service:the poll-notification extension is not available",
+         "Creating poll service for:bad channel",
+         "Error creating poll service:Channel must be alphanumeric, no spaces, periods, symbols, etc.",
+         "Fully Initialized."}));
+    // Providers whose networks are missing are absent; the first to register is the default.
+    std::vector<std::string> names;
+    for (auto& p : manager->adProviders()) names.push_back(p->networkName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"admob", "promoline", "vungle"}));
+    EXPECT_EQ(manager->defaultProvider()->networkName, "admob");
+    EXPECT_TRUE(adservices::IntersitialAdManager::usePromoline);
+    EXPECT_EQ(manager->adSkipCount(), 1);  // `qui` "true" and no `ask`
+
+    auto& ctx = *ZKGameWrapper::ctx;
+    EXPECT_TRUE(ctx.skipSplash);
+    EXPECT_TRUE(ctx.wrapperTapToResume);
+    EXPECT_EQ(ctx.developer, "larkspur");
+    EXPECT_TRUE(wrapper_->showGameStartAd && wrapper_->show3rdPartyWithInternal && wrapper_->useFlurry);
+    EXPECT_FALSE(wrapper_->useRateBox || wrapper_->trackingGame || wrapper_->useExactScale);
+    EXPECT_EQ(ZKGameWrapper::renderMode, "direct");
+    EXPECT_EQ(stage_->scaleMode(), rt::StageScaleMode::NoBorder);
+    EXPECT_EQ(stage_->align(), "B");
+    EXPECT_EQ(stage_->quality(), rt::StageQuality::Best);
+    EXPECT_EQ(overlays::OverlayManager::getInstance()->overlays(),
+              (std::vector<std::string>{"notifyDynamic,main_menu", "quickLaunch,main_menu"}));
+    EXPECT_TRUE(QuickLaunchManager::instance()->active());
+    EXPECT_EQ(ZKGameWrapper::appController->gameWrapper->gameServicesAPI->getName(),
+              "GooglePlayGameServices");
+
+    // A resize after `stg` took effect is logged.
+    stage_->setStageSize(800, 480);
+    EXPECT_EQ(debugLines().back(), "800 x 480");
+}
+
+TEST_F(StartupTest, NoKeyTokenOrAddressReachesAnyLog) {
+    startWith(kDescriptors / "descriptors" / "googleplay-full.xml");
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    auto store = DeviceSharedObject::instance();
+    store->data()->set("authToken", "t0k3nVALUEthatMustNotLeak");
+    store->data()->set("player", "ada@example.org");
+    store->data()->set("sessionBlob", "Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5");
+    store->dispatchEvent(DeviceSharedObject::EVENT_SYNCED);
+    runtime_->advance(DeviceSharedObject::kTimeoutMs);
+    auto everything = all_ + wrapper_->debugText();
+    ASSERT_NE(everything.find("Google-Analytics tracking code was found:"), std::string::npos);
+    ASSERT_NE(everything.find("Dump--------------"), std::string::npos);
+    for (const char* secret :
+         {"UA-12345678-9", "FLURRYKEY1234567890ABCDEF", "ca-app-pub-3940256099942544-1033173712", "vungle-id",
+          "t0k3nVALUEthatMustNotLeak", "ada@example.org", "Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5"}) {
+        EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce) {
+    const std::string messageKey = "air.com.brindlecove.sample_message";
+    start(
+        "<text lang=\"ctx\">amazon</text><text lang=\"dbg\">true</text>"
+        "<text lang=\"dso\">kept,new;fresh,1;bare</text>");
+    auto store = DeviceSharedObject::instance();
+    ASSERT_TRUE(store);
+    store->data()->set("kept", "old");
+    store->data()->set(messageKey, "appgratis.xml");
+    // The reply may come before the delayed phase; the ready handling needs nothing it makes.
+    store->handleReply(R"({"subObjects":{}})");
+    EXPECT_EQ(store->data()->get("kept").toString(), "old");
+    EXPECT_EQ(store->data()->get("fresh").toString(), "1");
+    EXPECT_TRUE(store->data()->get("bare").isNull());
+    EXPECT_EQ(store->data()->get(messageKey).toString(), "complete");
+    EXPECT_EQ(overlays::OverlayManager::getInstance()->locations(),
+              std::vector<std::string>{"appgratis.xml"});
+    EXPECT_TRUE(inOrder(debugLines(),
+                        {"DSO is ready.  Check for any default variables.", "Found dso default values",
+                         "Variable:kept already exists. With a value of:old",
+                         "Variable:fresh does not exist yet.  Setting default value of :1",
+                         "Dump--------------", "Checking for:" + messageKey, "Message of:appgratis.xml"}));
+    // Later replies change nothing.
+    store->data()->set(messageKey, "again.xml");
+    store->handleReply(R"({"subObjects":{}})");
+    EXPECT_EQ(store->data()->get(messageKey).toString(), "again.xml");
+    EXPECT_EQ(overlays::OverlayManager::getInstance()->locations().size(), 1u);
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_TRUE(wrapper_->fullyInitialised());
+}
+
+TEST_F(StartupTest, ClearLeavesTheNextStartsMessageAndOfflineOnlyDumps) {
+    const std::string messageKey = "air.com.brindlecove.sample_message";
+    start(
+        "<text lang=\"ctx\">nook</text><text lang=\"dbg\">true</text><text lang=\"dso\">a,1</text>"
+        "<text lang=\"clr\">true</text>");
+    auto store = DeviceSharedObject::instance();
+    runtime_->advance(DeviceSharedObject::kTimeoutMs);  // no reply: offline first
+    EXPECT_TRUE(inOrder(debugLines(), {"Manual Timeout triggered.  DSO if offline.",
+                                       "DSO is offline.  Dumping values.", "Dump--------------"}));
+    EXPECT_TRUE(store->data()->get("a").isUndefined());  // defaults wait for a reply
+    store->handleReply(R"({"subObjects":{}})");          // a late reply still counts
+    EXPECT_EQ(store->data()->get("a").toString(), "1");
+    EXPECT_TRUE(inOrder(debugLines(), {"No Message Found"}));
+    EXPECT_EQ(store->data()->get(messageKey).toString(), "appgratis.xml");
+}
+
+TEST_F(StartupTest, SkippingTheStoreLeavesNoInstance) {
+    start("<text lang=\"dso\">skip</text><text lang=\"ctx\">ios</text>");
+    EXPECT_FALSE(DeviceSharedObject::instance());
+    EXPECT_EQ(native_, (std::vector<std::string>{"immediateStartup()"}));
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_TRUE(wrapper_->fullyInitialised());
+    EXPECT_EQ(ZKGameWrapper::ctx->getPlatformName(), "ios");
+}
+
+TEST_F(StartupTest, DebugSwitches) {
+    struct Case {
+        std::optional<std::string> dbg;
+        bool onScreen;
+        bool native;
+    };
+    const Case cases[] = {{std::nullopt, false, false},
+                          {"true", true, true},
+                          {"logcat", false, true},
+                          {"TRUE", false, false},
+                          {"", false, false}};
+    for (const auto& c : cases) {
+        start(c.dbg ? "<text lang=\"dbg\">" + *c.dbg + "</text>" : "");
+        SCOPED_TRACE(c.dbg.value_or("(absent)"));
+        wrapper_->textDebug("hello there");
+        EXPECT_EQ(wrapper_->debugFieldExists(), c.onScreen);
+        EXPECT_EQ(wrapper_->debugFieldVisible(), c.onScreen);
+        EXPECT_EQ(std::count(native_.begin(), native_.end(), "hello there"), c.native ? 1 : 0);
+        // The four direct lines are written whatever the switch says.
+        EXPECT_EQ(std::count(native_.begin(), native_.end(), "immediateStartup()"), 1);
+    }
+}
+
+TEST_F(StartupTest, TappingTheDebugTextTrimsItFiveHundredCharactersAtATime) {
+    start("<text lang=\"dbg\">true</text>");
+    while (wrapper_->debugFieldVisible()) wrapper_->tapDebugField();
+    wrapper_->textDebug(std::string(1199, 'x'));  // with its line break: 1200
+    ASSERT_EQ(wrapper_->debugText().size(), 1200u);
+    const size_t after[] = {700, 200, 0};
+    for (size_t expected : after) {
+        wrapper_->tapDebugField();
+        EXPECT_EQ(wrapper_->debugText().size(), expected);
+    }
+    EXPECT_FALSE(wrapper_->debugFieldVisible());
+    wrapper_->textDebug("back");
+    EXPECT_TRUE(wrapper_->debugFieldVisible());
+    EXPECT_EQ(wrapper_->debugText(), "back\n");
+}
+
+TEST_F(StartupTest, GameServicePrecedence) {
+    struct Case {
+        const char* settings;
+        const char* service;
+        bool lootsieRunning;
+    };
+    const Case cases[] = {
+        {"", "Dummy Service", false},
+        {"<text lang=\"lts\">id,x;timer,500</text>", "lootsie", true},
+        {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text>", "GooglePlayGameServices", true},
+        {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text><text lang=\"agc\">Achievements</text>",
+         "amazongamecircle", true},
+        {"<text lang=\"goo\">a,b</text><text lang=\"gsv\"></text>", "Dummy Service", false},
+        {"<text lang=\"lts\">id,x</text><text lang=\"gsv\">x</text>", "Dummy Service", true},
+        {"<text lang=\"agc\">leaderboards</text><text lang=\"gsv\">x</text>", "amazongamecircle", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::shared_ptr<gameservices::LootsieService> lootsie;
+        start(c.settings);
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        auto service = ZKGameWrapper::appController->gameWrapper->gameServicesAPI;
+        EXPECT_EQ(service->getName(), c.service);
+        if (auto l = std::dynamic_pointer_cast<gameservices::LootsieService>(service)) {
+            EXPECT_TRUE(l->timerRunning());
+            EXPECT_EQ(l->timerDelay(), 500);
+        }
+    }
+}
+
+TEST_F(StartupTest, GameCircleFeaturesComeFromTheLowerCasedSetting) {
+    auto circle = rt::ScriptedProvider::install("com.amazon.gamecircle");
+    start("<text lang=\"agc\">LeaderBoards+WhisperSync</text>");
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_EQ(circle->count("initialize"), 1);
+    auto features = circle->calls().front().args.at(0).asList();
+    ASSERT_EQ(features->size(), 2u);
+    EXPECT_EQ((*features)[0].toString(), "leaderboards");
+    EXPECT_EQ((*features)[1].toString(), "whispersync");
+    rt::ExtensionRegistry::unregister("com.amazon.gamecircle");
+}
+
+TEST_F(StartupTest, AProviderThatFailsInsideItsNetworkIsGuardedAndTheNextRowRuns) {
+    auto admob = rt::ScriptedProvider::install("com.admob.ane");
+    admob->answer("isSupported", true);
+    admob->fail("init", "no such unit");
+    start("<text lang=\"dbg\">true</text><text lang=\"adm\">unit</text><text lang=\"kmr\"></text>");
+    rt::ExtensionRegistry::unregister("com.admob.ane");
+    EXPECT_TRUE(inOrder(debugLines(), {"Created Ad Provider:admob", "Error setting up admob newtork",
+                                       "Promoline System Active"}));
+    auto manager = adservices::IntersitialAdManager::getInstance();
+    ASSERT_EQ(manager->adProviders().size(), 1u);
+    EXPECT_EQ(manager->defaultProvider()->networkName, "promoline");
+}
+
+TEST_F(StartupTest, ASquareStageIsPortraitAndTheWrapperStartsOnlyOnTheStage) {
+    start("", 700, 700);
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_EQ(ZKGameWrapper::ORIENTATION, "portrait");
+
+    ZKGameWrapper::resetClassState();
+    auto offStage = ZKGameWrapper::create({.descriptorPath = (dir_ / "none.xml").string()});
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_FALSE(offStage->initialised());
+    stage_->addChild(offStage);
+    EXPECT_TRUE(offStage->initialised());
+    stage_->removeChild(offStage);
+    stage_->addChild(offStage);  // a second arrival does not start again
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_TRUE(offStage->fullyInitialised());
+}
+
+TEST_F(StartupTest, SplashBackgroundColour) {
+    struct Case {
+        std::optional<std::string> bgc;
+        uint32_t colour;
+    };
+    const Case cases[] = {{"0xFF0000", 0xFF0000}, {"16711680", 0xFF0000}, {std::nullopt, 0},
+                          {"#FF0000", 0},         {"FF0000", 0},          {"  0x00ff00zz", 0x00FF00},
+                          {"12abc", 12},          {"-1", 0xFFFFFFFF},     {"", 0}};
+    for (const auto& c : cases) {
+        ALSettings::loadXML(
+            c.bgc ? "<a><description><text lang=\"bgc\">" + *c.bgc + "</text></description></a>" : "<a/>");
+        EXPECT_EQ(GameWrapper::splashBackgroundColor(), c.colour) << c.bgc.value_or("(absent)");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, EveryShippedStoreDescriptorStartsToTheEnd) {
+    const std::pair<const char*, const char*> stores[] = {{"nook", "nook"},
+                                                          {"nookhub", "nook"},
+                                                          {"amazon", "amazon"},
+                                                          {"appworld", "appworld"},
+                                                          {"nabi", "nabi"},
+                                                          {"googleplay", "googleplay"},
+                                                          {"tstore", "tstore"},
+                                                          {"appebee", "googleplay"},
+                                                          {"ark", "ark"},
+                                                          {"meep", "meep"},
+                                                          {"mobil8", "mobile8"},
+                                                          {"opera", "opera"},
+                                                          {"synapsy", "synapsy"},
+                                                          {"mobiroo", "ark"},
+                                                          {"samsung", "samsung"},
+                                                          {"desktop", "desktop"},
+                                                          {"snappcloud", "snappcloud"},
+                                                          {"ios", "ios"}};
+    for (const auto& [file, platform] : stores) {
+        SCOPED_TRACE(file);
+        startWith(kDescriptors / "descriptors" / (std::string(file) + ".xml"));
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        ASSERT_TRUE(wrapper_->fullyInitialised());
+        EXPECT_EQ(ZKGameWrapper::ctx->getPlatformName(), platform);
+        EXPECT_EQ(DeviceSharedObject::instance()->context(), file);  // the raw text, not the platform
+        EXPECT_TRUE(ZKGameWrapper::ctx->wrapperTapToResume);
+        EXPECT_TRUE(ZKGameWrapper::ctx->skipSplash);
+        EXPECT_EQ(ZKGameWrapper::ctx->developer, "default");
+        EXPECT_EQ(stage_->quality(), rt::StageQuality::Medium);
+        EXPECT_TRUE(inOrder(debugLines(), {"Tap to resume: true", "Fully Initialized."}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TrimmingCountsCharactersNotBytes) {
+    start("<text lang=\"dbg\">true</text>");
+    while (wrapper_->debugFieldVisible()) wrapper_->tapDebugField();
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "\xC3\xA9";  // é
+    wrapper_->textDebug(text);
+    wrapper_->tapDebugField();
+    EXPECT_EQ(wrapper_->debugText(), std::string(text, 0, 200) + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Build-time check of the packs against the scene XML and the inventory.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "PackManifest.h"
+#include "SceneXml.h"
+
+namespace contenttools {
+
+/// Collects every problem instead of stopping at the first, so one build names them all.
+///   ContentCheck check(inventoryJson);
+///   auto problems = check.run(sceneXml, {{"0.mod", manifest0}, ...});
+///   if (!problems.empty()) ... fail the build, printing each line
+///
+/// Inventory JSON: {"packs": [{"class": "AssetEmbed0", "module": "0.mod", "scene": "0", "entries": 41,
+///   "items": 37, "pieces": 3}, {"class": "MenuEmbed", "module": "menuEmbed.mod", "entries": 44,
+///   "names": [...], "shared": [["a", "b"]]}], "minFindable": 9}
+class ContentCheck {
+public:
+    explicit ContentCheck(nlohmann::json inventory);
+
+    /// `modules` maps a module file name ("0.mod") to its manifest.
+    std::vector<std::string> run(const SceneXml& scenes,
+                                 const std::map<std::string, PackManifest>& modules) const;
+
+private:
+    nlohmann::json inventory_;
+};
+
+}  // namespace contenttools

@@ -1,0 +1,257 @@
+// Recipes to files: emoji objects, painted backgrounds and pieces, menu art, thumbnails and sounds.
+#include "ContentGenerator.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "EmojiRenderer.h"
+#include "MenuPainter.h"
+#include "ScenePainter.h"
+#include "SoundSynth.h"
+
+namespace contenttools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string numbered(size_t index, const std::string& ext) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04zu", index);
+    return buf + ext;
+}
+
+// A relative path of plain components: nothing written from a recipe lands outside its folder.
+bool staysInside(const std::string& name) {
+    const fs::path p(name);
+    if (name.empty() || p.is_absolute()) return false;
+    for (const fs::path& part : p)
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+std::string extensionOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+void writeManifest(const PackManifest& m, const std::string& outDir) {
+    const std::string text = m.toJson().dump(1) + "\n";
+    ContentGenerator::writeFile((fs::path(outDir) / "pack.json").string(),
+                                std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> encode(const Surface& s, const std::string& name) {
+    const std::string ext = extensionOf(name);
+    if (ext == ".jpg" || ext == ".jpeg") return s.jpegBytes(90);
+    return s.pngBytes();
+}
+
+// A scaled view of a generated scene: its pictures stacked at their scene XML places.
+Surface thumbnail(const SceneXml& scenes, const std::string& sceneName, const fs::path& packDir, int w,
+                  int h) {
+    const SceneEntry* scene = scenes.scene(sceneName);
+    if (!scene) throw std::runtime_error("thumbnail of unknown scene \"" + sceneName + "\"");
+    const PackManifest pack =
+        PackManifest::fromJson(ContentGenerator::loadJson((packDir / "pack.json").string()));
+    std::map<std::string, std::string> fileOf;
+    for (const PackEntry& e : pack.entries) fileOf[e.name] = e.file;
+    Surface full(ScenePainter::kWidth, ScenePainter::kHeight);
+    cairo_t* cr = full.context();
+    for (const SceneItem& item : scene->items) {
+        if (item.type == "display") continue;
+        const auto f = fileOf.find(item.source);
+        if (f == fileOf.end()) continue;
+        Surface pic = Surface::fromPng(readBytes(packDir / f->second));
+        cairo_set_source_surface(cr, pic.raw(), item.x, item.y);
+        cairo_paint(cr);
+    }
+    Surface out = full.scaled(w, h);
+    cairo_t* o = out.context();
+    cairo_set_source_rgb(o, 0.8, 0.62, 0.25);
+    cairo_set_line_width(o, 4);
+    cairo_rectangle(o, 2, 2, w - 4, h - 4);
+    cairo_stroke(o);
+    return out;
+}
+
+}  // namespace
+
+nlohmann::json ContentGenerator::loadJson(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded()) throw std::runtime_error(path + " is not valid JSON");
+    return j;
+}
+
+void ContentGenerator::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    const fs::path tmp = p.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + path);
+    }
+    fs::rename(tmp, p);
+}
+
+PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const SceneXml& scenes,
+                                         const std::string& outDir) const {
+    const std::string cls = recipe.at("pack").get<std::string>();
+    const std::string sceneName = recipe.at("scene").get<std::string>();
+    const std::string prefix = "images/scenes/" + sceneName + "/";
+    const SceneEntry* scene = scenes.scene(sceneName);
+    if (!scene) throw std::runtime_error(cls + ": the scene XML has no scene \"" + sceneName + "\"");
+    std::map<std::string, const SceneItem*> itemByName;
+    for (const SceneItem& it : scene->items) itemByName.emplace(it.name, &it);
+
+    std::vector<PieceSpec> pieces;
+    for (const nlohmann::json& e : recipe.at("entries")) {
+        if (e.value("kind", "") != "piece") continue;
+        const std::string name = e.at("name").get<std::string>();
+        const auto it = itemByName.find(name);
+        if (it == itemByName.end())
+            throw std::runtime_error(cls + ": piece \"" + name + "\" has no item in the scene XML");
+        pieces.push_back({name, e.value("shape", "crate"), it->second->x, it->second->y,
+                          e.value("width", 60.0), e.value("height", 30.0),
+                          Color::parse(e.value("color", "#a97442"))});
+    }
+    const ScenePainter painter(recipe.at("background"));
+    const Surface background = painter.paintBackground(pieces);
+    const EmojiRenderer emoji;
+
+    PackManifest m;
+    m.packClass = cls;
+    size_t index = 0, pieceIndex = 0;
+    for (const nlohmann::json& e : recipe.at("entries")) {
+        const std::string name = e.at("name").get<std::string>();
+        const std::string kind = e.value("kind", "object");
+        const std::string file = numbered(index, ".png");
+        try {
+            std::vector<uint8_t> bytes;
+            if (kind == "background") {
+                bytes = background.pngBytes();
+            } else if (kind == "piece") {
+                bytes = ScenePainter::cutPiece(background, pieces.at(pieceIndex++)).pngBytes();
+            } else if (kind == "object") {
+                bytes = emoji
+                            .render(e.at("emoji").get<std::string>(), e.value("size", 64.0),
+                                    e.value("angle", 0.0))
+                            .pngBytes();
+            } else {
+                throw std::runtime_error("unknown kind \"" + kind + "\"");
+            }
+            writeFile((fs::path(outDir) / file).string(), bytes);
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
+        }
+        m.entries.push_back({prefix + name + ".png", file, "bitmap",
+                             cls + "_Scene" + sceneName + "_" + std::to_string(index)});
+        ++index;
+    }
+    writeManifest(m, outDir);
+    return m;
+}
+
+PackManifest ContentGenerator::audioPack(const nlohmann::json& recipe, const std::string& outDir) const {
+    PackManifest m;
+    m.packClass = recipe.at("pack").get<std::string>();
+    size_t index = 0;
+    for (const nlohmann::json& e : recipe.at("entries")) {
+        const std::string name = e.at("name").get<std::string>();
+        const std::string file = numbered(index++, ".wav");
+        try {
+            writeFile((fs::path(outDir) / file).string(), SoundSynth::render(e));
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(m.packClass + ", entry \"" + name + "\": " + ex.what());
+        }
+        m.entries.push_back(
+            {name, file, "sound", e.value("className", m.packClass + "_" + std::to_string(index - 1))});
+    }
+    writeManifest(m, outDir);
+    return m;
+}
+
+PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const SceneXml& scenes,
+                                        const std::string& genRoot, const std::string& outDir,
+                                        const std::string& gameFilesDir) const {
+    const MenuPainter painter;
+    PackManifest m;
+    m.packClass = recipe.at("pack").get<std::string>();
+    std::map<std::string, PackEntry> byName;
+    size_t index = 0;
+    for (const nlohmann::json& e : recipe.at("entries")) {
+        if (e.contains("thumbs")) {
+            const int count = e["thumbs"].get<int>();
+            const int w = e.value("width", 150), h = e.value("height", 205);
+            for (int i = 0; i < count; ++i) {
+                // Levels beyond the scene XML's level order show the scene they would come round to.
+                const auto& levels = scenes.levels();
+                if (levels.empty()) throw std::runtime_error("thumbnails need a level order");
+                const std::string sceneName = levels[static_cast<size_t>(i) % levels.size()].name;
+                const std::string file = numbered(index, ".jpg");
+                const std::string name = "images/thumbs/" + std::to_string(i) + ".jpg";
+                try {
+                    const Surface t =
+                        thumbnail(scenes, sceneName, fs::path(genRoot) / ("scene" + sceneName), w, h);
+                    writeFile((fs::path(outDir) / file).string(), t.jpegBytes(88));
+                } catch (const std::exception& ex) {
+                    throw std::runtime_error(m.packClass + ", entry \"" + name + "\": " + ex.what());
+                }
+                m.entries.push_back({name, file, "bitmap", m.packClass + "_thumb" + std::to_string(i)});
+                ++index;
+            }
+            continue;
+        }
+        const std::string name = e.at("name").get<std::string>();
+        if (e.contains("sameAs")) {
+            // Shares the picture and the class of an earlier entry.
+            const auto other = byName.find(e["sameAs"].get<std::string>());
+            if (other == byName.end())
+                throw std::runtime_error(m.packClass + ", entry \"" + name +
+                                         "\": sameAs names no earlier entry");
+            PackEntry shared = other->second;
+            shared.name = name;
+            m.entries.push_back(shared);
+            byName[name] = shared;
+            continue;
+        }
+        const std::string file = numbered(index, extensionOf(name));
+        try {
+            writeFile((fs::path(outDir) / file).string(), encode(painter.paint(e), name));
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(m.packClass + ", entry \"" + name + "\": " + ex.what());
+        }
+        PackEntry entry{name, file, "bitmap", m.packClass + "_" + std::to_string(index)};
+        m.entries.push_back(entry);
+        byName[name] = entry;
+        ++index;
+    }
+    for (const nlohmann::json& e : recipe.value("gameFiles", nlohmann::json::array())) {
+        const std::string name = e.at("name").get<std::string>();
+        if (!staysInside(name)) throw std::runtime_error("game file \"" + name + "\" would leave its folder");
+        try {
+            writeFile((fs::path(gameFilesDir) / name).string(), encode(painter.paint(e), name));
+        } catch (const std::exception& ex) {
+            throw std::runtime_error("game file \"" + name + "\": " + ex.what());
+        }
+    }
+    writeManifest(m, outDir);
+    return m;
+}
+
+}  // namespace contenttools

@@ -1,0 +1,460 @@
+// Start-up in two phases one second apart, in the fixed order the other parts rely on.
+#include "ZKGameWrapper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "apis/ZKGameDataAPI.h"
+#include "calvex/wrappertools/WrapperTools.h"
+#include "kmr/extensions/ReferralExtension.h"
+#include "kmr/kudi/KUDI.h"
+#include "kmr/net/DeviceSharedObject.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/ApplicationFolder.h"
+#include "zkgamewrapper/DebugLog.h"
+#include "zkgamewrapper/EasyPushNotificationManager.h"
+#include "zkgamewrapper/GameConfig.h"
+#include "zkgamewrapper/MultiAppController.h"
+#include "zkgamewrapper/NativeComponent.h"
+#include "zkgamewrapper/QuickLaunchManager.h"
+#include "zkgamewrapper/SingleAppController.h"
+#include "zkgamewrapper/adservices/AdBudizAd.h"
+#include "zkgamewrapper/adservices/AdMobAd.h"
+#include "zkgamewrapper/adservices/AppNextAd.h"
+#include "zkgamewrapper/adservices/ApplovinAd.h"
+#include "zkgamewrapper/adservices/ChartBoostAd.h"
+#include "zkgamewrapper/adservices/FuseBoxAd.h"
+#include "zkgamewrapper/adservices/GameHouseAd.h"
+#include "zkgamewrapper/adservices/HeyzapAd.h"
+#include "zkgamewrapper/adservices/HualeAd.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
+#include "zkgamewrapper/adservices/KMRPromolineAd.h"
+#include "zkgamewrapper/adservices/MediaBrixAd.h"
+#include "zkgamewrapper/adservices/MobileCoreAd.h"
+#include "zkgamewrapper/adservices/VungleAd.h"
+#include "zkgamewrapper/gameservices/AmazonGameCircleService.h"
+#include "zkgamewrapper/gameservices/GooglePlayGameService.h"
+#include "zkgamewrapper/gameservices/LootsieService.h"
+#include "zkgamewrapper/gameservices/NullGameService.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
+#include "zknotifyservice/ZKNotifyExtension.h"
+
+namespace brindlecove::zkgamewrapper {
+
+using calvex::wrappertools::WrapperTools;
+using kmr::net::DeviceSharedObject;
+
+std::weak_ptr<ZKGameWrapper> ZKGameWrapper::instance_;
+
+namespace {
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        auto p = s.find(sep, start);
+        out.push_back(s.substr(start, p - start));
+        if (p == std::string::npos) return out;
+        start = p + 1;
+    }
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string dimensions(const std::shared_ptr<rt::Stage>& stage) {
+    return std::to_string(stage->stageWidth()) + " x " + std::to_string(stage->stageHeight());
+}
+
+}  // namespace
+
+ZKGameWrapper::ZKGameWrapper(Options options) : options_(std::move(options)) {}
+
+std::shared_ptr<ZKGameWrapper> ZKGameWrapper::create(Options options) {
+    auto self = std::make_shared<ZKGameWrapper>(std::move(options));
+    instance_ = self;
+    std::weak_ptr<ZKGameWrapper> weak = self;
+    self->debugSinkToken_ = DebugLog::setSink([weak](const std::string& message) {
+        if (auto s = weak.lock()) s->textDebug(message);
+    });
+    if (self->onStage()) {
+        self->init();
+    } else {
+        self->addEventListener(
+            rt::Event::ADDED_TO_STAGE, rt::listenerKey(self.get(), "init"), [weak](rt::Event&) {
+                auto s = weak.lock();
+                if (!s || s->initialised_) return;
+                s->removeEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(s.get(), "init"));
+                s->init();
+            });
+    }
+    return self;
+}
+
+ZKGameWrapper::~ZKGameWrapper() {
+    DebugLog::removeSink(debugSinkToken_);
+    if (delayedTimer_ != 0) {
+        if (auto* runtime = rt::Runtime::currentOrNull()) runtime->clearTimeout(delayedTimer_);
+    }
+}
+
+void ZKGameWrapper::resetClassState() {
+    WrapperState::resetState();
+    ALSettings::clear();
+    GameConfig::clear();
+    DeviceSharedObject::resetInstance();
+    adservices::IntersitialAdManager::reset();
+    overlays::OverlayManager::reset();
+    QuickLaunchManager::reset();
+    EasyPushNotificationManager::reset();
+    apis::ZKGameDataAPI::reset();
+}
+
+void ZKGameWrapper::textDebug(const std::string& message) {
+    if (nativeDebug_) WrapperTools::logDebug(kTag, message);
+    if (!onScreenDebug_) return;
+    // The on-screen field: red, wrapped, 600 by 600 at the top left, on top of the wrapper.
+    debugFieldExists_ = true;
+    debugText_ += message + "\n";
+    debugFieldVisible_ = true;
+}
+
+void ZKGameWrapper::tapDebugField() {
+    if (!debugFieldExists_) return;
+    // Characters, not bytes: the cut never splits a UTF-8 sequence.
+    size_t chars = 0, cut = 0;
+    while (cut < debugText_.size() && chars < kDebugTrimChars) {
+        ++cut;
+        while (cut < debugText_.size() && (static_cast<unsigned char>(debugText_[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    if (cut < debugText_.size()) {
+        debugText_.erase(0, cut);
+    } else {
+        debugText_.clear();
+        debugFieldVisible_ = false;
+    }
+}
+
+void ZKGameWrapper::init() {
+    initialised_ = true;
+    auto path = options_.descriptorPath;
+    if (path.empty()) path = ApplicationFolder::file("larkspurquest.xml").value_or("larkspurquest.xml");
+    ALSettings::loadFile(path);
+    if (ALSettings::is("dbg", "true")) {
+        onScreenDebug_ = nativeDebug_ = true;
+    } else if (ALSettings::is("dbg", "logcat")) {
+        nativeDebug_ = true;
+    }
+    // "Loading..." in Cooper Black 16 pt, white, at the top left.
+    loadingTextShown_ = true;
+    immediateStartup();
+}
+
+void ZKGameWrapper::immediateStartup() {
+    WrapperTools::logDebug(kTag, "immediateStartup()");
+    startDSO();
+    ctx = AppContext::fromSetting(ALSettings::getSetting("ctx"));
+    setupImmediateAdNetworks();
+    std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
+    delayedTimer_ = rt::Runtime::current().setTimeout(
+        [weak] {
+            if (auto s = weak.lock()) {
+                s->delayedTimer_ = 0;
+                s->delayedStartup();
+            }
+        },
+        kDelayedStartupMs);
+}
+
+void ZKGameWrapper::startDSO() {
+    rawCtx_ = ALSettings::getSetting("ctx");
+    textDebug("Starting DSO with context:" + rawCtx_.value_or(""));
+    if (ALSettings::is("dso", "skip")) return;
+    auto kudi = kmr::kudi::KUDI::getKUDI();
+    textDebug("kudi:" + kudi);
+    WrapperTools::logDebug(kTag, "kudi:" + kudi);
+    auto store = DeviceSharedObject::prefetch(kudi, kmr::kudi::KUDI::getPackageName(), rawCtx_.value_or(""));
+    std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
+    store->addEventListener(DeviceSharedObject::EVENT_SYNCED, rt::listenerKey(this, "dsoReady"),
+                            [weak](rt::Event&) {
+                                if (auto s = weak.lock()) s->dsoReady();
+                            });
+    store->addEventListener(DeviceSharedObject::EVENT_OFFLINE, rt::listenerKey(this, "dsoOffline"),
+                            [weak](rt::Event&) {
+                                if (auto s = weak.lock()) s->dsoOffline();
+                            });
+}
+
+void ZKGameWrapper::setupImmediateAdNetworks() {
+    using namespace adservices;
+    struct Row {
+        const char* key;
+        std::function<void()> make;
+        const char* error;
+    };
+    // The order decides the ad manager's default provider.
+    const Row rows[] = {
+        {"adm", [] { AdMobAd::create(); }, "Error setting up admob newtork"},
+        {"apn", [] { AppNextAd::create(); }, "Error setting up appnext ad"},
+        {"hua", [] { HualeAd::create(); }, "Error setting up HualeAd newtork"},
+        {"mbr", [] { MediaBrixAd::create()->init(); }, "Error setting up mediaBrix newtork"},
+        {"adb", [] { AdBudizAd::create(); }, "Error setting up adbuddiz newtork"},
+        {"fus", [] { FuseBoxAd::create(); }, "Error setting up fuseboxAd"},
+        {"gho", [] { GameHouseAd::create(); }, "Error setting up gamehouse newtork"},
+        {"vun", [] { VungleAd::create(); }, "Error setting up vungle newtork"},
+        {"lov", [] { ApplovinAd::create(); }, "Error setting up applovin newtork"},
+        {"cbi", [] { ChartBoostAd::create(); }, "Error setting up chartboost ad newtork"},
+        {"zap", [] { HeyzapAd::create(); }, "Error setting up heyzapad newtork"},
+        {"mco", [] { MobileCoreAd::create(); }, "Error setting up mobilecore newtork"},
+        {"kmr", [] { KMRPromolineAd::create(); }, "Error setting up ad newtork"},
+    };
+    for (const auto& row : rows) {
+        if (!ALSettings::has(row.key)) continue;
+        try {
+            row.make();
+        } catch (const std::exception& e) {
+            textDebug(row.error);
+            rt::logDebug(kTag, std::string("provider set-up failed: ") + e.what());
+        }
+    }
+}
+
+void ZKGameWrapper::delayedStartup() {
+    loadingTextShown_ = false;
+    WrapperTools::logDebug(kTag, "delayedStartup");
+    auto rawCtx = ALSettings::getSetting("ctx");
+    renderMode = ALSettings::renderMode();
+    auto stage = this->stage();
+
+    if (auto rat = ALSettings::getSetting("rat")) {
+        NativeComponent rate(NativeComponent::kRateBox);
+        if (rate.isSupported()) {
+            textDebug("creating rate box");
+            rate.call("create", {"", "Rate This Game",
+                                 "If you like this app, please take a moment to rate it.  Thanks!",
+                                 "Rate Now", "Not Now", "Don't ask again", 0, rt::parseNumber(*rat), 0, 1});
+            useRateBox = true;
+        }
+    }
+    if (auto var = ALSettings::getSetting("var")) {
+        GameConfig::loadFromSetting(*var, [this](const std::string& line) { textDebug(line); });
+    }
+    showGameStartAd = ALSettings::is("gsa", "true");
+    show3rdPartyWithInternal = ALSettings::is("gas", "true");
+    if (options_.deviceSupportsOrientationChange && stage) initialOrientation = stage->orientation();
+
+    mobileServices_ = std::make_shared<NativeComponent>(NativeComponent::kMobileServices);
+    if (mobileServices_->isSupported()) {
+        textDebug("Mobile services created.");
+    } else {
+        mobileServices_.reset();
+        textDebug("Mobile services are not supported.");
+    }
+    if (ALSettings::is("loc", "true")) {
+        try {
+            if (!mobileServices_) throw rt::Error("local notifications are not supported");
+            auto payload =
+                rt::DynamicObject::make({{"coins", 50}, {"name", "Marigold"}, {"type", "ONE_DAY"}});
+            mobileServices_->call("scheduleNotification",
+                                  {100, 30000, "Come back!", "Hey, you should come play some more.",
+                                   "Play now", rt::Value(payload)});
+        } catch (const std::exception&) {
+            textDebug("Error testing local notification");
+        }
+    }
+    kmr::extensions::ReferralExtension::run(ctx->getPlatformName());
+    ctx->developer = ALSettings::getSetting("dev");
+
+    int width = stage ? stage->stageWidth() : 0;
+    int height = stage ? stage->stageHeight() : 0;
+    originalScreenRect = rt::Rectangle{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    textDebug(std::to_string(width) + " x " + std::to_string(height));
+    ORIENTATION = width > height ? "landscape" : "portrait";
+
+    if (ALSettings::is("tap", "true")) ctx->wrapperTapToResume = true;
+    textDebug(std::string("Tap to resume: ") + (ctx->wrapperTapToResume ? "true" : "false"));
+
+    if (stage) applyScaling(stage);
+    if (ALSettings::has("flr")) {
+        try {
+            useFlurry = true;
+            NativeComponent(NativeComponent::kFlurry).call("startSession", {*ALSettings::getSetting("flr")});
+            textDebug("Flurry init complete.");
+        } catch (const std::exception&) {
+            textDebug("Problem setting up flurry.");
+        }
+    }
+    if (ALSettings::is("stg", "exact") || ALSettings::is("stg", "exactFit")) {
+        useExactScale = true;
+        if (stage) stage->setScaleMode(rt::StageScaleMode::ExactFit);
+    }
+    // Keeping the screen awake is the backend's: a desktop window never dims for the wrapper.
+    if (stage) {
+        auto q = ALSettings::getSetting("qua").value_or("");
+        stage->setQuality(q == "best"     ? rt::StageQuality::Best
+                          : q == "high"   ? rt::StageQuality::High
+                          : q == "medium" ? rt::StageQuality::Medium
+                                          : rt::StageQuality::Low);
+    }
+    if (ALSettings::is("spl", "false")) ctx->skipSplash = true;
+
+    apis::ZKGameDataAPI::init(ALSettings::applicationId(), kmr::extensions::ReferralExtension::getDeviceID(),
+                              ctx->getPlatformName(), ALSettings::is("mod", "multi"));
+    apis::ZKGameDataAPI::logStat(36, kmr::kudi::KUDI::getKUDI());
+    if (auto ovr = ALSettings::getSetting("ovr")) {
+        textDebug("Setting up game overlays");
+        for (auto& spec : split(*ovr, ';')) overlays::OverlayManager::registerOverlay(spec);
+    }
+    textDebug("Creating QuickLaunchManager");
+    QuickLaunchManager::create();
+
+    auto rect = *originalScreenRect;
+    if (ALSettings::is("mod", "multi")) {
+        appController = std::make_shared<MultiAppController>(stage, rect, ctx);
+    } else {
+        textDebug("Single.");
+        appController = std::make_shared<SingleAppController>(stage, rect, ctx);
+    }
+
+    try {
+        textDebug("Checking if Dolby audio enhancement is supported.");
+        dolby_ = std::make_shared<NativeComponent>(NativeComponent::kDolby);
+        bool supported = dolby_->isSupported();
+        textDebug(std::string("Dolby audio enhancement supported: ") + (supported ? "true" : "false"));
+        if (supported) {
+            dolby_->call("create");
+            textDebug("Dolby audio enhancement created.");
+        } else {
+            dolby_.reset();
+        }
+    } catch (const std::exception& e) {
+        textDebug(std::string(e.what()) + " The Dolby extension is most likely not enabled in this build.");
+    }
+
+    if (auto ana = ALSettings::getSetting("ana")) {
+        textDebug("Google-Analytics tracking code was found:" + rt::maskSecret(*ana));
+        textDebug("Checking if its supported.");
+        NativeComponent analytics(NativeComponent::kGoogleAnalytics);
+        if (analytics.isSupported()) {
+            textDebug("Google-Analytics is supported.  Creating instance and logging GameLaunch.");
+            trackingGame = true;
+            analytics.call("trackScreenView", {*ana, "GameLaunch"});
+        } else {
+            textDebug("No supported.  Most likely extension is not enabled.");
+        }
+    }
+    chooseGameService();
+    EasyPushNotificationManager::create();
+    apis::ZKGameDataAPI::logStat(1);
+
+    if (auto channels = ALSettings::getSetting("not")) {
+        textDebug("Notifications enabled:");
+        for (auto& channel : split(*channels, ';')) {
+            textDebug("Creating poll service for:" + channel);
+            try {
+                zknotifyservice::ZKNotifyExtension poll;
+                poll.checkPollService(channel, rawCtx.value_or(""));
+            } catch (const std::exception& e) {
+                textDebug(std::string("Error creating poll service:") + e.what());
+            }
+        }
+    }
+    textDebug("Fully Initialized.");
+    WrapperTools::logDebug(kTag, "Fully Initialized.");
+    fullyInitialised_ = true;
+    appController->start();
+}
+
+void ZKGameWrapper::applyScaling(const std::shared_ptr<rt::Stage>& stage) {
+    auto stg = ALSettings::getSetting("stg").value_or("");
+    bool noScale = stg == "noScale" || stg == "noScaleForced";
+    if (!noScale && stg != "noScaleBottomAlign") return;
+    std::weak_ptr<rt::Stage> weakStage = stage;
+    stage->addEventListener("resize", rt::listenerKey(this, "onStageResize"), [weakStage](rt::Event&) {
+        if (auto s = weakStage.lock()) DebugLog::textDebug(dimensions(s));
+    });
+    if (noScale) {
+        stage->setScaleMode(rt::StageScaleMode::NoScale);
+        stage->setAlign("TL");
+    } else {
+        stage->setScaleMode(rt::StageScaleMode::NoBorder);
+        stage->setAlign("B");
+    }
+}
+
+void ZKGameWrapper::chooseGameService() {
+    using namespace gameservices;
+    auto host = appController->gameWrapper;
+    host->gameServicesAPI.reset();
+    if (ALSettings::has("lts")) {
+        auto lootsie = std::make_shared<LootsieService>();
+        host->gameServicesAPI = lootsie;
+        lootsie->initialize();
+    }
+    if (ALSettings::has("goo")) host->gameServicesAPI = std::make_shared<GooglePlayGameService>();
+    if (auto agc = ALSettings::getSetting("agc")) {
+        textDebug("Using GameServices: AmazonGameCircleService");
+        auto circle = std::make_shared<AmazonGameCircleService>();
+        auto features = lower(*agc);
+        circle->hasAchievements = features.find("achievements") != std::string::npos;
+        circle->hasLeaderboards = features.find("leaderboards") != std::string::npos;
+        circle->hasWhispersync = features.find("whispersync") != std::string::npos;
+        host->gameServicesAPI = circle;
+        circle->initialize();
+    } else if (ALSettings::has("gsv")) {
+        textDebug("Using Null GameServices");
+        host->gameServicesAPI = std::make_shared<NullGameService>();
+    }
+    if (!host->gameServicesAPI) host->gameServicesAPI = std::make_shared<NullGameService>();
+}
+
+void ZKGameWrapper::dsoReady() {
+    auto store = DeviceSharedObject::instance();
+    if (!store) return;
+    store->removeEventListener(DeviceSharedObject::EVENT_SYNCED, rt::listenerKey(this, "dsoReady"));
+    textDebug("DSO is ready.  Check for any default variables.");
+    auto defaults = ALSettings::getSetting("dso");
+    if (!defaults) return;
+    textDebug("Found dso default values");
+    auto data = store->data();
+    for (auto& item : split(*defaults, ';')) {
+        auto fields = split(item, ',');
+        const auto& key = fields[0];
+        rt::Value value = fields.size() > 1 ? rt::Value(fields[1]) : rt::Value::null();
+        auto stored = data->get(key);
+        if (stored.isNullish()) {
+            textDebug("Variable:" + key + " does not exist yet.  Setting default value of :" +
+                      DeviceSharedObject::loggable(key, value.toString()));
+            data->set(key, value);
+        } else {
+            textDebug("Variable:" + key + " already exists. With a value of:" +
+                      DeviceSharedObject::loggable(key, stored.toString()));
+        }
+    }
+    store->dump();
+    auto messageKey = "air." + ALSettings::applicationId() + "_message";
+    textDebug("Checking for:" + messageKey);
+    auto message = data->get(messageKey);
+    if (!message.isNullish()) {
+        textDebug("Message of:" + DeviceSharedObject::loggable(messageKey, message.toString()));
+        overlays::OverlayManager::checkOverlaysWithGameLocation(message.toString());
+        data->set(messageKey, "complete");
+    } else {
+        textDebug("No Message Found");
+    }
+    if (ALSettings::is("clr", "true")) data->set(messageKey, "appgratis.xml");
+    store->flush();
+}
+
+void ZKGameWrapper::dsoOffline() {
+    textDebug("DSO is offline.  Dumping values.");
+    if (auto store = DeviceSharedObject::instance()) store->dump();
+}
+
+}  // namespace brindlecove::zkgamewrapper

@@ -1,0 +1,96 @@
+// The wrapper's document class: reads the settings and runs the two-phase start-up.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rt/DisplayObjectContainer.h"
+#include "rt/Stage.h"
+#include "zkgamewrapper/WrapperState.h"
+
+namespace brindlecove::zkgamewrapper {
+
+class NativeComponent;
+
+/// Made once by the program and put on the stage; once there it reads the descriptor, shows
+/// "Loading...", starts the device store, picks the store context and the ad providers, and one
+/// second later applies the remaining settings in their fixed order and starts the app controller.
+/// Every wrapper class logs through `textDebug` (reached as `DebugLog::textDebug`).
+///   auto wrapper = ZKGameWrapper::create({.descriptorPath = appDir + "/larkspurquest.xml"});
+///   stage->addChild(wrapper);            // runs init and the immediate phase
+///   runtime.advance(1000);               // the delayed phase
+class ZKGameWrapper : public rt::DisplayObjectContainer, public WrapperState {
+public:
+    struct Options {
+        /// The application descriptor; empty: "larkspurquest.xml" in the application folder.
+        std::string descriptorPath;
+        /// Whether the device can change orientation (desktops cannot).
+        bool deviceSupportsOrientationChange = false;
+    };
+    static constexpr double kDelayedStartupMs = 1000;
+    static constexpr size_t kDebugTrimChars = 500;
+    static constexpr const char* kTag = "ZKGameWrapper";
+
+    static std::shared_ptr<ZKGameWrapper> create(Options options);
+    static std::shared_ptr<ZKGameWrapper> create() { return create(Options{}); }
+    /// The one document object (null before it is made or after it is gone).
+    static std::shared_ptr<ZKGameWrapper> instance() { return instance_.lock(); }
+    /// Clears every class-level thing the start-up fills (settings, variables, managers), so a
+    /// new start begins as the program does.
+    static void resetClassState();
+    ~ZKGameWrapper() override;
+    std::string className() const override { return "ZKGameWrapper"; }
+
+    /// The debug log: native log when `dbg` is "true" or "logcat", on-screen text with "true".
+    void textDebug(const std::string& message);
+
+    bool showGameStartAd = false;
+    bool show3rdPartyWithInternal = false;
+    bool useExactScale = false;
+    bool useRateBox = false;
+    bool useFlurry = false;
+    bool trackingGame = false;
+    std::optional<rt::StageOrientation> initialOrientation;
+
+    // The on-screen debug text and the loading text as they stand.
+    bool debugFieldExists() const { return debugFieldExists_; }
+    const std::string& debugText() const { return debugText_; }
+    bool debugFieldVisible() const { return debugFieldVisible_; }
+    /// A tap on the debug text: drops its first 500 characters, or empties and hides a shorter text.
+    void tapDebugField();
+    bool loadingTextShown() const { return loadingTextShown_; }
+    bool initialised() const { return initialised_; }
+    bool fullyInitialised() const { return fullyInitialised_; }
+
+    explicit ZKGameWrapper(Options options);
+
+private:
+    void init();
+    void immediateStartup();
+    void startDSO();
+    void setupImmediateAdNetworks();
+    void delayedStartup();
+    void applyScaling(const std::shared_ptr<rt::Stage>& stage);
+    void chooseGameService();
+    void dsoReady();
+    void dsoOffline();
+
+    static std::weak_ptr<ZKGameWrapper> instance_;
+    Options options_;
+    bool initialised_ = false;
+    bool fullyInitialised_ = false;
+    bool onScreenDebug_ = false;
+    bool nativeDebug_ = false;
+    bool loadingTextShown_ = false;
+    bool debugFieldExists_ = false;
+    bool debugFieldVisible_ = false;
+    std::string debugText_;
+    std::optional<std::string> rawCtx_;
+    int debugSinkToken_ = 0;
+    int delayedTimer_ = 0;
+    std::shared_ptr<NativeComponent> mobileServices_;
+    std::shared_ptr<NativeComponent> dolby_;
+};
+
+}  // namespace brindlecove::zkgamewrapper

@@ -1,0 +1,38 @@
+#include "calvex/wrappertools/WrapperTools.h"
+
+#include "rt/Log.h"
+#include "zkgamewrapper/ExtensionHandle.h"
+
+namespace calvex::wrappertools {
+
+namespace {
+
+brindlecove::zkgamewrapper::ExtensionHandle& tools() {
+    static brindlecove::zkgamewrapper::ExtensionHandle handle("com.calvex.wrappertools", "WrapperTools");
+    return handle;
+}
+
+void nativeLog(const char* function, rt::LogLevel level, const std::string& tag, const std::string& message) {
+    auto ctx = tools().get();
+    if (!ctx) {
+        rt::log(level, tag, message);
+        return;
+    }
+    try {
+        ctx->call(function, {tag, message});
+    } catch (const std::exception&) {
+        // A failing native log is ignored, as the bridge promises.
+    }
+}
+
+}  // namespace
+
+void WrapperTools::logDebug(const std::string& tag, const std::string& message) {
+    nativeLog("logDebug", rt::LogLevel::Info, tag, message);
+}
+
+void WrapperTools::logError(const std::string& tag, const std::string& message) {
+    nativeLog("logError", rt::LogLevel::Error, tag, message);
+}
+
+}  // namespace calvex::wrappertools

@@ -1,0 +1,17 @@
+// Bridge to the wrapper's tool extension: the native log (the rest of the bridge comes with its users).
+#pragma once
+
+#include <string>
+
+namespace calvex::wrappertools {
+
+class WrapperTools {
+public:
+    WrapperTools() = delete;
+    /// The native log. Without the tool extension (the desktop) the runtime's log stands in for it,
+    /// so the desktop build still has a native log to read.
+    static void logDebug(const std::string& tag, const std::string& message);
+    static void logError(const std::string& tag, const std::string& message);
+};
+
+}  // namespace calvex::wrappertools

@@ -1,0 +1,189 @@
+#include "kmr/net/DeviceSharedObject.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "rt/Json.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/SharedObject.h"
+#include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/DebugLog.h"
+
+namespace kmr::net {
+
+using brindlecove::zkgamewrapper::DebugLog;
+
+std::shared_ptr<DeviceSharedObject> DeviceSharedObject::instance_;
+
+namespace {
+
+// Records shared by every store of the same device id for the life of the program.
+std::map<std::string, std::weak_ptr<rt::SharedObject>>& cache() {
+    static std::map<std::string, std::weak_ptr<rt::SharedObject>> c;
+    return c;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<DeviceSharedObject> DeviceSharedObject::prefetch(const std::string& kudi,
+                                                                 const std::string& packageName,
+                                                                 const std::string& context) {
+    instance_ = create(kudi, packageName, context);
+    return instance_;
+}
+
+DeviceSharedObject::DeviceSharedObject(std::string kudi, std::string packageName, std::string context)
+    : kudi_(std::move(kudi)), packageName_(std::move(packageName)), context_(std::move(context)) {}
+
+std::shared_ptr<DeviceSharedObject> DeviceSharedObject::create(const std::string& kudi,
+                                                               const std::string& packageName,
+                                                               const std::string& context) {
+    auto store = std::make_shared<DeviceSharedObject>(kudi, packageName, context);
+    if (auto shared = cache()[kudi].lock()) {
+        store->local_ = shared;
+        return store;
+    }
+    try {
+        store->local_ = rt::SharedObject::getLocal("dso_" + kudi);
+        cache()[kudi] = store->local_;
+    } catch (const std::exception& e) {
+        // A device id that is no valid store name still gets a record for this run.
+        rt::logWarning("DeviceSharedObject", std::string("no local record: ") + e.what());
+        store->memory_ = std::make_shared<rt::DynamicObject>();
+    }
+    store->fetch();
+    return store;
+}
+
+DeviceSharedObject::~DeviceSharedObject() {
+    if (timeout_) timeout_->stop();
+}
+
+std::shared_ptr<rt::DynamicObject> DeviceSharedObject::data() const {
+    return local_ ? local_->data() : memory_;
+}
+
+void DeviceSharedObject::fetch() {
+    timeout_ = rt::Timer::create(kTimeoutMs, 1);
+    std::weak_ptr<DeviceSharedObject> weak = std::static_pointer_cast<DeviceSharedObject>(shared_from_this());
+    timeout_->addEventListener("timer", [weak](rt::Event&) {
+        if (auto self = weak.lock()) {
+            DebugLog::textDebug("Manual Timeout triggered.  DSO if offline.");
+            self->dsoOffline();
+        }
+    });
+    timeout_->start();
+    if (context_ == "desktop") {
+        dsoOffline();
+        return;
+    }
+    logRequest("GET", "/");
+    // The device-store service is reached once the network layer is in the build; until then
+    // the fetch ends by its time-out.
+}
+
+void DeviceSharedObject::logRequest(const std::string& method, const std::string& path) const {
+    auto host = brindlecove::zkgamewrapper::ALSettings::getSetting("dsoHost").value_or("");
+    DebugLog::textDebug("|-----------------------");
+    DebugLog::textDebug("| DUMPING DSO REQUEST");
+    DebugLog::textDebug("|-----------------------");
+    DebugLog::textDebug("| URI:     " + host + path);
+    DebugLog::textDebug("| Method:  " + method);
+    DebugLog::textDebug("| Headers: (3 total)");
+    DebugLog::textDebug("|          dso-kudi: " + kudi_);
+    DebugLog::textDebug("|          dso-package: " + packageName_);
+    DebugLog::textDebug("|          dso-ctx: " + context_);
+    DebugLog::textDebug("|-----------------------");
+}
+
+std::string DeviceSharedObject::flush(int minDiskSpace) {
+    logRequest("POST", "/");
+    if (!local_) return "error: no local record";
+    return local_->flush(minDiskSpace);
+}
+
+void DeviceSharedObject::handleReply(const std::string& text) {
+    if (timeout_) timeout_->stop();
+    auto record = data();
+    try {
+        std::string error;
+        auto reply = rt::parseJson(text, &error);
+        if (reply.isUndefined()) throw rt::Error("reply is not JSON: " + error);
+        auto subObjects = reply.get("subObjects");
+        if (subObjects.isUndefined()) {
+            // The reply itself may hold player data, so only its size is written.
+            rt::logDebug("DeviceSharedObject",
+                         "API Error: reply without subObjects (" + std::to_string(text.size()) + " bytes)");
+            return;
+        }
+        auto members = subObjects.asObject();
+        if (!members) throw rt::Error("subObjects is not an object");
+        for (auto& name : members->dynamicNames()) record->set(name, members->get(name));
+        if (auto settings = reply.get("serverSettings").asObject()) {
+            for (auto& name : settings->dynamicNames()) record->set("s." + name, settings->get(name));
+        }
+        rt::List names;
+        auto packages = reply.get("packageNames");
+        if (packages.isList()) {
+            for (auto& p : *packages.asList()) names.emplace_back(p.toString());
+        }
+        record->set("s:packageNames", rt::Value(std::move(names)));
+        synced_ = true;
+        if (local_) local_->flush();
+    } catch (const std::exception& e) {
+        rt::logDebug("DeviceSharedObject", std::string("Error:") + e.what());
+    }
+    dispatchEvent(EVENT_SYNCED);
+}
+
+rt::Value DeviceSharedObject::getServerSetting(const std::string& name) const {
+    return data()->get("s." + name);
+}
+
+void DeviceSharedObject::dsoOffline() {
+    if (offline_) return;
+    if (timeout_) timeout_->stop();
+    offline_ = true;
+    dispatchEvent(EVENT_OFFLINE);
+}
+
+std::string DeviceSharedObject::loggable(const std::string& key, const std::string& value) {
+    auto k = lower(key);
+    for (const char* word : {"token", "secret", "key", "pass", "auth", "mail", "hash", "session"}) {
+        if (k.find(word) != std::string::npos) return rt::maskSecret(value);
+    }
+    if (value.find('@') != std::string::npos) return rt::maskSecret(value);
+    // Long unbroken runs of letters and digits are taken for tokens.
+    bool letters = false, digits = false, plain = value.size() >= 24;
+    for (unsigned char c : value) {
+        if (std::isalpha(c))
+            letters = true;
+        else if (std::isdigit(c))
+            digits = true;
+        else if (c != '-' && c != '_' && c != '.')
+            plain = false;
+    }
+    if (plain && letters && digits) return rt::maskSecret(value);
+    return value;
+}
+
+void DeviceSharedObject::dump() const {
+    DebugLog::textDebug("Dump--------------");
+    auto record = data();
+    if (!record) {
+        DebugLog::textDebug("No local record to dump.");
+        return;
+    }
+    for (auto& name : record->dynamicNames()) {
+        DebugLog::textDebug(name + ": " + loggable(name, record->get(name).toString()));
+    }
+}
+
+}  // namespace kmr::net

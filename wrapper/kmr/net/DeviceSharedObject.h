@@ -1,0 +1,81 @@
+// The device-wide key-value record, kept locally and synchronised with the device-store service.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rt/EventDispatcher.h"
+#include "rt/Object.h"
+
+namespace rt {
+class SharedObject;
+class Timer;
+}  // namespace rt
+
+namespace kmr::net {
+
+/// One record per device id. `prefetch` makes the run's store and fetches the service's copy:
+/// "dso_synced" follows a merged reply, "dso_offline" (at most once) a time-out, a transport error or
+/// the context "desktop", which goes offline during construction, before any caller can listen.
+///   auto dso = DeviceSharedObject::prefetch(KUDI::getKUDI(), KUDI::getPackageName(), ctx);
+///   dso->addEventListener(DeviceSharedObject::EVENT_SYNCED, onReady);
+class DeviceSharedObject : public rt::EventDispatcher {
+public:
+    static constexpr const char* EVENT_SYNCED = "dso_synced";
+    static constexpr const char* EVENT_OFFLINE = "dso_offline";
+    static constexpr double kTimeoutMs = 20000;
+
+    /// Makes a store and makes it `instance`.
+    static std::shared_ptr<DeviceSharedObject> prefetch(const std::string& kudi,
+                                                        const std::string& packageName = {},
+                                                        const std::string& context = {});
+    /// The store `prefetch` made last; null before, and for a run that skips the store.
+    static std::shared_ptr<DeviceSharedObject> instance() { return instance_; }
+    static void resetInstance() { instance_.reset(); }
+
+    /// A store that shares the record of an earlier store of the same device id, or else opens the
+    /// local record and starts the fetch.
+    static std::shared_ptr<DeviceSharedObject> create(const std::string& kudi,
+                                                      const std::string& packageName = {},
+                                                      const std::string& context = {});
+    DeviceSharedObject(std::string kudi, std::string packageName, std::string context);
+    ~DeviceSharedObject() override;
+
+    /// The record itself; writes reach the service with the next `flush`.
+    std::shared_ptr<rt::DynamicObject> data() const;
+    /// Transmits, then writes the record to local storage; the local store's status.
+    std::string flush(int minDiskSpace = 0);
+    /// Merges a reply of the service: "subObjects" members become keys, "serverSettings" members
+    /// "s." keys, "packageNames" the list under "s:packageNames"; then "dso_synced". A reply without
+    /// "subObjects" changes nothing and sends nothing; one that is not JSON still sends "dso_synced".
+    void handleReply(const std::string& text);
+    /// record["s." + name].
+    rt::Value getServerSetting(const std::string& name) const;
+    /// Goes offline once: stops the time-out and sends "dso_offline".
+    void dsoOffline();
+    /// The record to the debug log; values that look like secrets are masked.
+    void dump() const;
+    bool synced() const { return synced_; }
+    bool offline() const { return offline_; }
+    const std::string& kudi() const { return kudi_; }
+    const std::string& packageName() const { return packageName_; }
+    const std::string& context() const { return context_; }
+    std::string className() const override { return "DeviceSharedObject"; }
+
+    /// A stored value as the log may show it: e-mail addresses, tokens and values of keys that name
+    /// secrets are masked.
+    static std::string loggable(const std::string& key, const std::string& value);
+
+private:
+    void fetch();
+    void logRequest(const std::string& method, const std::string& path) const;
+    static std::shared_ptr<DeviceSharedObject> instance_;
+    std::string kudi_, packageName_, context_;
+    bool synced_ = false;
+    bool offline_ = false;
+    std::shared_ptr<rt::Timer> timeout_;
+    std::shared_ptr<rt::SharedObject> local_;
+    std::shared_ptr<rt::DynamicObject> memory_;  // the record when no local store could be opened
+};
+
+}  // namespace kmr::net

@@ -1,0 +1,50 @@
+// The wrapper's settings, read once from the application descriptor.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brindlecove::zkgamewrapper {
+
+/// Class-level settings of the run: short keys with text values, plus the application id and render
+/// mode that the descriptor declares. The descriptor is an XML file beside the executable:
+///   <application xmlns="urn:brindlecove:descriptor">
+///     <id>com.brindlecove.larkspurquest</id>
+///     <initialWindow><renderMode>cpu</renderMode></initialWindow>
+///     <description><text xml:lang="ctx">desktop</text><text xml:lang="dbg">true</text></description>
+///   </application>
+/// Elements and the `lang` attribute are matched by local name, whatever their namespace or prefix.
+///   ALSettings::loadFile(dir + "/larkspurquest.xml");  if (ALSettings::getSetting("adm")) ...
+class ALSettings {
+public:
+    ALSettings() = delete;
+
+    /// Replaces every setting with what the descriptor text holds. False (and no settings) when the
+    /// text is not XML; the reason goes to the log.
+    static bool loadXML(std::string_view descriptorText);
+    /// Reads the descriptor file; a missing or unreadable file leaves no settings.
+    static bool loadFile(const std::string& path);
+    /// Forgets everything (a run without a descriptor).
+    static void clear();
+
+    /// The value of a setting, or nothing when the descriptor has none of that key.
+    static std::optional<std::string> getSetting(const std::string& key);
+    static bool has(const std::string& key) { return getSetting(key).has_value(); }
+    /// Exact, case-sensitive comparison of a present setting with a literal.
+    static bool is(const std::string& key, std::string_view literal);
+    /// The value of item `name` in a setting of the form "name,value;name,value".
+    static std::optional<std::string> getSubSetting(const std::string& key, const std::string& name);
+
+    static const std::string& applicationId() { return applicationId_; }
+    static const std::string& renderMode() { return renderMode_; }
+    static const std::map<std::string, std::string>& settings() { return settings_; }
+
+private:
+    static std::string applicationId_;
+    static std::string renderMode_;
+    static std::map<std::string, std::string> settings_;
+};
+
+}  // namespace brindlecove::zkgamewrapper

@@ -1,0 +1,22 @@
+#include "zkgamewrapper/EasyPushNotificationManager.h"
+
+#include "rt/ExtensionContext.h"
+#include "zkgamewrapper/DebugLog.h"
+
+namespace brindlecove::zkgamewrapper {
+
+std::shared_ptr<EasyPushNotificationManager> EasyPushNotificationManager::instance_;
+
+EasyPushNotificationManager::EasyPushNotificationManager() {
+    // Push needs the push library's extension; registering with the service comes with it.
+    if (!rt::ExtensionContext::create("com.gamethrive.push", "EasyPush")) {
+        DebugLog::textDebug("Push is not supported or is turned off...");
+    }
+}
+
+std::shared_ptr<EasyPushNotificationManager> EasyPushNotificationManager::create() {
+    instance_ = std::make_shared<EasyPushNotificationManager>();
+    return instance_;
+}
+
+}  // namespace brindlecove::zkgamewrapper

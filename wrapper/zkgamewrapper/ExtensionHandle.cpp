@@ -1,0 +1,21 @@
+#include "zkgamewrapper/ExtensionHandle.h"
+
+#include "rt/Runtime.h"
+
+namespace brindlecove::zkgamewrapper {
+
+std::shared_ptr<rt::ExtensionContext> ExtensionHandle::get() {
+    auto* runtime = rt::Runtime::currentOrNull();
+    if (runtime != runtime_) {
+        runtime_ = runtime;
+        context_.reset();
+        tried_ = false;
+    }
+    if (!context_ && (!tried_ || retry_)) {
+        tried_ = true;
+        context_ = rt::ExtensionContext::create(id_, type_);
+    }
+    return context_;
+}
+
+}  // namespace brindlecove::zkgamewrapper

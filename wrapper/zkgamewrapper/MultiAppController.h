@@ -1,0 +1,16 @@
+// The app controller that loads the game picker.
+#pragma once
+
+#include "zkgamewrapper/AppController.h"
+
+namespace brindlecove::zkgamewrapper {
+
+class MultiAppController : public AppController {
+public:
+    using AppController::AppController;
+    /// The seam to the game host: this build records the start and logs it.
+    void start() override;
+    std::string name() const override { return "MultiAppController"; }
+};
+
+}  // namespace brindlecove::zkgamewrapper

@@ -1,0 +1,35 @@
+// Amazon GameCircle as the game service, with the features setting `agc` names.
+#pragma once
+
+#include <memory>
+
+#include "rt/Value.h"
+#include "zkgamewrapper/IGameServicesAPI.h"
+
+namespace rt {
+class ExtensionContext;
+}
+
+namespace brindlecove::zkgamewrapper::gameservices {
+
+class AmazonGameCircleService : public IGameServicesAPI {
+public:
+    bool hasLeaderboards = true;
+    bool hasAchievements = true;
+    bool hasWhispersync = false;
+
+    /// Creates the GameCircle client with the features whose flags are set; nothing without it.
+    void initialize() override;
+    std::string getName() const override { return "amazongamecircle"; }
+    void displayScoreboard(const std::string& id) override;
+    void submitScore(const std::string& id, double score, const std::string& extra = {}) override;
+    void displayAchievements() override;
+    void grantAchievement(const std::string& id) override;
+    void receiveGameState(const std::string&) override {}
+
+private:
+    void call(const std::string& name, const rt::Args& args);
+    std::shared_ptr<rt::ExtensionContext> client_;
+};
+
+}  // namespace brindlecove::zkgamewrapper::gameservices

@@ -1,0 +1,12 @@
+#include "zkgamewrapper/urlHandlers/StandardURLHandler.h"
+
+#include "rt/Log.h"
+
+namespace brindlecove::zkgamewrapper::urlHandlers {
+
+// Opening links is not wired to the system opener yet: the link is only reported.
+void StandardURLHandler::openURL(const std::string& url) {
+    rt::logInfo("StandardURLHandler", "open link: " + url);
+}
+
+}  // namespace brindlecove::zkgamewrapper::urlHandlers
