@@ -34,8 +34,8 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         storage_ = makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(
-            rt::Runtime::Options{.manualClock = true, .seed = 7, .storageDir = storage_});
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = storage_});
         resetModuleState();
         // No test ever starts a browser.
         rt::setURLOpener([](const std::string&) { return false; });

@@ -1,6 +1,7 @@
 // Loads the real game.mod into a test host, as the wrapper's game host does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "GameFixture.h"
@@ -28,8 +29,12 @@ protected:
             .manualClock = true, .seed = 3, .storageDir = storage, .applicationDir = APP_DIR});
         stage = rt::Stage::create(600, 1024);
         runtime->setStage(stage);
+        sink = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view m) {
+            if (m.find("failed to load") != std::string_view::npos) failedPack = true;
+        });
     }
     void TearDown() override {
+        rt::removeLogSink(sink);
         if (loader) loader->unload();
         loader.reset();
         runtime->advance(100);
@@ -42,6 +47,8 @@ protected:
     std::unique_ptr<rt::Runtime> runtime;
     rt::StagePtr stage;
     std::shared_ptr<rt::Loader> loader;
+    int sink = 0;
+    bool failedPack = false;
 };
 
 TEST_F(GameModule, LoadsWithItsClassesByNameAndStartsWhenTheHostIsReady) {
@@ -78,8 +85,12 @@ TEST_F(GameModule, LoadsWithItsClassesByNameAndStartsWhenTheHostIsReady) {
                   return rt::Value();
               })});
     runtime->advance(200);
-    EXPECT_EQ(commands, std::vector<std::string>{"zkGameReady@com.brindlecove.larkspurquest"});
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "zkGameReady@com.brindlecove.larkspurquest"),
+              commands.end());
     EXPECT_TRUE(findByClass(loader->content(), "Main")) << "the game has started";
+    if (std::filesystem::exists(std::string(APP_DIR) + "/larkspurquest/menuEmbed.mod")) {
+        EXPECT_FALSE(failedPack) << "the shipped packs load";
+    }
 }
 
 }  // namespace

@@ -118,6 +118,16 @@ TEST_F(StartUp, AFailedPackIsLoggedAndShownAndTheGameGoesOn) {
     }
 }
 
+TEST_F(StartUp, WithoutAnAssetLibraryThePackFilesAreLoadedFromTheGameFolder) {
+    Preloader::setPackLoader(nullptr);
+    boot(config("<skipPreloader autoSkip=\"true\"/>"));  // the application folder holds no packs
+    runtime_->advance(300);
+    EXPECT_TRUE(logged("content pack audioEmbed failed to load: larkspurquest/audioEmbed.mod"));
+    EXPECT_TRUE(logged("content pack menuEmbed failed to load: larkspurquest/menuEmbed.mod"));
+    EXPECT_NE(preloader->message().find("menuEmbed"), std::string::npos);
+    EXPECT_TRUE(mainShown());
+}
+
 TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
     struct Case {
         const char* name;
