@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "Preloader.h"
+#include "playerUnique/AssetWiring.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Log.h"
 #include "zkgameapi/ZKGameAPI.h"
@@ -11,6 +12,7 @@ namespace wrenfold {
 void registerGameClasses(rt::ApplicationDomain& domain) {
     auto self = domain.shared_from_this();
     Preloader::setDomain(self);
+    playerUnique::installAssetsAndSound();
     domain.registerClass(std::make_shared<rt::ClassObject>(
         "Preloader", [](const rt::Args&) -> rt::ObjectPtr { return Preloader::create(); }));
     domain.registerClass(std::make_shared<rt::ClassObject>("Main", [](const rt::Args& args) -> rt::ObjectPtr {
