@@ -5,6 +5,7 @@
 #include "playerUnique/AssetWiring.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Log.h"
+#include "zkgameapi/ZKGameAPI.h"
 
 namespace wrenfold {
 
@@ -19,6 +20,7 @@ void registerGameClasses(rt::ApplicationDomain& domain) {
         if (!preloader) rt::logWarning("Main", "made without its preloader");
         return Main::create(preloader);
     }));
+    domain.registerClass(brindlecove::zkgameapi::ZKGameAPI::makeClass());
 }
 
 }  // namespace wrenfold
