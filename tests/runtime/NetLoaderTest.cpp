@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "rt/Error.h"
 #include "rt/HTTPStatusEvent.h"
 #include "rt/Runtime.h"
 #include "rt/URLLoader.h"
@@ -205,6 +206,14 @@ TEST_F(NetLoaderTest, PostSendsTheFormBody) {
     EXPECT_EQ(posted_, "id=air.com.x&note=a+b%26c%3Dd&tag=1&tag=2");
     EXPECT_EQ(postedType_, "application/x-www-form-urlencoded");
     EXPECT_EQ(loader->data().toString(), "true");
+}
+
+TEST_F(NetLoaderTest, UnknownMethodIsRefusedAtOnce) {
+    auto loader = rt::URLLoader::create();
+    rt::URLRequest req(url("/text"));
+    req.method = "GET /other HTTP/1.1\r\n";
+    EXPECT_THROW(loader->load(req), rt::Error);
+    EXPECT_EQ(rt::URLLoader::activeTransfers(), 0u);
 }
 
 TEST_F(NetLoaderTest, GetDataGoesIntoTheQuery) {
