@@ -39,11 +39,11 @@ build: configure
 
 # Starts the application on its embedded default content, in a window when a display exists.
 run: build
-	@if [ -x $(BUILD)/app/larkspurquest ]; then cd $(BUILD)/app && ./larkspurquest $(ARGS); \
+	@if [ -f $(BUILD)/app/larkspur ]; then cd $(BUILD)/app && ./larkspur $(ARGS); \
 	else $(BUILD)/examples/sample $(ARGS); fi
 
 run-headless: build
-	cd $(BUILD)/app && ./larkspurquest --headless $(ARGS)
+	cd $(BUILD)/app && ./larkspur --headless $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

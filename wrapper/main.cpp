@@ -1,5 +1,5 @@
 // The wrapper executable: a runtime, a stage and the document class, stepped until asked to quit.
-//   larkspurquest [--headless] [--frames N] [--descriptor PATH]
+//   larkspur [--headless] [--frames N] [--descriptor PATH]
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
