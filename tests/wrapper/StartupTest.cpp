@@ -10,9 +10,11 @@
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/ExtensionRegistry.h"
 #include "rt/Log.h"
+#include "rt/MouseEvent.h"
 #include "rt/Runtime.h"
 #include "rt/ScriptedProvider.h"
 #include "rt/Stage.h"
+#include "rt/TextField.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppController.h"
 #include "zkgamewrapper/GameConfig.h"
@@ -517,6 +519,35 @@ TEST_F(StartupTest, TrimmingCountsCharactersNotBytes) {
     wrapper_->textDebug(text);
     wrapper_->tapDebugField();
     EXPECT_EQ(wrapper_->debugText(), std::string(text, 0, 200) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheTextsAreDisplayObjectsOfTheWrapper) {
+    start("<text lang=\"dbg\">true</text>");
+    auto loading = wrapper_->loadingTextField();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->parent(), wrapper_);
+    EXPECT_EQ(loading->text(), "Loading...");
+    EXPECT_EQ(loading->textColor(), 0xFFFFFFu);
+    EXPECT_FALSE(loading->selectable());
+    auto debug = wrapper_->debugTextField();
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(wrapper_->getChildIndex(debug), wrapper_->numChildren() - 1);  // on top
+    EXPECT_EQ(debug->textColor(), 0xFF0000u);
+    EXPECT_EQ(debug->width(), 600);
+    EXPECT_EQ(debug->height(), 600);
+    EXPECT_TRUE(debug->wordWrap() && debug->multiline() && debug->background());
+    EXPECT_EQ(debug->text(), wrapper_->debugText());
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_FALSE(wrapper_->loadingTextField());
+    EXPECT_FALSE(loading->parent());
+    // A click on the field trims it.
+    while (wrapper_->debugFieldVisible()) debug->dispatchEvent(rt::MouseEvent::CLICK, true);
+    EXPECT_FALSE(debug->visible());
+    EXPECT_EQ(debug->text(), "");
 }
 
 }  // namespace
