@@ -39,11 +39,11 @@ build: configure
 
 # Starts the application on its embedded default content, in a window when a display exists.
 run: build
-	@if [ -f $(BUILD)/app/larkspur ]; then cd $(BUILD)/app && ./larkspur $(ARGS); \
+	@if [ -x $(BUILD)/app/larkspur-quest ]; then cd $(BUILD)/app && ./larkspur-quest $(ARGS); \
 	else $(BUILD)/examples/sample $(ARGS); fi
 
 run-headless: build
-	cd $(BUILD)/app && ./larkspur --headless $(ARGS)
+	cd $(BUILD)/app && ./larkspur-quest --headless $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

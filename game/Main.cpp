@@ -97,7 +97,8 @@ void Main::sceneDataLoaded(const std::string& text, bool asked) {
             if (doc) error = "its root is not scenes";
             rt::logError(kTag, "sceneData.xml cannot be used (" + error + "); playing the built-in scenes");
             if (auto p = preloader_.lock())
-                p->showMessage("The downloaded scenes could not be read. The game goes on with its own scenes.");
+                p->showMessage(
+                    "The downloaded scenes could not be read. The game goes on with its own scenes.");
         }
     }
     begun_ = true;

@@ -123,7 +123,8 @@ void Preloader::start() {
     // The partner's advertising client and the visit tracker are not part of this build.
     for (const char* name : {"kmrAds", "mochibot"}) {
         if (DataXML::getConfig(name).attr("enabled") == "true")
-            rt::logWarning(kTag, std::string(name) + " is switched on but not available; going on without it");
+            rt::logWarning(kTag,
+                           std::string(name) + " is switched on but not available; going on without it");
     }
 
     stats_ = StatsManager::create(classLevel().loaderUrl);
@@ -142,13 +143,15 @@ void Preloader::start() {
         if (auto self = weak.lock()) self->onEnterFrame();
     });
     if (auto st = stage()) {
-        st->addEventListener(rt::Event::FULLSCREEN, rt::listenerKey(this, "toggleFullScreen"), [weak](rt::Event& e) {
-            if (auto self = weak.lock()) self->toggleFullScreen(e);
-        });
+        st->addEventListener(rt::Event::FULLSCREEN, rt::listenerKey(this, "toggleFullScreen"),
+                             [weak](rt::Event& e) {
+                                 if (auto self = weak.lock()) self->toggleFullScreen(e);
+                             });
         try {
-            st->addEventListener(rt::Event::RESIZE, rt::listenerKey(this, "stageResized"), [weak](rt::Event& e) {
-                if (auto self = weak.lock()) self->stageResized(e);
-            });
+            st->addEventListener(rt::Event::RESIZE, rt::listenerKey(this, "stageResized"),
+                                 [weak](rt::Event& e) {
+                                     if (auto self = weak.lock()) self->stageResized(e);
+                                 });
             sizeGame();
         } catch (const std::exception& e) {
             rt::logWarning(kTag, std::string("resize set-up failed: ") + e.what());
@@ -208,7 +211,8 @@ void Preloader::gameIsLoaded() {
     } else if (mode == "apiBased") {
         GameState::set("gameReady", "false");
     } else if (mode == "domainBased") {
-        if (GameState::isSet("host") && listHolds(skip.attr("skipOnDomains"), GameState::getText("host"))) startup();
+        if (GameState::isSet("host") && listHolds(skip.attr("skipOnDomains"), GameState::getText("host")))
+            startup();
     } else if (mode == "variableBased") {
         rt::Value v = GameState::get(skip.attr("varName"));
         if (v.isString() && v.asString() == "true") startup();
@@ -232,7 +236,8 @@ void Preloader::startup() {
         showMessage("The game could not start. Please restart it.");
         return;
     }
-    main_ = std::dynamic_pointer_cast<rt::DisplayObject>(mainClass->construct({rt::Value(shared_from_this())}));
+    main_ =
+        std::dynamic_pointer_cast<rt::DisplayObject>(mainClass->construct({rt::Value(shared_from_this())}));
     if (!main_) {
         rt::logError(kTag, "Main did not make a display object; the game cannot start");
         return;
@@ -256,7 +261,8 @@ void Preloader::loadPack(const std::string& name, void (Preloader::*next)()) {
         auto self = weak.lock();
         if (!self) return;
         if (!ok) {
-            rt::logError(kTag, "content pack " + name + " failed to load: " + error + "; going on without it");
+            rt::logError(kTag,
+                         "content pack " + name + " failed to load: " + error + "; going on without it");
             self->showMessage("Some of the game's files could not be loaded (" + name +
                               "). The game goes on without them; reinstalling it may help.");
         }
@@ -341,4 +347,6 @@ std::shared_ptr<rt::DisplayObject> Preloader::screen() const { return screen_; }
 void Preloader::setPackLoader(PackLoader loader) { classLevel().packLoader = std::move(loader); }
 void Preloader::setLoaderUrl(std::string url) { classLevel().loaderUrl = std::move(url); }
 const std::string& Preloader::loaderUrl() { return classLevel().loaderUrl; }
-void Preloader::setDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) { classLevel().domain = domain; }
+void Preloader::setDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    classLevel().domain = domain;
+}

@@ -32,7 +32,8 @@ class Preloader : public rt::DisplayObjectContainer {
 public:
     /// Loads a content pack by name ("audioEmbed", "menuEmbed") and reports once, later, whether it
     /// arrived; the asset library fills this in.
-    using PackLoader = std::function<void(const std::string& name, std::function<void(bool ok, const std::string& error)>)>;
+    using PackLoader =
+        std::function<void(const std::string& name, std::function<void(bool ok, const std::string& error)>)>;
 
     /// Construction steps: layers, game state, the "continue" action, the added-to-stage listener.
     static std::shared_ptr<Preloader> create();
@@ -63,7 +64,9 @@ public:
     bool gameLoaded() const { return gameLoaded_; }
     const std::shared_ptr<rt::DisplayObjectContainer>& baseLayer() const { return baseLayer_; }
     const std::shared_ptr<rt::DisplayObjectContainer>& overlayLayer() const { return overlayLayer_; }
-    const std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager>& externalAPI() const { return externalAPI_; }
+    const std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager>& externalAPI() const {
+        return externalAPI_;
+    }
     std::shared_ptr<rt::DisplayObject> main() const { return main_; }
     std::shared_ptr<rt::DisplayObject> screen() const;
 

@@ -1,5 +1,5 @@
 // The wrapper executable: the application runner with the document class on its stage.
-//   larkspur [--headless] [--frames N] [--storage DIR] [--script FILE] [--descriptor PATH]
+//   larkspur-quest [--headless] [--frames N] [--storage DIR] [--script FILE] [--descriptor PATH]
 #include <string>
 
 #include "ZKGameWrapper.h"

@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/Links.h"
 #include "rt/Log.h"
 
 namespace wrenfold::externalAPIs {
@@ -14,16 +15,6 @@ namespace {
 
 using core::ActionArgs;
 using core::ActionManager;
-
-bool platformOpen(const std::string& url) {
-    rt::logWarning("ExternalAPIManager", "no link opener on this platform; not opened: " + url);
-    return false;
-}
-
-ExternalAPIManager::LinkOpener& linkOpener() {
-    static ExternalAPIManager::LinkOpener opener = platformOpen;
-    return opener;
-}
 
 }  // namespace
 
@@ -113,7 +104,7 @@ void ExternalAPIManager::openURL(const std::string& link, const std::string& sou
         rt::logWarning("ExternalAPIManager",
                        "only http and https links are opened; refused: " + url.substr(0, 200));
     } else {
-        opened = linkOpener()(url);
+        opened = rt::openURL(url);
     }
     if (opened) {
         if (auto stats = StatsManager::REFERENCE) stats->customMetric(source, link);
@@ -127,10 +118,6 @@ void ExternalAPIManager::externalInterfaceCall(const std::string& function,
     if (args.size() > 3) return;
     rt::logInfo("ExternalAPIManager",
                 "no hosting page for the page function " + function + "; nothing called");
-}
-
-void ExternalAPIManager::setLinkOpener(LinkOpener opener) {
-    linkOpener() = opener ? std::move(opener) : LinkOpener(platformOpen);
 }
 
 }  // namespace wrenfold::externalAPIs

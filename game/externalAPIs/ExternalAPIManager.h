@@ -17,9 +17,6 @@ namespace wrenfold::externalAPIs {
 ///   api->doAction("checkLevelAds");             // every adapter gets {"checkLevelAds", "undefined"}
 class ExternalAPIManager : public std::enable_shared_from_this<ExternalAPIManager> {
 public:
-    /// Opens an address in a new browser window; false when the platform refuses.
-    using LinkOpener = std::function<bool(const std::string& url)>;
-
     /// Makes the manager, registers its actions and makes it `REFERENCE`.
     static std::shared_ptr<ExternalAPIManager> create();
     /// The manager made last.
@@ -39,8 +36,6 @@ public:
     /// There is no hosting web page here: the call is logged and nothing runs.
     void externalInterfaceCall(const std::string& function, const std::vector<std::string>& args);
 
-    /// Replaces how links are opened (tests; the default is the runtime's link opener).
-    static void setLinkOpener(LinkOpener opener);
     static bool isWebAddress(const std::string& url);
 
 private:

@@ -43,7 +43,7 @@ protected:
         }});
         stats->startSession();
         manager = ExternalAPIManager::create();
-        ExternalAPIManager::setLinkOpener([this](const std::string& url) {
+        rt::setURLOpener([this](const std::string& url) {
             opened.push_back(url);
             return !refuse;
         });

@@ -14,6 +14,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/Links.h"
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 
@@ -34,6 +35,8 @@ protected:
         runtime_ = std::make_unique<rt::Runtime>(
             rt::Runtime::Options{.manualClock = true, .seed = 7, .storageDir = storage_});
         resetModuleState();
+        // No test ever starts a browser.
+        rt::setURLOpener([](const std::string&) { return false; });
         logSink_ = rt::addLogSink([this](rt::LogLevel level, std::string_view tag, std::string_view message) {
             logLines_.push_back(std::string(tag) + ": " + std::string(message));
         });
@@ -50,7 +53,7 @@ protected:
         wrenfold::core::GameState::reset();
         wrenfold::core::DataXML::reset();
         wrenfold::externalAPIs::ExternalAPIManager::REFERENCE = nullptr;
-        wrenfold::externalAPIs::ExternalAPIManager::setLinkOpener(nullptr);
+        rt::setURLOpener(nullptr);
         wrenfold::StatsManager::REFERENCE = nullptr;
         wrenfold::StatsManager::setTrackingClient({});
     }

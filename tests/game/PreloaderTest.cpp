@@ -1,5 +1,3 @@
-#include "Preloader.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include "GameClasses.h"
 #include "GameFixture.h"
 #include "Main.h"
+#include "Preloader.h"
 #include "PreloaderScreen.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Stage.h"
@@ -36,13 +35,14 @@ protected:
         domain = rt::ApplicationDomain::create();
         wrenfold::registerGameClasses(*domain);
         Preloader::setLoaderUrl("");
-        Preloader::setPackLoader([this](const std::string& name, std::function<void(bool, const std::string&)> done) {
-            bool ok = name != failingPack;
-            runtime_->post([done, ok] { done(ok, ok ? "" : "file not found"); });
-        });
+        Preloader::setPackLoader(
+            [this](const std::string& name, std::function<void(bool, const std::string&)> done) {
+                bool ok = name != failingPack;
+                runtime_->post([done, ok] { done(ok, ok ? "" : "file not found"); });
+            });
         Main::setParts({.replaceSceneXml = [this](const std::shared_ptr<rt::XmlDocument>& doc) {
-                            sceneRoot = doc->root().name() + ":" + doc->root().child("scene").attr("name");
-                        }});
+            sceneRoot = doc->root().name() + ":" + doc->root().child("scene").attr("name");
+        }});
     }
     void TearDown() override {
         Preloader::setPackLoader(nullptr);
@@ -69,7 +69,9 @@ protected:
         }
         return out;
     }
-    bool mainShown() const { return preloader->main() && preloader->main()->parent() == preloader->baseLayer(); }
+    bool mainShown() const {
+        return preloader->main() && preloader->main()->parent() == preloader->baseLayer();
+    }
 
     rt::StagePtr stage;
     rt::DomainPtr domain;
@@ -78,8 +80,9 @@ protected:
 };
 
 const std::vector<std::string> kWholeStartUp = {
-    "construct", "start", "drawMenu", "gameIsLoaded", "startup", "construct Main", "load audioEmbed", "startup2",
-    "load menuEmbed", "startup3", "cleanUp", "init Main", "startGame", "begin", "includeEngines"};
+    "construct",      "start",           "drawMenu",  "gameIsLoaded",   "startup",
+    "construct Main", "load audioEmbed", "startup2",  "load menuEmbed", "startup3",
+    "cleanUp",        "init Main",       "startGame", "begin",          "includeEngines"};
 
 TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
     struct Case {
@@ -91,11 +94,14 @@ TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
     } cases[] = {
         {"true", "<skipPreloader autoSkip=\"true\"/>", "", "", true},
         {"apiBased", "<skipPreloader autoSkip=\"apiBased\"/>", "", "", false},
-        {"domain listed", "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"other.org,brindlecove.com\"/>",
+        {"domain listed",
+         "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"other.org,brindlecove.com\"/>",
          "http://games.brindlecove.com:8080/wrapper", "", true},
-        {"domain not listed", "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"brindlecove.com.au\"/>",
+        {"domain not listed",
+         "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"brindlecove.com.au\"/>",
          "http://games.brindlecove.com/wrapper", "", false},
-        {"domain without host", "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"\"/>", "", "", false},
+        {"domain without host", "<skipPreloader autoSkip=\"domainBased\" skipOnDomains=\"\"/>", "", "",
+         false},
         {"variable text true", "<skipPreloader autoSkip=\"variableBased\" varName=\"go\"/>", "",
          "<gameVars><gameVar varName=\"go\" varValue=\"true\"/></gameVars>", true},
         {"variable Boolean true", "<skipPreloader autoSkip=\"variableBased\" varName=\"mobileApp\"/>", "",
@@ -114,10 +120,12 @@ TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
         EXPECT_TRUE(preloader->gameLoaded());
         EXPECT_EQ(GameState::getNumber("loadingPercent"), 1);
         EXPECT_EQ(mainShown(), c.starts);
-        if (c.starts) EXPECT_EQ(steps(), kWholeStartUp);
-        if (!c.starts) {
+        if (c.starts) {
+            EXPECT_EQ(steps(), kWholeStartUp);
+        } else {
             // Waiting for "continue" (or the wrapper): it starts the same way.
-            EXPECT_EQ(GameState::getText("gameReady"), std::string(c.skip.find("apiBased") != std::string::npos ? "false" : "true"));
+            EXPECT_EQ(GameState::getText("gameReady"),
+                      std::string(c.skip.find("apiBased") != std::string::npos ? "false" : "true"));
             ActionManager::doAction("continue");
             runtime_->advance(100);
             EXPECT_TRUE(mainShown());
@@ -232,11 +240,12 @@ TEST_F(StartUp, HostIsTheLastTwoLabelsWithoutPort) {
 
 TEST_F(StartUp, DomainActionsRunOncePerElementInDocumentOrder) {
     Preloader::setLoaderUrl("http://www.brindlecove.com/game");
-    boot(config("", "<domainActions>"
-                    "<domainAction domain=\"brindlecove.com,brindlecove.com\" action=\"setVar,first,{first}x\"/>"
-                    "<domainAction domain=\"elsewhere.com\" action=\"setVar,never,1\"/>"
-                    "<domainAction domain=\"x.org,brindlecove.com\" action=\"setVar,second,{first}\"/>"
-                    "</domainActions>"));
+    boot(config("",
+                "<domainActions>"
+                "<domainAction domain=\"brindlecove.com,brindlecove.com\" action=\"setVar,first,{first}x\"/>"
+                "<domainAction domain=\"elsewhere.com\" action=\"setVar,never,1\"/>"
+                "<domainAction domain=\"x.org,brindlecove.com\" action=\"setVar,second,{first}\"/>"
+                "</domainActions>"));
     EXPECT_EQ(GameState::getText("first"), "nullx");
     EXPECT_EQ(GameState::getText("second"), "nullx");
     EXPECT_FALSE(GameState::isSet("never"));

@@ -7,10 +7,12 @@
 #include "rt/BitmapData.h"
 #include "rt/HeadlessBackend.h"
 #include "rt/InputDispatcher.h"
+#include "rt/Keyboard.h"
 #include "rt/MouseEvent.h"
 #include "rt/Runtime.h"
 #include "rt/Sprite.h"
 #include "rt/Stage.h"
+#include "rt/TextField.h"
 
 namespace fs = std::filesystem;
 
@@ -163,6 +165,39 @@ TEST(HeadlessTest, WindowBackendRunsTheSameProgramOnTheDummyDriver) {
     app.step(40);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
+}
+
+TEST(HeadlessTest, ClickedInputFieldShowsCaretThenTypedText) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir));
+    auto& screen = dynamic_cast<rt::HeadlessBackend&>(app.backend());
+    auto tf = rt::TextField::create();
+    tf->setType(rt::TextFieldType::Input);
+    tf->setDefaultTextFormat(rt::TextFormat("Arial", 20, 0x000000));
+    tf->setX(20);
+    tf->setY(20);
+    tf->setWidth(150);
+    tf->setHeight(30);
+    app.stage()->addChild(tf);
+    auto dark = [&] {
+        int n = 0;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 20; x < 170; ++x) n += (screen.pixel(x, y) & 0xff) < 100;
+        return n;
+    };
+    app.step(40);
+    EXPECT_EQ(dark(), 0);
+    screen.click(60, 35);
+    app.step(40);
+    int caret = dark();
+    EXPECT_GT(caret, 10);  // a one-pixel line as tall as the text
+    EXPECT_LT(caret, 40);
+    screen.key('A');  // types "a"
+    screen.typeText("bc");
+    screen.key(rt::Keyboard::ESCAPE);  // the back key types nothing
+    app.step(40);
+    EXPECT_EQ(tf->text(), "abc");
+    EXPECT_GT(dark(), caret + 40);
 }
 
 TEST(HeadlessTest, CommandLineOptions) {

@@ -8,6 +8,8 @@
 #include "rt/ContentPack.h"
 #include "rt/DisplayModule.h"
 #include "rt/EmbeddedAsset.h"
+#include "rt/Sound.h"
+#include "rt/TextField.h"
 #include "rt/ZipWriter.h"
 
 namespace rt::test {
@@ -19,7 +21,8 @@ const char* kPackManifest = R"({
     { "name": "images/scenes/0/Banana.png", "file": "files/0001.png", "kind": "bitmap", "className": "Pack_Banana" },
     { "name": "overlay.xml", "file": "files/0002.xml", "kind": "xml", "className": "Pack_Shared" },
     { "name": "images/menu/again.xml", "file": "files/0002.xml", "kind": "xml", "className": "Pack_Shared" },
-    { "name": "notes.txt", "file": "files/0003.txt", "kind": "text" }
+    { "name": "notes.txt", "file": "files/0003.txt", "kind": "text" },
+    { "name": "sounds/click.mp3", "file": "files/0004.wav", "kind": "sound", "className": "Pack_Click" }
   ]
 })";
 
@@ -29,6 +32,7 @@ std::string makePack(const std::string& manifest = kPackManifest) {
     zip.add("files/0001.png", tinyPng());
     zip.add("files/0002.xml", "<promo id=\"1\"/>");
     zip.add("files/0003.txt", "Compact Disc");
+    zip.add("files/0004.wav", tinyWav());
     return zip.finish();
 }
 
@@ -44,12 +48,12 @@ TEST_F(LoaderDataTest, AContentPackListsItsEntriesInManifestOrder) {
     ASSERT_TRUE(std::dynamic_pointer_cast<ContentPack>(pack));
     auto names = pack->get("assetNameArray").asList();
     auto classes = pack->get("assetDataArray").asList();
-    ASSERT_EQ(names->size(), 4u);
-    ASSERT_EQ(classes->size(), 4u);
+    ASSERT_EQ(names->size(), 5u);
+    ASSERT_EQ(classes->size(), 5u);
     std::vector<std::string> got;
     for (auto& n : *names) got.push_back(n.toString());
     EXPECT_EQ(got, (std::vector<std::string>{"images/scenes/0/Banana.png", "overlay.xml",
-                                             "images/menu/again.xml", "notes.txt"}));
+                                             "images/menu/again.xml", "notes.txt", "sounds/click.mp3"}));
     EXPECT_EQ(loader->info()->width(), 600);
     EXPECT_EQ(loader->info()->frameRate(), 30);
 
@@ -60,6 +64,9 @@ TEST_F(LoaderDataTest, AContentPackListsItsEntriesInManifestOrder) {
     EXPECT_EQ(picture->bitmapData()->width(), expected->width());
     auto text = classes->at(3).as<ClassObject>()->construct();
     EXPECT_EQ(Value(text).toString(), "Compact Disc");
+    auto sound = std::dynamic_pointer_cast<Sound>(classes->at(4).as<ClassObject>()->construct());
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->length(), 100, 1);
 }
 
 TEST_F(LoaderDataTest, EntriesOfOneClassShareItAndEachConstructionIsFresh) {
@@ -158,7 +165,9 @@ TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
             { "type": "bitmap", "name": "logo", "entry": "logo.png", "x": 5 },
             { "type": "bitmap", "name": "ghost", "entry": "missing.png" },
             { "type": "script", "name": "evil" } ] },
-        { "name": "page2", "visible": false } ] }
+        { "name": "page2", "visible": false, "children": [
+            { "type": "text", "name": "playerName", "text": "Guest", "input": true, "width": 180, "height": 24,
+              "font": "Arial", "size": 18, "color": "0xFF0000" } ] } ] }
     })");
     zip.add("f/logo.png", tinyPng());
     writeStorageFile("picker.mod", zip.finish());
@@ -177,6 +186,12 @@ TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->x(), 5);
     EXPECT_FALSE(module->getChildAt(1)->visible());
+    auto name = std::dynamic_pointer_cast<TextField>(module->findByName("playerName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Guest");
+    EXPECT_EQ(name->type(), TextFieldType::Input);
+    EXPECT_EQ(name->textColor(), 0xFF0000u);
+    EXPECT_EQ(name->fieldWidth(), 180);
     EXPECT_EQ(loader->info()->width(), 400);
     EXPECT_TRUE(logMentions("missing.png"));
 }

@@ -2,8 +2,11 @@
 // errors of its callbacks go.
 #include <gtest/gtest.h>
 
+#include "ModuleTestSupport.h"
 #include "rt/ModuleScope.h"
 #include "rt/Runtime.h"
+#include "rt/Sound.h"
+#include "rt/SoundChannel.h"
 
 namespace rt {
 namespace {
@@ -32,6 +35,22 @@ TEST_F(ModuleScopeTest, AStoppedScopesTimersPostsAndListenersDoNotRun) {
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(outside, 1);
     EXPECT_EQ(target->listenerCount("ping"), 1u);  // the scope's listener was removed
+}
+
+TEST_F(ModuleScopeTest, SoundsTheScopeStartedStopWithIt) {
+    std::string wav = test::tinyWav();
+    auto sound = Sound::fromBytes(std::vector<uint8_t>(wav.begin(), wav.end()), "click.mp3");
+    ASSERT_TRUE(sound);
+    std::shared_ptr<SoundChannel> mine, hosts;
+    {
+        ModuleScope::Enter enter(scope);
+        mine = sound->play(0, 100);
+    }
+    hosts = sound->play(0, 100);
+    ASSERT_TRUE(mine && hosts);
+    scope->stop();
+    EXPECT_FALSE(mine->playing());
+    EXPECT_TRUE(hosts->playing());
 }
 
 TEST_F(ModuleScopeTest, CallbacksRunInTheScopeTheyWereRegisteredIn) {
@@ -71,6 +90,22 @@ TEST_F(ModuleScopeTest, ErrorsOfTheScopesCallbacksGoToItsHandlerAndOthersToTheRu
     EXPECT_EQ(scoped, std::vector<std::string>{"from the module"});
     EXPECT_EQ(unscoped, std::vector<std::string>{"from the host"});
     EXPECT_TRUE(after);
+}
+
+TEST_F(ModuleScopeTest, AListenerErrorReachesModuleCodeThatDispatchedButNotTheHost) {
+    int handled = 0;
+    scope->setErrorHandler([&](const std::exception&, const std::string&) { ++handled; });
+    {
+        ModuleScope::Enter enter(scope);
+        target->addEventListener("ping", [](Event&) { throw Error("listener failed", 5); });
+    }
+    EXPECT_NO_THROW(target->dispatchEvent("ping"));  // the host's dispatch goes on
+    EXPECT_EQ(handled, 1);
+    {
+        ModuleScope::Enter enter(scope);  // the module's own dispatch sees its own error
+        EXPECT_THROW(target->dispatchEvent("ping"), Error);
+    }
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(ModuleScopeTest, ClassCallsFromOutsideRunInTheClassesScope) {

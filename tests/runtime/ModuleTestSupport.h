@@ -28,6 +28,32 @@ inline std::string tinyPng() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+/// A WAV of 800 silent 8-bit mono samples at 8000 Hz: 100 ms.
+inline std::string tinyWav() {
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<char>(v));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    b += "RIFF";
+    u32(36 + 800);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(800);
+    b.append(800, static_cast<char>(0x80));
+    return b;
+}
+
 /// What a load ended with, and whether anything came inside the load call itself.
 struct LoadOutcome {
     std::vector<std::string> events;  // in order: open, progress, init, complete, ioError, ...

@@ -240,3 +240,168 @@ TEST(RenderTest, DrawingAnObjectIntoAPictureLeavesOutItsOwnTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
+    Frame f;
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->setRotation(90);
+    holder->setX(100);
+    auto flat = box(0, 0, 10, 10, 0xFF0000);
+    flat->setScaleX(0);  // where a grow-in tween starts
+    holder->addChild(flat);
+    holder->addChild(box(0, 0, 10, 10, 0x00FF00));  // covers x 90..100, y 0..10
+    auto alsoFlat = box(0, 0, 10, 10, 0xFF0000);
+    alsoFlat->setScaleY(0);
+    f.stage->addChild(alsoFlat);
+    f.stage->addChild(holder);
+    f.stage->addChild(box(0, 50, 10, 10, 0x0000FF));
+    f.draw();
+    EXPECT_TRUE(near(f.at(95, 5), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(5, 55), 0xFF0000FF));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, DepthAndTurnsDrawInPerspective) {
+    struct Case {
+        const char* what;
+        std::function<rt::DisplayObjectPtr()> build;
+        std::vector<std::pair<rt::Point, bool>> painted;
+    };
+    std::vector<Case> cases = {
+        {"half a turn about y mirrors around the pivot",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->setRotationY(180);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"turns of nested objects add up",
+         [] {
+             auto pivot = std::make_shared<rt::Sprite>();
+             pivot->setX(50);
+             pivot->setRotationY(90);
+             auto inner = std::make_shared<rt::Sprite>();
+             inner->setRotationY(90);
+             inner->addChild(box(0, 0, 40, 20, 0xFF0000));
+             pivot->addChild(inner);
+             return pivot;
+         },
+         {{{30, 10}, true}, {{60, 10}, false}}},
+        {"depth of one focal length halves the size about the centre",
+         [] {
+             auto far = box(-50, -50, 100, 100, 0xFF0000);
+             auto holder = std::make_shared<rt::Sprite>();
+             holder->addChild(far);
+             holder->setX(50);
+             holder->setY(50);
+             holder->setZ(rt::PerspectiveProjection{}.focalLength(100));
+             return holder;
+         },
+         {{{30, 50}, true}, {{70, 70}, true}, {{20, 50}, false}, {{50, 80}, false}}},
+        {"edge-on shows nothing",
+         [] {
+             auto b = box(10, 10, 50, 50, 0xFF0000);
+             b->setRotationX(90);
+             return b;
+         },
+         {{{30, 30}, false}}},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(c.build());
+        f.draw();
+        for (const auto& [p, painted] : c.painted)
+            EXPECT_TRUE(near(f.at(static_cast<int>(p.x), static_cast<int>(p.y)),
+                             painted ? 0xFFFF0000 : 0xFFFFFFFF, 8))
+                << c.what << " at " << p.x << "," << p.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, ChangesOutsideTheTreeStillReachTheFrame) {
+    Frame f;
+    // A mask kept off the display list, and a picture used as a vector fill.
+    auto pic = box(0, 0, 60, 60, 0x00FF00);
+    auto window = box(0, 0, 20, 20, 0x000000);
+    pic->setMask(window);
+    auto tile = std::make_shared<rt::BitmapData>(4, 4, true, 0xFF0000FF);
+    auto tiled = std::make_shared<rt::Shape>();
+    tiled->graphics().beginBitmapFill(tile);
+    tiled->graphics().drawRect(70, 70, 20, 20);
+    f.stage->addChild(pic);
+    f.stage->addChild(tiled);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFF0000FF));
+    window->setX(30);
+    tile->fillRect(tile->rect(), 0xFFFF0000);
+    EXPECT_FALSE(f.draw().empty());
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));
+    EXPECT_TRUE(near(f.at(40, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(f.at(80, 80), 0xFFFF0000));
+    EXPECT_TRUE(f.draw().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, BlendModesCombineWithTheBackground) {
+    struct Case {
+        rt::BlendMode mode;
+        uint32_t expected;
+    };
+    // A 0x404040 box over a 0x808080 stage.
+    std::vector<Case> cases = {
+        {rt::BlendMode::Normal, 0xFF404040},     {rt::BlendMode::Layer, 0xFF404040},
+        {rt::BlendMode::Add, 0xFFC0C0C0},        {rt::BlendMode::Subtract, 0xFF404040},
+        {rt::BlendMode::Multiply, 0xFF202020},   {rt::BlendMode::Screen, 0xFFA0A0A0},
+        {rt::BlendMode::Lighten, 0xFF808080},    {rt::BlendMode::Darken, 0xFF404040},
+        {rt::BlendMode::Difference, 0xFF404040},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->setColor(0x808080);
+        auto b = box(10, 10, 20, 20, 0x404040);
+        b->setBlendMode(c.mode);
+        f.stage->addChild(b);
+        f.draw();
+        EXPECT_TRUE(near(f.at(20, 20), c.expected, 3)) << static_cast<int>(c.mode);
+        EXPECT_TRUE(near(f.at(40, 40), 0xFF808080)) << static_cast<int>(c.mode);
+    }
+}
+
+TEST(RenderTest, EraseAndAlphaActInsideTheirLayer) {
+    Frame f;
+    auto layer = std::make_shared<rt::Sprite>();
+    layer->setBlendMode(rt::BlendMode::Layer);
+    layer->addChild(box(0, 0, 60, 20, 0xFF0000));
+    auto eraser = box(0, 0, 20, 20, 0x000000);
+    eraser->setBlendMode(rt::BlendMode::Erase);
+    auto halfKeep = box(20, 0, 20, 20, 0x000000, 0.5);
+    halfKeep->setBlendMode(rt::BlendMode::Alpha);
+    layer->addChild(eraser);
+    layer->addChild(halfKeep);
+    f.stage->addChild(layer);
+    // Outside a layer erasing has nothing to act on and draws nothing.
+    auto stray = box(70, 0, 20, 20, 0x000000);
+    stray->setBlendMode(rt::BlendMode::Erase);
+    f.stage->addChild(stray);
+    f.draw();
+    EXPECT_TRUE(near(f.at(10, 10), 0xFFFFFFFF));  // erased: the stage shows through
+    EXPECT_TRUE(near(f.at(30, 10), 0xFFFF8080));  // kept at half alpha
+    EXPECT_TRUE(near(f.at(50, 10), 0xFFFF0000));  // untouched
+    EXPECT_TRUE(near(f.at(80, 10), 0xFFFFFFFF));
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include "rt/Sound.h"
 #include "rt/SoundChannel.h"
 #include "rt/SoundMixer.h"
+#include "rt/Stage.h"
+#include "rt/Tween.h"
 
 namespace {
 
@@ -253,6 +255,20 @@ TEST_F(SoundTest, SuspensionHoldsPlayingAndNewSoundsUntilResumed) {
     EXPECT_EQ(doneLate.count, 1);
 }
 
+TEST_F(SoundTest, StageDeactivationSuspendsAndActivationResumes) {
+    auto channel = twoSeconds()->play();  // the mixer exists before the stage does
+    Completions done(channel);
+    auto stage = rt::Stage::create(100, 100);
+    runtime.advance(500);
+    stage->dispatchEvent(rt::Event::DEACTIVATE);
+    EXPECT_TRUE(rt::SoundMixer::suspended());
+    runtime.advance(5000);
+    EXPECT_DOUBLE_EQ(channel->position(), 500);
+    stage->dispatchEvent(rt::Event::ACTIVATE);
+    runtime.advance(1500);
+    EXPECT_EQ(done.count, 1);
+}
+
 TEST_F(SoundTest, ThirtyTwoChannelsAtMostAndDroppedChannelsStillPlayToTheEnd) {
     auto sound = twoSeconds();
     for (int i = 0; i < rt::SoundMixer::kMaxChannels; ++i)
@@ -264,13 +280,18 @@ TEST_F(SoundTest, ThirtyTwoChannelsAtMostAndDroppedChannelsStillPlayToTheEnd) {
     EXPECT_TRUE(sound->play());
 }
 
-TEST_F(SoundTest, ByNameLengthAndPlayAndPosition) {
+TEST_F(SoundTest, ByNameLengthPlayPositionAndATweenedVolume) {
     auto sound = twoSeconds();
     EXPECT_DOUBLE_EQ(sound->get("length").toNumber(), 2000);
     auto channel = sound->call("play", {1000, 1}).as<rt::SoundChannel>();
     ASSERT_TRUE(channel);
     runtime.advance(250);
     EXPECT_DOUBLE_EQ(channel->get("position").toNumber(), 1250);
+    rt::Tween::to(channel, 0.5, {.props = {{"volume", 0.6}}, .ease = rt::ease::linear});  // a music fade
+    runtime.advance(250);
+    EXPECT_DOUBLE_EQ(channel->outputVolume(), 0.8);
+    runtime.advance(250);
+    EXPECT_DOUBLE_EQ(channel->soundTransform().volume, 0.6);
     channel->call("stop");
     EXPECT_FALSE(channel->playing());
 }

@@ -119,8 +119,8 @@ TEST(TextHtmlTest, TagsBecomeFormatsAndParagraphs) {
     tf->setHtmlText(
         "<b>Bold</b> <font color=\"#FF0000\" size='20' face=\"Trajan Pro\">red</font><br>"
         "<p align=\"center\">mid &amp; <i>it</i><u>u</u></p><p align='right'>end</p><unknown>x</unknown>");
-    EXPECT_EQ(tf->text(), "Bold red\nmid & itu\nendx");
-    EXPECT_EQ(tf->numLines(), 3);
+    EXPECT_EQ(tf->text(), "Bold red\nmid & itu\nend\nx");
+    EXPECT_EQ(tf->numLines(), 4);
     EXPECT_EQ(tf->getTextFormat(0, 4).bold, true);
     EXPECT_EQ(tf->getTextFormat(4, 5).bold, false);
     rt::TextFormat red = tf->getTextFormat(5, 8);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "rt/Fonts.h"
 #include "rt/Log.h"
 #include "rt/TextField.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,14 +54,44 @@ TEST(TextFontsTest, UnknownFontFallsBackToSansWithOneLogLine) {
     EXPECT_GT(tf->textWidth(), 40);
 }
 
-TEST(TextFontsTest, FontFileRegisteredUnderAnAliasIsUsedByName) {
+// Copies an installed font with its family renamed in place (same length, both name encodings), so
+// that the system does not know the copy's family until it is registered.
+std::string renamedFontCopy(const std::string& from, const std::string& oldName, const std::string& newName,
+                            const fs::path& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replaceAll = [&](const std::string& a, const std::string& b) {
+        for (size_t at = bytes.find(a); at != std::string::npos; at = bytes.find(a, at + b.size()))
+            bytes.replace(at, a.size(), b);
+    };
+    auto utf16 = [](const std::string& s) {
+        std::string out;
+        for (char c : s) out += std::string(1, '\0') + c;
+        return out;
+    };
+    replaceAll(oldName, newName);
+    replaceAll(utf16(oldName), utf16(newName));
+    std::ofstream(to, std::ios::binary) << bytes;
+    return to.string();
+}
+
+TEST(TextFontsTest, FontFileRegisteredAtRunTimeIsUsedByItsNameAndAlias) {
     const char* file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    if (!fs::exists(file)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    auto dir = fs::temp_directory_path() / ("rt-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string copy = renamedFontCopy(file, "DejaVu Sans Mono", "Ledger Vu Mono X", dir / "ledger.ttf");
+    EXPECT_FALSE(rt::Fonts::isInstalled("Ledger Vu Mono X"));
+    EXPECT_TRUE(rt::Fonts::resolve("Ledger Vu Mono X").fallback);
+
     std::string family;
-    ASSERT_TRUE(rt::Fonts::registerFile(file, "Ledger Mono", &family));
-    EXPECT_EQ(family, "DejaVu Sans Mono");
-    EXPECT_EQ(rt::Fonts::resolve("Ledger Mono").family, "DejaVu Sans Mono");
-    // A monospaced face: narrow and wide letters take the same room.
+    ASSERT_TRUE(rt::Fonts::registerFile(copy, "Ledger Mono", &family));
+    EXPECT_EQ(family, "Ledger Vu Mono X");
+    for (const char* name : {"Ledger Vu Mono X", "Ledger Mono"}) {
+        EXPECT_EQ(rt::Fonts::resolve(name).family, "Ledger Vu Mono X") << name;
+        EXPECT_EQ(rt::Fonts::renderedFamily(name), "Ledger Vu Mono X") << name;
+    }
+    // Text in it is monospaced: narrow and wide letters take the same room.
     auto measure = [](const char* text) {
         auto tf = rt::TextField::create();
         tf->setDefaultTextFormat(rt::TextFormat("Ledger Mono", 20, 0));
@@ -65,15 +100,10 @@ TEST(TextFontsTest, FontFileRegisteredUnderAnAliasIsUsedByName) {
     };
     EXPECT_NEAR(measure("iiii"), measure("WWWW"), 0.5);
 
-    auto bogus = std::filesystem::temp_directory_path() / "not-a-font.ttf";
-    {
-        std::FILE* f = std::fopen(bogus.c_str(), "w");
-        std::fputs("hello", f);
-        std::fclose(f);
-    }
-    EXPECT_FALSE(rt::Fonts::registerFile(bogus.string(), "Bogus"));
+    std::ofstream(dir / "not-a-font.ttf") << "hello";
+    EXPECT_FALSE(rt::Fonts::registerFile((dir / "not-a-font.ttf").string(), "Bogus"));
     EXPECT_TRUE(rt::Fonts::resolve("Bogus").fallback);
-    std::filesystem::remove(bogus);
+    fs::remove_all(dir);
 }
 
 }  // namespace

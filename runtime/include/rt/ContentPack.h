@@ -2,7 +2,8 @@
 //
 // `assetNameArray` (list of texts) and `assetDataArray` (list of classes) are index-aligned and
 // filled by `registerClass(name, class)` in the manifest's order; constructing an entry's class
-// gives a fresh asset decoded from its file (a Bitmap for pictures, an EmbeddedAsset otherwise).
+// gives a fresh asset decoded from its file (a Bitmap for pictures, a Sound for sounds, an
+// EmbeddedAsset for text, XML and binary data).
 //   auto names = pack->get("assetNameArray").asList();
 //   auto cls = pack->get("assetDataArray").asList()->at(0).as<rt::ClassObject>();
 //   auto pic = std::dynamic_pointer_cast<rt::Bitmap>(cls->construct());

@@ -3,7 +3,7 @@
 //
 // Layout format (all keys optional unless said):
 //   "layout": { "children": [ <node>, ... ] }
-//   <node>: { "type": "container" | "bitmap" | "text",
+//   <node>: { "type": "container" (an rt::Sprite; the default) | "bitmap" | "text",
 //             "name": "btnPlay", "x": 0, "y": 0, "scaleX": 1, "scaleY": 1, "rotation": 0,
 //             "alpha": 1, "visible": true,
 //             container: "children": [ <node>, ... ]

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rt/EventDispatcher.h"
 #include "rt/Geometry.h"
+#include "rt/Matrix3D.h"
 
 namespace rt {
 
@@ -49,6 +51,20 @@ public:
     /// Degrees, normalised to -180..180 as the runtime does.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
+    /// Depth and turns about the x and y axes (degrees). Any of them set makes the object drawn in
+    /// perspective; coordinates and hit tests still use the flat transform.
+    double z() const { return z_; }
+    void setZ(double v);
+    double rotationX() const { return rotationX_; }
+    double rotationY() const { return rotationY_; }
+    void setRotationX(double degrees);
+    void setRotationY(double degrees);
+    bool is3D() const { return z_ != 0 || rotationX_ != 0 || rotationY_ != 0; }
+    /// Local transform in 3D: scale, then the turns about x, y and z, then the position.
+    Matrix3D matrix3D() const;
+    /// The camera for 3D descendants (unset: the parent's, up to the stage's default).
+    const std::optional<PerspectiveProjection>& perspectiveProjection() const { return projection_; }
+    void setPerspectiveProjection(std::optional<PerspectiveProjection> p);
     double alpha() const { return alpha_; }
     void setAlpha(double v);
     bool visible() const { return visible_; }
@@ -135,6 +151,8 @@ protected:
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    double z_ = 0, rotationX_ = 0, rotationY_ = 0;
+    std::optional<PerspectiveProjection> projection_;
     bool visible_ = true;
     std::string name_;
     ColorTransform colorTransform_;

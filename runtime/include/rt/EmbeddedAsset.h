@@ -1,5 +1,5 @@
-// The bytes of a data-module entry that is no picture: text, XML, binary data, and sounds until
-// they are decoded by the sound system. Made fresh by the entry's class on each construction.
+// The bytes of a data-module entry that is no picture and no playable sound: text, XML, binary
+// data (and a sound the sound system cannot decode). Made fresh by the entry's class on each construction.
 //
 //   auto xml = cls->construct();                      // an EmbeddedAsset of kind "xml"
 //   rt::Value(xml).toString();                        // the XML text

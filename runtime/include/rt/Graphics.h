@@ -57,6 +57,8 @@ public:
     /// Fills count even when their alpha is 0; lines count on their stroke.
     bool hitTest(Point local) const;
     void draw(cairo_t* cr) const;
+    /// True once after the pixels of a bitmap fill changed (owners redraw then).
+    bool bitmapsChanged();
 
 private:
     enum class Op {
@@ -80,6 +82,7 @@ private:
         double alpha = 1;
         std::shared_ptr<cairo_pattern_t> pattern;  // gradients and bitmap fills
         std::shared_ptr<BitmapData> bitmap;
+        uint64_t bitmapRevision = 0;
     };
     void add(Command c);
     /// Replays the commands: with `paint` false nothing is painted, `visit` sees each finished path.

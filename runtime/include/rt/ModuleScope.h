@@ -1,13 +1,15 @@
 // Which loaded module's code is running: the handle by which a module's timers, listeners and
 // errors are traced back to the loader that loaded it.
 //
-// The rule: a callback (timeout, interval, posted work, event listener) belongs to the scope that was
-// current when it was registered, and runs with that scope current again. The loader makes its
-// module's scope current around the module's entry calls (registering classes, constructing the
-// document class), and a class registered while a scope is current carries it, so calls into the
-// module's classes by name from outside (the host's bridge calls) run in it too. An error escaping
-// such a callback goes to the scope's error handler (the loader's uncaught-error channel); once the
-// scope is stopped its callbacks do nothing, its timers are cleared and its listeners removed.
+// The rule: a callback (timeout, interval, posted work, event listener) belongs to the scope that
+// was current when it was registered, and runs with that scope current again. An object made while
+// a scope is current belongs to it too (`Object::scope`): its operations, and a class's
+// constructions, called by name from outside any module (the host's bridge calls) run in it. The
+// loader makes its module's scope current around the module's entry calls (registering classes,
+// constructing the document class). An error escaping a callback at the way in from the loop or
+// the host goes to the scope's error handler (the loader's uncaught-error channel) and the caller
+// goes on. Once the scope is stopped its callbacks do nothing, its timers are cleared, its
+// listeners removed and its stop hooks run (sounds, nested loads).
 //
 //   auto scope = rt::ModuleScope::create("game.mod");
 //   { rt::ModuleScope::Enter enter(scope); runtime.setTimeout(fn, 100); }  // fn belongs to scope
@@ -63,6 +65,8 @@ public:
     void retain(std::shared_ptr<void> keepAlive) { keepAlive_.push_back(std::move(keepAlive)); }
     /// Work to do when the scope stops (sounds, transfers and nested loads started by the module).
     void addStopHook(std::function<void()> hook);
+    /// A stop hook that is dropped once `watched` has gone (a sound channel, a transfer).
+    void addStopHook(std::weak_ptr<const void> watched, std::function<void()> hook);
 
     // Registration hooks used by the runtime's loop and dispatcher.
     void trackTimer(int id);
@@ -73,8 +77,9 @@ public:
     static std::function<void()> bindCurrent(std::function<void()> fn);
     static Listener bindCurrent(Listener fn);
 
-    /// Runs `fn` with this scope current; an error it raises goes to the error handler, or on
-    /// when there is none. Does nothing once stopped.
+    /// Runs `fn` with this scope current. Entered from outside any module (the loop, the host), an
+    /// error it raises goes to the error handler, or on when there is none; entered from module
+    /// code, the error goes back to that code. Does nothing once stopped.
     void run(const std::string& where, const std::function<void()>& fn);
 
 private:
@@ -90,7 +95,12 @@ private:
     ErrorHandler errorHandler_;
     std::vector<int> timers_;
     std::vector<TrackedListener> listeners_;
-    std::vector<std::function<void()>> stopHooks_;
+    struct StopHook {
+        bool watching;
+        std::weak_ptr<const void> watched;
+        std::function<void()> fn;
+    };
+    std::vector<StopHook> stopHooks_;
     std::vector<std::shared_ptr<void>> keepAlive_;
 };
 

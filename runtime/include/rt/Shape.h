@@ -19,6 +19,9 @@ public:
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitTestContent(Point local, bool shapeFlag) const override;
     void renderContent(RenderContext& ctx) const override;
+    void prepareRender() override {
+        if (graphics_.bitmapsChanged()) invalidate();
+    }
 
 private:
     Graphics graphics_;

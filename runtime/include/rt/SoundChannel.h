@@ -14,6 +14,7 @@ class MixerState;
 
 /// Made by `Sound::play`; the mixer keeps it alive while it plays, so a caller may drop it.
 /// "soundComplete" arrives from the loop after the last loop has played; `stop` prevents it.
+/// By name: "position", "volume", "pan" (so a tween can fade it) and "stop()".
 ///   channel->setSoundTransform({.volume = 0.5});
 ///   double at = channel->position();  channel->stop();
 class SoundChannel : public EventDispatcher {

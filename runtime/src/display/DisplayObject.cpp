@@ -40,6 +40,10 @@ DisplayObject::DisplayObject() : id_(nextId++) {
     num("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX);
     num("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY);
     num("rotation", &DisplayObject::rotation, &DisplayObject::setRotation);
+    num("rotationZ", &DisplayObject::rotation, &DisplayObject::setRotation);
+    num("rotationX", &DisplayObject::rotationX, &DisplayObject::setRotationX);
+    num("rotationY", &DisplayObject::rotationY, &DisplayObject::setRotationY);
+    num("z", &DisplayObject::z, &DisplayObject::setZ);
     num("width", &DisplayObject::width, &DisplayObject::setWidth);
     num("height", &DisplayObject::height, &DisplayObject::setHeight);
     defineProperty(
@@ -69,6 +73,9 @@ void DisplayObject::setY(double v) { RT_SET_FIELD(y_, std::isfinite(v) ? v : 0.0
 void DisplayObject::setScaleX(double v) { RT_SET_FIELD(scaleX_, std::isfinite(v) ? v : 0.0); }
 void DisplayObject::setScaleY(double v) { RT_SET_FIELD(scaleY_, std::isfinite(v) ? v : 0.0); }
 void DisplayObject::setRotation(double degrees) { RT_SET_FIELD(rotation_, normaliseDegrees(degrees)); }
+void DisplayObject::setZ(double v) { RT_SET_FIELD(z_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setRotationX(double degrees) { RT_SET_FIELD(rotationX_, normaliseDegrees(degrees)); }
+void DisplayObject::setRotationY(double degrees) { RT_SET_FIELD(rotationY_, normaliseDegrees(degrees)); }
 void DisplayObject::setAlpha(double v) { RT_SET_FIELD(alpha_, std::isfinite(v) ? v : 0.0); }
 void DisplayObject::setVisible(bool v) { RT_SET_FIELD(visible_, v); }
 void DisplayObject::setColorTransform(const ColorTransform& ct) { RT_SET_FIELD(colorTransform_, ct); }
@@ -98,6 +105,18 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     invalidate();
 }
 
+void DisplayObject::setPerspectiveProjection(std::optional<PerspectiveProjection> p) {
+    projection_ = std::move(p);
+    invalidate();
+}
+
+Matrix3D DisplayObject::matrix3D() const {
+    constexpr double k = kPi / 180.0;
+    return Matrix3D::translation(x_, y_, z_) * Matrix3D::rotationZ(rotation_ * k) *
+           Matrix3D::rotationY(rotationY_ * k) * Matrix3D::rotationX(rotationX_ * k) *
+           Matrix3D::scaling(scaleX_, scaleY_, 1);
+}
+
 Matrix DisplayObject::matrix() const {
     double r = rotation_ * kPi / 180.0;
     double cs = std::cos(r), sn = std::sin(r);
@@ -106,6 +125,8 @@ Matrix DisplayObject::matrix() const {
 }
 
 void DisplayObject::setMatrix(const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v)) return;
     double sx = std::sqrt(m.a * m.a + m.b * m.b);
     double sy = std::sqrt(m.c * m.c + m.d * m.d);
     double rot = std::atan2(m.b, m.a) * 180.0 / kPi;

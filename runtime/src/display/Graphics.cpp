@@ -19,6 +19,8 @@ void setRgba(cairo_t* cr, uint32_t rgb, double alpha) {
 }  // namespace
 
 void Graphics::add(Command c) {
+    for (double v : c.v)
+        if (!std::isfinite(v)) return;  // a broken figure is left out, not drawn as garbage
     commands_.push_back(std::move(c));
     boundsValid_ = false;
     if (owner_) owner_->invalidate();
@@ -74,6 +76,7 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix&
     c.v[0] = matrix.a, c.v[1] = matrix.b, c.v[2] = matrix.c, c.v[3] = matrix.d, c.v[4] = matrix.tx,
     c.v[5] = matrix.ty;
     c.color = (repeat ? 1u : 0u) | (smooth ? 2u : 0u);
+    c.bitmapRevision = c.bitmap->revision();
     add(std::move(c));
 }
 
@@ -98,6 +101,16 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
 void Graphics::drawCircle(double x, double y, double r) { add(Command{Op::Circle, {x, y, r}}); }
 void Graphics::drawEllipse(double x, double y, double w, double h) {
     add(Command{Op::Ellipse, {x, y, w, h}});
+}
+
+bool Graphics::bitmapsChanged() {
+    bool changed = false;
+    for (auto& c : commands_)
+        if (c.bitmap && c.bitmap->revision() != c.bitmapRevision) {
+            c.bitmapRevision = c.bitmap->revision();
+            changed = true;
+        }
+    return changed;
 }
 
 Matrix Graphics::createGradientBox(double w, double h, double rotation, double tx, double ty) {
@@ -176,7 +189,8 @@ void Graphics::replay(cairo_t* cr, bool paint, Visit&& visit) const {
                         {fill->v[0], fill->v[1], fill->v[2], fill->v[3], fill->v[4], fill->v[5]});
                     if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &m);
                     cairo_pattern_set_extend(p, (fill->color & 1) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-                    cairo_pattern_set_filter(p, (fill->color & 2) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                    cairo_pattern_set_filter(
+                        p, (fill->color & 2) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
                     cairo_set_source(cr, p);
                     cairo_pattern_destroy(p);
                 }

@@ -1,6 +1,7 @@
 // Software rendering of the display list on Cairo image surfaces, redrawing only what changed.
 #include "rt/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -27,6 +28,13 @@ bool alphaOnly(const ColorTransform& ct) {
 bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0; }
 
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+
+// A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
+// the whole frame's context in an error state.
+bool drawable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
 
 Rectangle filterMargin(const DisplayObject& n) {
     Rectangle m;
@@ -99,7 +107,12 @@ void mergeRegions(std::vector<IRect>& rs) {
 
 void prepare(DisplayObject& n) {
     n.prepareRender();
-    if (auto m = n.mask()) prepare(*m);
+    if (auto m = n.mask()) {
+        prepare(*m);
+        // Revisions grow across all objects, so a mask changed after its object is newer; a mask
+        // kept off the display list tells no ancestor of its changes.
+        if (m->revision() > n.revision()) n.invalidate();
+    }
     if (auto* kids = childrenOf(n))
         for (const auto& c : *kids) prepare(*c);
 }
@@ -166,7 +179,7 @@ struct Renderer::Impl {
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
-        bool group = needsGroup(n, g, false);
+        bool group = needsGroup(n, g, false) || n.is3D();
         Record rec{};
         rec.matrix = g;
         rec.ct = ct;
@@ -177,7 +190,8 @@ struct Renderer::Impl {
                 rec.maskRevision = n.mask()->revision();
                 rec.maskMatrix = maskDeviceMatrix(n, g);
             }
-            rec.bounds = detail::roundOut(groupBounds(n, g));
+            // Perspective can throw a subtree anywhere on the frame.
+            rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
@@ -206,7 +220,7 @@ struct Renderer::Impl {
     // Draws the object's own content (children aside) through g with a colour transform.
     void drawContent(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
         Rectangle cb = n.contentBounds();
-        if (cb.isEmpty()) return;
+        if (cb.isEmpty() || !drawable(g)) return;
         IRect db = detail::roundOut(g.applyBounds(cb)).intersect(t.extent());
         if (db.empty() || !touchesClips(db, t)) return;
         if (ct.isIdentity()) {
@@ -256,6 +270,10 @@ struct Renderer::Impl {
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
+        if (n.is3D()) {
+            draw3D(n, t, Matrix3D::from2D(parentG) * n.matrix3D(), ct, projectionFor(n));
+            return;
+        }
         if (needsGroup(n, g, inCache)) {
             drawGroup(n, t, g, ct);
             return;
@@ -264,6 +282,148 @@ struct Renderer::Impl {
         if (db.empty() || !touchesClips(db, t)) return;
         drawContent(n, t, g, ct);
         drawChildren(n, t, g, ct, inCache);
+    }
+
+    struct Projection {
+        double f, cx, cy;
+    };
+
+    Projection projectionFor(const DisplayObject& n) const {
+        PerspectiveProjection pp;
+        for (auto p = n.parent(); p; p = p->parent())
+            if (p->perspectiveProjection()) {
+                pp = *p->perspectiveProjection();
+                break;
+            }
+        Point c = pp.projectionCenter.value_or(Point{device.x + device.w / 2.0, device.y + device.h / 2.0});
+        return {pp.focalLength(device.w), c.x, c.y};
+    }
+
+    // Everything below a 3D object is drawn flat into a picture per object and projected onto the
+    // target; filters, masks and blend modes inside such a subtree are left out.
+    void draw3D(const DisplayObject& n, Target& t, const Matrix3D& m, const ColorTransform& ct,
+                const Projection& pr) {
+        Rectangle cb = n.contentBounds();
+        if (!cb.isEmpty()) {
+            double s = std::clamp(std::max(std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)),
+                                           std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))),
+                                  0.05, 4.0);
+            IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
+            if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
+                BitmapData pic(pb.w, pb.h, true, 0);
+                {
+                    auto surface = detail::surfaceOf(pic);
+                    detail::ContextPtr cr(cairo_create(surface.get()));
+                    Matrix local = Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y));
+                    cairo_matrix_t cm = detail::toCairo(local);
+                    cairo_set_matrix(cr.get(), &cm);
+                    RenderContext ctx(cr.get());
+                    ctx.matrix = local;
+                    ctx.colorTransform = ct;
+                    n.renderContent(ctx);
+                    cr.reset();
+                    cairo_surface_flush(surface.get());
+                }
+                detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
+                // Picture pixel -> local point -> projected device point, as one 3x3 homography.
+                double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
+                               pr.f * m.at(0, 1) + pr.cx * m.at(2, 1),
+                               pr.f * m.at(0, 3) + pr.cx * m.at(2, 3),
+                               pr.f * m.at(1, 0) + pr.cy * m.at(2, 0),
+                               pr.f * m.at(1, 1) + pr.cy * m.at(2, 1),
+                               pr.f * m.at(1, 3) + pr.cy * m.at(2, 3),
+                               m.at(2, 0),
+                               m.at(2, 1),
+                               pr.f + m.at(2, 3)};
+                double a[9] = {1 / s, 0, pb.x / s, 0, 1 / s, pb.y / s, 0, 0, 1};
+                double hp[9];
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
+                warp(pic, hp, t);
+            }
+        }
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids) {
+                if (!c->visible() || c->isMask()) continue;
+                ColorTransform cct = combined(*c, ct);
+                if (invisibleByAlpha(cct)) continue;
+                draw3D(*c, t, m * c->matrix3D(), cct, pr);
+            }
+    }
+
+    // Composites `pic` over the target through the homography `h` (picture pixels -> device pixels).
+    static void warp(const BitmapData& pic, const double h[9], Target& t) {
+        double xs[4], ys[4];
+        const double corners[4][2] = {{0, 0},
+                                      {double(pic.width()), 0},
+                                      {0, double(pic.height())},
+                                      {double(pic.width()), double(pic.height())}};
+        for (int i = 0; i < 4; ++i) {
+            double u = corners[i][0], v = corners[i][1];
+            double w = h[6] * u + h[7] * v + h[8];
+            if (!(w > 1e-9)) return;  // reaches behind the eye: not drawn
+            xs[i] = (h[0] * u + h[1] * v + h[2]) / w;
+            ys[i] = (h[3] * u + h[4] * v + h[5]) / w;
+        }
+        Rectangle box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), 0, 0};
+        box.width = *std::max_element(xs, xs + 4) - box.x;
+        box.height = *std::max_element(ys, ys + 4) - box.y;
+        IRect db = detail::roundOut(box).intersect(t.extent());
+        if (db.empty()) return;
+        // Inverse of h by cofactors.
+        double det = h[0] * (h[4] * h[8] - h[5] * h[7]) - h[1] * (h[3] * h[8] - h[5] * h[6]) +
+                     h[2] * (h[3] * h[7] - h[4] * h[6]);
+        if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
+        double inv[9] = {(h[4] * h[8] - h[5] * h[7]) / det, (h[2] * h[7] - h[1] * h[8]) / det,
+                         (h[1] * h[5] - h[2] * h[4]) / det, (h[5] * h[6] - h[3] * h[8]) / det,
+                         (h[0] * h[8] - h[2] * h[6]) / det, (h[2] * h[3] - h[0] * h[5]) / det,
+                         (h[3] * h[7] - h[4] * h[6]) / det, (h[1] * h[6] - h[0] * h[7]) / det,
+                         (h[0] * h[4] - h[1] * h[3]) / det};
+        cairo_surface_flush(t.surface);
+        uint8_t* dst = cairo_image_surface_get_data(t.surface);
+        int dstride = cairo_image_surface_get_stride(t.surface);
+        int pw = pic.width(), ph = pic.height();
+        auto texel = [&](int x, int y) -> uint32_t {
+            if (x < 0 || y < 0 || x >= pw || y >= ph) return 0;
+            return reinterpret_cast<const uint32_t*>(pic.data() +
+                                                     static_cast<ptrdiff_t>(y) * pic.stride())[x];
+        };
+        IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
+        for (const auto& clip : t.clips) {
+            IRect r = area.intersect(clip);
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
+                double Y = y + t.oy + 0.5;
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    double X = x + t.ox + 0.5;
+                    double w = inv[6] * X + inv[7] * Y + inv[8];
+                    if (w == 0) continue;
+                    double u = (inv[0] * X + inv[1] * Y + inv[2]) / w - 0.5;
+                    double v = (inv[3] * X + inv[4] * Y + inv[5]) / w - 0.5;
+                    if (u < -1 || v < -1 || u >= pw || v >= ph) continue;
+                    int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+                    double fx = u - x0, fy = v - y0;
+                    uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+                             p11 = texel(x0 + 1, y0 + 1);
+                    uint32_t out = 0;
+                    for (int sh = 0; sh < 32; sh += 8) {
+                        double c = ((p00 >> sh) & 0xFF) * (1 - fx) * (1 - fy) +
+                                   ((p10 >> sh) & 0xFF) * fx * (1 - fy) +
+                                   ((p01 >> sh) & 0xFF) * (1 - fx) * fy + ((p11 >> sh) & 0xFF) * fx * fy;
+                        out |= static_cast<uint32_t>(std::lround(c)) << sh;
+                    }
+                    uint32_t sa = out >> 24;
+                    if (sa == 0) continue;
+                    uint32_t d = row[x], k = 255 - sa, res = 0;
+                    for (int sh = 0; sh < 32; sh += 8)
+                        res |= std::min(255u, ((out >> sh) & 0xFF) + (((d >> sh) & 0xFF) * k + 127) / 255)
+                               << sh;
+                    row[x] = res;
+                }
+            }
+            if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);
+        }
     }
 
     // Content and children of a mask, whatever its own visibility (a mask is never shown itself).

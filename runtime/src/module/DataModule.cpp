@@ -10,6 +10,7 @@
 #include "rt/EmbeddedAsset.h"
 #include "rt/Log.h"
 #include "rt/ModuleFormat.h"
+#include "rt/Sound.h"
 #include "rt/ZipReader.h"
 
 namespace rt {
@@ -48,6 +49,12 @@ ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<c
             data = std::make_shared<BitmapData>(1, 1, true, 0x00000000);
         }
         return std::make_shared<Bitmap>(std::move(data));
+    }
+    if (kind == "sound") {
+        if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), name))
+            return sound;
+        // Not playable here (the sound system has said why): the bytes stay reachable.
+        logError("loader", "sound \"" + name + "\" cannot be decoded; kept as bytes");
     }
     return std::make_shared<EmbeddedAsset>(kind, bytes);
 }

@@ -5,6 +5,9 @@
 
 #include "rt/Bitmap.h"
 #include "rt/Log.h"
+#include "rt/Sprite.h"
+#include "rt/TextField.h"
+#include "rt/Value.h"
 
 namespace rt {
 namespace {
@@ -20,6 +23,38 @@ std::string text(const nlohmann::json& node, const char* key) {
 }
 
 DisplayObjectPtr makeNode(const nlohmann::json& node, const DisplayModule::EntryMaker& makeEntry, int depth);
+
+bool flag(const nlohmann::json& node, const char* key, bool fallback) {
+    auto it = node.find(key);
+    return it != node.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+// Colours as numbers or as texts ("0xFFFFFF", "16777215"), read the runtime's way.
+uint32_t colour(const nlohmann::json& node, const char* key, uint32_t fallback) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    if (it->is_number()) return Value(it->get<double>()).toUint();
+    if (it->is_string()) return Value(it->get<std::string>()).toUint();
+    return fallback;
+}
+
+DisplayObjectPtr makeText(const nlohmann::json& node) {
+    auto field = TextField::create();
+    TextFormat format;
+    if (auto font = text(node, "font"); !font.empty()) format.font = font;
+    if (node.contains("size")) format.size = number(node, "size", 12);
+    if (node.contains("color")) format.color = colour(node, "color", 0) & 0xFFFFFF;
+    if (node.contains("bold")) format.bold = flag(node, "bold", false);
+    if (auto align = text(node, "align"); !align.empty()) format.align = TextFormat::alignFromString(align);
+    field->setDefaultTextFormat(format);
+    field->setMultiline(flag(node, "multiline", false));
+    field->setWordWrap(flag(node, "wordWrap", false));
+    if (flag(node, "input", false)) field->setType(TextFieldType::Input);
+    field->setWidth(number(node, "width", 100));
+    field->setHeight(number(node, "height", 100));
+    field->setText(text(node, "text"));
+    return field;
+}
 
 void addChildren(DisplayObjectContainer& parent, const nlohmann::json& node,
                  const DisplayModule::EntryMaker& makeEntry, int depth) {
@@ -47,7 +82,7 @@ DisplayObjectPtr makeNode(const nlohmann::json& node, const DisplayModule::Entry
     std::string name = text(node, "name");
     DisplayObjectPtr obj;
     if (type == "container" || type.empty()) {
-        auto c = std::make_shared<DisplayObjectContainer>();
+        auto c = std::make_shared<Sprite>();  // a sprite, so a picker's button can take the pointer
         addChildren(*c, node, makeEntry, depth);
         obj = c;
     } else if (type == "bitmap") {
@@ -57,6 +92,8 @@ DisplayObjectPtr makeNode(const nlohmann::json& node, const DisplayModule::Entry
             logWarning("loader", "layout: \"" + name + "\" names no picture entry \"" + entry + "\"");
             return nullptr;
         }
+    } else if (type == "text") {
+        obj = makeText(node);
     } else {
         logWarning("loader", "layout: \"" + name + "\" has an unknown type \"" + type + "\"");
         return nullptr;

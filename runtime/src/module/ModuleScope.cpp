@@ -63,8 +63,9 @@ void ModuleScope::stop() {
     auto hooks = std::move(stopHooks_);
     stopHooks_.clear();
     for (auto& hook : hooks) {
+        if (hook.watching && hook.watched.expired()) continue;
         try {
-            hook();
+            hook.fn();
         } catch (const std::exception& e) {
             if (auto* rt = Runtime::currentOrNull()) rt->reportUncaught(e, "stopping " + name_);
         }
@@ -84,7 +85,16 @@ void ModuleScope::addStopHook(std::function<void()> hook) {
         hook();
         return;
     }
-    stopHooks_.push_back(std::move(hook));
+    stopHooks_.push_back(StopHook{false, {}, std::move(hook)});
+}
+
+void ModuleScope::addStopHook(std::weak_ptr<const void> watched, std::function<void()> hook) {
+    if (stopped_) {
+        if (!watched.expired()) hook();
+        return;
+    }
+    std::erase_if(stopHooks_, [](const StopHook& h) { return h.watching && h.watched.expired(); });
+    stopHooks_.push_back(StopHook{true, std::move(watched), std::move(hook)});
 }
 
 void ModuleScope::trackTimer(int id) {
@@ -119,7 +129,14 @@ Listener ModuleScope::bindCurrent(Listener fn) {
 void ModuleScope::run(const std::string& where, const std::function<void()>& fn) {
     if (stopped_) return;
     auto self = shared_from_this();
+    // Called from module code (a module dispatching to its own listeners), an error travels back
+    // to that code as usual; only at the way in from the loop or the host is it caught here.
+    bool outermost = !g_currentScope;
     Enter enter(self);
+    if (!outermost) {
+        fn();
+        return;
+    }
     try {
         fn();
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "rt/Log.h"
+#include "rt/ModuleScope.h"
 #include "rt/Runtime.h"
 #include "rt/SoundChannel.h"
 #include "sound/MixerState.h"
@@ -59,7 +60,15 @@ const std::string& Sound::name() const { return data_->name; }
 
 std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, SoundTransform transform) {
     auto mixer = MixerState::current();
-    return mixer->play(data_, startMs, loops, transform);
+    auto channel = mixer->play(data_, startMs, loops, transform);
+    // A sound that a loaded module starts ends when the module is unloaded.
+    if (auto scope = ModuleScope::current(); scope && channel) {
+        std::weak_ptr<SoundChannel> weak = channel;
+        scope->addStopHook(weak, [weak] {
+            if (auto c = weak.lock()) c->stop();
+        });
+    }
+    return channel;
 }
 
 }  // namespace rt

@@ -18,6 +18,17 @@ SoundChannel::SoundChannel(std::weak_ptr<MixerState> mixer, std::shared_ptr<cons
       plays_(plays),
       transform_(transform) {
     defineProperty("position", [this] { return Value(position()); });
+    // By name too, so that a tween can fade a channel.
+    defineProperty(
+        "volume", [this] { return Value(transform_.volume); },
+        [this](const Value& v) {
+            setSoundTransform({v.toNumber(), transform_.pan});
+        });
+    defineProperty(
+        "pan", [this] { return Value(transform_.pan); },
+        [this](const Value& v) {
+            setSoundTransform({transform_.volume, v.toNumber()});
+        });
     defineOperation("stop", [this](const Args&) {
         stop();
         return Value();

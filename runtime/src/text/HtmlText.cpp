@@ -118,11 +118,16 @@ void HtmlText::parse(const std::string& html, const TextFormat& base, StyledText
     out.replace(0, out.length(), U"", base);
     std::vector<std::pair<std::string, TextFormat>> stack;
     TextFormat cur = base;
+    // A closed paragraph ends its line once anything follows it.
+    bool paragraphClosed = false;
+    auto put = [&](const std::u32string& s) { out.replace(out.length(), out.length(), s, cur); };
     auto append = [&](const std::u32string& s) {
-        if (!s.empty()) out.replace(out.length(), out.length(), s, cur);
+        if (s.empty()) return;
+        if (paragraphClosed) put(U"\n");
+        paragraphClosed = false;
+        put(s);
     };
     auto breakLine = [&] { append(U"\n"); };
-    bool paragraphOpen = false;
     size_t i = 0;
     while (i < html.size()) {
         size_t lt = html.find('<', i);
@@ -157,7 +162,7 @@ void HtmlText::parse(const std::string& html, const TextFormat& base, StyledText
                 cur = it->second;
                 stack.erase(std::next(it).base(), stack.end());
             }
-            if (name == "p") paragraphOpen = true;
+            if (name == "p" && out.length() > 0 && out.text().back() != U'\n') paragraphClosed = true;
             continue;
         }
         TextFormat next = cur;
@@ -182,8 +187,8 @@ void HtmlText::parse(const std::string& html, const TextFormat& base, StyledText
                 if (n == n) next.color = static_cast<uint32_t>(static_cast<int64_t>(n)) & 0xFFFFFF;
             }
         } else if (name == "p") {
-            if (paragraphOpen || (out.length() > 0 && out.text().back() != U'\n')) breakLine();
-            paragraphOpen = false;
+            if (paragraphClosed || (out.length() > 0 && out.text().back() != U'\n')) put(U"\n");
+            paragraphClosed = false;
             if (auto a = attrs.find("align"); a != attrs.end())
                 next.align = TextFormat::alignFromString(a->second);
         } else if (name == "textformat") {

@@ -55,6 +55,13 @@ TextField::TextField() : text_(std::make_unique<StyledText>()), layout_(std::mak
     defineProperty("textHeight", [this] { return Value(textHeight()); });
     defineProperty("numLines", [this] { return Value(numLines()); });
     defineProperty("length", [this] { return Value(length()); });
+    // The caret and the selection show only while the field has focus. The listeners live in this
+    // object's own table, so they never outlive it.
+    auto redraw = [this](Event& e) {
+        if (e.target().get() == this) invalidate();
+    };
+    addEventListener("focusIn", listenerKey(this, "focusIn"), redraw);
+    addEventListener("focusOut", listenerKey(this, "focusOut"), redraw);
 }
 
 TextField::~TextField() = default;

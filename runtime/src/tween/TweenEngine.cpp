@@ -28,6 +28,7 @@ std::shared_ptr<TweenEngine> TweenEngine::existing() {
 std::shared_ptr<TweenEngine> TweenEngine::current() {
     if (auto engine = existing()) return engine;
     Runtime& runtime = Runtime::current();
+    std::erase_if(registry(), [](const auto& entry) { return entry.second.expired(); });
     auto engine = std::make_shared<TweenEngine>(runtime);
     registry()[&runtime] = engine;
     runtime.addFrameHook([engine] { engine->tick(); });
