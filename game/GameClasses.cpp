@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "Preloader.h"
+#include "playerUnique/AssetWiring.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Log.h"
 
@@ -10,6 +11,7 @@ namespace wrenfold {
 void registerGameClasses(rt::ApplicationDomain& domain) {
     auto self = domain.shared_from_this();
     Preloader::setDomain(self);
+    playerUnique::installAssetsAndSound();
     domain.registerClass(std::make_shared<rt::ClassObject>(
         "Preloader", [](const rt::Args&) -> rt::ObjectPtr { return Preloader::create(); }));
     domain.registerClass(std::make_shared<rt::ClassObject>("Main", [](const rt::Args& args) -> rt::ObjectPtr {

@@ -9,6 +9,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "playerUnique/InitPreloaderAssets.h"
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Error.h"
@@ -80,6 +81,7 @@ void Preloader::construct() {
     addChild(baseLayer_);
     addChild(overlayLayer_);
     GameState::init();
+    preloaderAssets_ = std::make_shared<wrenfold::playerUnique::InitPreloaderAssets>();
 
     std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
     continueHandler_ = ActionManager::makeHandler([weak](const ActionArgs&) {

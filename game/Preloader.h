@@ -24,6 +24,9 @@ class ExternalAPIManager;
 }  // namespace wrenfold
 
 class PreloaderScreen;
+namespace wrenfold::playerUnique {
+class InitPreloaderAssets;
+}
 
 /// Made by the loader from the class "Preloader" of the module's domain:
 ///   auto preloader = Preloader::create();  stage->addChild(preloader);   // runs `start`
@@ -81,6 +84,8 @@ public:
     Preloader();
 
 private:
+    /// Files the built-in pictures and runs the external asset list's downloads.
+    std::shared_ptr<wrenfold::playerUnique::InitPreloaderAssets> preloaderAssets_;
     void construct();
     void onEnterFrame();
     void gameIsLoaded();
