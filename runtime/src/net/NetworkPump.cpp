@@ -106,6 +106,7 @@ std::shared_ptr<NetworkPump> NetworkPump::forCurrent(bool create) {
     auto& map = pumps();
     if (auto existing = map[runtime].lock()) return existing;
     if (!create) return nullptr;
+    std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
     auto pump = std::make_shared<NetworkPump>(*runtime);
     // The hook owns the pump: both end with the runtime.
     runtime->addPumpHook([pump] { pump->pump(); });
