@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "rt/Error.h"
+#include "rt/FileStore.h"
 #include "rt/HTTPStatusEvent.h"
 #include "rt/Runtime.h"
 #include "rt/URLLoader.h"
@@ -245,6 +246,7 @@ TEST_F(NetLoaderTest, FailuresTakeTheirPaths) {
         {"script scheme", "javascript:alert(1)", {"securityError"}},
         {"file outside the folders", "file:///etc/passwd", {"securityError"}},
         {"relative path leaving the folder", "../secret.txt", {"securityError"}},
+        {"storage address leaving the folder", "app-storage:/../app/data/x", {"securityError"}},
         {"missing application file", "data/none.xml", {"open", "ioError"}},
     };
     for (const auto& c : cases) {
@@ -316,6 +318,7 @@ TEST_F(NetLoaderTest, VariablesFormatDecodesTheReply) {
 TEST_F(NetLoaderTest, FilesOfTheApplicationAndStorageFolders) {
     std::ofstream(dir_ / "app" / "data" / "ads.xml") << "<adverts/>";
     std::ofstream(dir_ / "storage" / "sceneData.xml") << "<scenes/>";
+    std::ofstream(dir_ / "storage" / "game_level 1%.xml") << "<level/>";
     for (const std::string& address :
          {std::string("data/ads.xml"), "file://" + (dir_ / "storage" / "sceneData.xml").string()}) {
         events_.clear();

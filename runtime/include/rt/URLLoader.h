@@ -16,8 +16,9 @@ namespace net {
 struct Transfer;
 }
 
-/// http and https go through libcurl, pumped by the runtime's loop; "file:" addresses and relative
-/// paths (the application folder) go through the same events. Nothing is delivered inside `load`.
+/// http and https go through libcurl, pumped by the runtime's loop; "file:" addresses, "app:/" and
+/// relative paths (the application folder) and "app-storage:/" (the storage folder) go through the
+/// same events. Nothing is delivered inside `load`.
 /// Events: "open", "progress" (ProgressEvent), "httpStatus" (HTTPStatusEvent), then "complete", or
 /// "ioError" (refused, reset, timed out, HTTP >= 400) or "securityError" (another scheme, a refused
 /// certificate, a file outside the application and storage folders), both ErrorEvent.
