@@ -24,6 +24,9 @@ class ExternalAPIManager;
 }  // namespace wrenfold
 
 class PreloaderScreen;
+namespace wrenfold::playerUnique {
+class InitPreloaderAssets;
+}
 
 /// Made by the loader from the class "Preloader" of the module's domain:
 ///   auto preloader = Preloader::create();  stage->addChild(preloader);   // runs `start`
@@ -31,7 +34,7 @@ class PreloaderScreen;
 class Preloader : public rt::DisplayObjectContainer {
 public:
     /// Loads a content pack by name ("audioEmbed", "menuEmbed") and reports once, later, whether it
-    /// arrived; the asset library fills this in.
+    /// arrived. The asset library fills this in; without one the pack file is loaded and checked.
     using PackLoader =
         std::function<void(const std::string& name, std::function<void(bool ok, const std::string& error)>)>;
 
@@ -81,11 +84,14 @@ public:
     Preloader();
 
 private:
+    /// Files the built-in pictures and runs the external asset list's downloads.
+    std::shared_ptr<wrenfold::playerUnique::InitPreloaderAssets> preloaderAssets_;
     void construct();
     void onEnterFrame();
     void gameIsLoaded();
     void drawMenu();
     void loadPack(const std::string& name, void (Preloader::*next)());
+    void loadPackFile(const std::string& name, std::function<void(bool, const std::string&)> done);
     void cleanUp();
 
     std::shared_ptr<rt::DisplayObjectContainer> baseLayer_;

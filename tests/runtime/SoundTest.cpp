@@ -10,6 +10,7 @@
 #include "rt/Sound.h"
 #include "rt/SoundChannel.h"
 #include "rt/SoundMixer.h"
+#include "rt/Stage.h"
 #include "rt/Tween.h"
 
 namespace {
@@ -252,6 +253,20 @@ TEST_F(SoundTest, SuspensionHoldsPlayingAndNewSoundsUntilResumed) {
     EXPECT_EQ(doneLate.count, 0);
     runtime.advance(500);
     EXPECT_EQ(doneLate.count, 1);
+}
+
+TEST_F(SoundTest, StageDeactivationSuspendsAndActivationResumes) {
+    auto channel = twoSeconds()->play();  // the mixer exists before the stage does
+    Completions done(channel);
+    auto stage = rt::Stage::create(100, 100);
+    runtime.advance(500);
+    stage->dispatchEvent(rt::Event::DEACTIVATE);
+    EXPECT_TRUE(rt::SoundMixer::suspended());
+    runtime.advance(5000);
+    EXPECT_DOUBLE_EQ(channel->position(), 500);
+    stage->dispatchEvent(rt::Event::ACTIVATE);
+    runtime.advance(1500);
+    EXPECT_EQ(done.count, 1);
 }
 
 TEST_F(SoundTest, ThirtyTwoChannelsAtMostAndDroppedChannelsStillPlayToTheEnd) {

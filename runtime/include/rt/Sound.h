@@ -23,6 +23,7 @@ class SoundData;
 class Sound : public EventDispatcher {
 public:
     /// Decodes `bytes`; `name` only labels log lines (names keep their ".mp3" even when the bytes are WAV).
+    /// Safe off the loop's thread: there it only reads the file, and the mixer decodes on first play.
     static std::shared_ptr<Sound> fromBytes(const std::vector<uint8_t>& bytes, const std::string& name = "");
     static std::shared_ptr<Sound> fromFile(const std::string& path);
 

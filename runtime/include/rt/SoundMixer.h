@@ -6,8 +6,9 @@
 namespace rt {
 
 /// Two mixers behind one interface: SDL2_mixer when audio opens, and a silent mixer that keeps
-/// time with the runtime clock and ends sounds on time (manual clock, headless, no audio device,
-/// or SDL_AUDIODRIVER=dummy). The choice is made on first use for each runtime; `select` overrides it.
+/// time with the runtime clock and ends sounds on time (manual clock, headless (no SDL window),
+/// no audio device, or SDL_AUDIODRIVER=dummy). The choice is made on first use for each runtime;
+/// `select` overrides it. The stage's "deactivate" suspends all output and "activate" resumes it.
 ///   rt::SoundMixer::select(rt::SoundMixer::Kind::Silent);   // headless backend
 ///   rt::SoundMixer::setSoundTransform({.volume = 0});         // mute everything
 class SoundMixer {

@@ -10,6 +10,7 @@
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 #include "rt/SoundChannel.h"
+#include "rt/Stage.h"
 #include "sound/SdlMixer.h"
 #include "sound/SilentMixer.h"
 #include "sound/SoundData.h"
@@ -28,14 +29,39 @@ SoundMixer::Kind defaultKind(const Runtime& runtime) {
     if (runtime.isManualClock()) return SoundMixer::Kind::Silent;
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver && std::strcmp(driver, "dummy") == 0) return SoundMixer::Kind::Silent;
-    return SoundMixer::Kind::Sdl;
+    // Headless runs (no window was opened) stay silent too.
+    return SdlMixer::windowOpen() ? SoundMixer::Kind::Sdl : SoundMixer::Kind::Silent;
 }
 
 }  // namespace
 
 MixerState::MixerState(Runtime& runtime) : runtime_(runtime) {}
 
+void MixerState::followStage() {
+    auto stage = runtime_.stage();
+    if (stage == stage_.lock()) return;
+    const ListenerKey activate = listenerKey(this, "activate"), deactivate = listenerKey(this, "deactivate");
+    if (auto old = stage_.lock()) {
+        old->removeEventListener(Event::ACTIVATE, activate);
+        old->removeEventListener(Event::DEACTIVATE, deactivate);
+    }
+    stage_ = stage;
+    if (!stage) return;
+    // The application going to the background holds every sound where it is.
+    std::weak_ptr<MixerState> weak = weak_from_this();
+    stage->addEventListener(Event::DEACTIVATE, deactivate, [weak](Event&) {
+        if (auto s = weak.lock()) s->suspend();
+    });
+    stage->addEventListener(Event::ACTIVATE, activate, [weak](Event&) {
+        if (auto s = weak.lock()) s->resume();
+    });
+}
+
 MixerState::~MixerState() {
+    if (auto stage = stage_.lock()) {
+        stage->removeEventListener(Event::ACTIVATE, listenerKey(this, "activate"));
+        stage->removeEventListener(Event::DEACTIVATE, listenerKey(this, "deactivate"));
+    }
     // The runtime is ending: channels still playing just stop, without events.
     for (auto& channel : slots_)
         if (channel) {
@@ -59,8 +85,9 @@ std::shared_ptr<MixerState> MixerState::current() {
     auto state = std::make_shared<MixerState>(runtime);
     state->useBackend(defaultKind(runtime));
     registry()[&runtime] = state;
+    state->followStage();
     // The hook's closure is the owner: the mixer ends when the runtime drops its hooks.
-    runtime.addFrameHook([state] {});
+    runtime.addFrameHook([state] { state->followStage(); });
     return state;
 }
 

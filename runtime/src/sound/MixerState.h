@@ -14,6 +14,7 @@ class Runtime;
 class SoundChannel;
 class SoundData;
 class MixerBackend;
+class Stage;
 
 /// One per runtime, made on first use and owned by a frame hook of that runtime, so that it ends
 /// with the runtime: nothing here outlives the loop it posts to.
@@ -44,6 +45,8 @@ public:
     void resume();
     bool suspended() const { return suspended_; }
     int active() const;
+    /// Listens to the runtime's stage (once there is one) for "deactivate" and "activate".
+    void followStage();
 
 private:
     void useBackend(SoundMixer::Kind wanted);
@@ -54,6 +57,7 @@ private:
     std::array<std::shared_ptr<SoundChannel>, SoundMixer::kMaxChannels> slots_;
     SoundTransform global_;
     bool suspended_ = false;
+    std::weak_ptr<Stage> stage_;
     uint64_t nextGeneration_ = 1;
     friend class SoundChannel;
 };

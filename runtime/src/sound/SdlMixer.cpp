@@ -50,6 +50,8 @@ bool SdlMixer::isOpen() {
     return link().runtime != nullptr;
 }
 
+bool SdlMixer::windowOpen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 std::unique_ptr<SdlMixer> SdlMixer::open(Runtime& runtime, std::weak_ptr<MixerState> state,
                                          std::string& error) {
     if (isOpen()) {

@@ -25,6 +25,8 @@ public:
     static bool decode(const SoundData& data);
     /// True while some runtime has the device open.
     static bool isOpen();
+    /// True when a window backend has started SDL video: only then is a sound meant to be heard.
+    static bool windowOpen();
     ~SdlMixer() override;
     SoundMixer::Kind kind() const override { return SoundMixer::Kind::Sdl; }
     bool start(int slot, uint64_t generation, const SoundData& data, double startMs, int plays, double volume,

@@ -53,9 +53,12 @@ std::shared_ptr<Tween> Tween::from(const ObjectPtr& target, double seconds, Twee
         auto now = c->read(*target);
         c->start = c->end;
         c->hasStart = true;
-        if (now) c->end = *now;
+        if (now)
+            c->end = *now;
+        else
+            c->end.clear();
     }
-    std::erase_if(tween->channels_, [&](const auto& c) { return c->start.size() != c->end.size(); });
+    std::erase_if(tween->channels_, [](const auto& c) { return c->end.empty(); });
     tween->render(target.get(), 0);
     return tween;
 }

@@ -1,0 +1,402 @@
+// libcurl's multi interface pumped by the loop; every event reaches the loader on the main thread.
+#include "NetworkPump.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "rt/Error.h"
+#include "rt/FileStore.h"
+#include "rt/HTTPStatusEvent.h"
+#include "rt/Links.h"
+#include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/SharedObject.h"
+#include "rt/URLVariables.h"
+#include "rt/UrlEncoding.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+namespace {
+
+std::map<Runtime*, std::weak_ptr<NetworkPump>>& pumps() {
+    static std::map<Runtime*, std::weak_ptr<NetworkPump>> m;
+    return m;
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<net::Transfer*>(user)->received.append(data, size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<net::Transfer*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    // Each reply of a redirect chain starts again with its status line.
+    if (line.starts_with("HTTP/")) {
+        t->responseHeaders.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        t->responseHeaders.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+    return size * count;
+}
+
+// Query, fragment and user information stay out of error texts and logs: they may carry keys.
+std::string shown(const std::string& url) {
+    std::string s = url.substr(0, url.find_first_of("?#"));
+    auto start = s.find("://");
+    if (start != std::string::npos) {
+        auto end = s.find('/', start + 3);
+        auto at = s.rfind('@', end == std::string::npos ? s.size() : end);
+        if (at != std::string::npos && at > start) s.erase(start + 3, at - start - 2);
+    }
+    return s;
+}
+
+bool validHeader(const URLRequestHeader& h) {
+    if (h.name.empty()) return false;
+    for (unsigned char c : h.name)
+        if (c <= 0x20 || c == ':' || c >= 0x7f) return false;
+    for (unsigned char c : h.value)
+        if (c == '\r' || c == '\n' || c == 0) return false;
+    return true;
+}
+
+bool inside(const fs::path& file, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    if (!root.has_filename()) root = root.parent_path();
+    fs::path full = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    return r == root.end() && f != full.end();
+}
+
+std::string decodeLoose(std::string_view text) {
+    try {
+        return decodeURIComponent(text);
+    } catch (const Error&) {
+        return std::string(text);
+    }
+}
+
+}  // namespace
+
+namespace net {
+Transfer::~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+}
+}  // namespace net
+
+std::shared_ptr<NetworkPump> NetworkPump::forCurrent(bool create) {
+    Runtime* runtime = create ? &Runtime::current() : Runtime::currentOrNull();
+    if (!runtime) return nullptr;
+    auto& map = pumps();
+    if (auto existing = map[runtime].lock()) return existing;
+    if (!create) return nullptr;
+    auto pump = std::make_shared<NetworkPump>(*runtime);
+    // The hook owns the pump: both end with the runtime.
+    runtime->addPumpHook([pump] { pump->pump(); });
+    map[runtime] = pump;
+    return pump;
+}
+
+NetworkPump::NetworkPump(Runtime& runtime) : runtime_(runtime) {
+    globalInit();
+    multi_ = curl_multi_init();
+}
+
+NetworkPump::~NetworkPump() {
+    for (auto& [id, t] : transfers_) detach(*t);
+    transfers_.clear();
+    curl_multi_cleanup(multi_);
+}
+
+void NetworkPump::detach(net::Transfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(multi_, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+}
+
+std::shared_ptr<net::Transfer> NetworkPump::start(const std::shared_ptr<URLLoader>& loader,
+                                                  const URLRequest& request) {
+    auto t = std::make_shared<net::Transfer>();
+    t->id = nextId_++;
+    t->loader = loader;
+    t->url = request.url;
+    std::string scheme = urlScheme(request.url);
+    if (scheme == "http" || scheme == "https") {
+        if (request.hasData() && request.method == URLRequest::GET && !request.isBinary()) {
+            std::string query = request.encodedData();
+            if (!query.empty()) t->url += (t->url.find('?') == std::string::npos ? "?" : "&") + query;
+        }
+        t->shownUrl = shown(t->url);
+        setUpHttp(*t, request);
+    } else if (scheme == "file") {
+        t->shownUrl = shown(t->url);
+        setUpFile(*t, request.url, false);
+    } else if (scheme.empty() && !request.url.empty() && request.url.find("://") == std::string::npos) {
+        t->shownUrl = shown(t->url);
+        setUpFile(*t, request.url, true);
+    } else {
+        t->shownUrl = scheme.empty() ? std::string("(malformed address)") : scheme + ":";
+        t->kind = net::Kind::Refused;
+        t->refusal =
+            "Error #2048: Security sandbox violation: the scheme of " + t->shownUrl + " is not allowed.";
+        t->done = true;
+    }
+    logDebug("net", std::string(request.method) + " " + t->shownUrl);
+    transfers_[t->id] = t;
+    return t;
+}
+
+void NetworkPump::setUpHttp(net::Transfer& t, const URLRequest& request) {
+    CURL* e = curl_easy_init();
+    t.easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // A redirect never leads to another scheme (file:, ftp:, ...).
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    if (request.idleTimeout > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.idleTimeout));
+
+    bool sendsBody = request.method != URLRequest::GET && request.method != std::string("HEAD");
+    if (sendsBody) {
+        t.body = request.encodedData();
+        if (request.method == URLRequest::POST) {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+        } else {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        bool ownType = false;
+        for (const auto& h : request.requestHeaders) {
+            std::string n = h.name;
+            for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ownType = ownType || n == "content-type";
+        }
+        if (!ownType)
+            t.headers =
+                curl_slist_append(t.headers, ("Content-Type: " + request.effectiveContentType()).c_str());
+    } else {
+        if (request.method == std::string("HEAD")) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& h : request.requestHeaders) {
+        // A line break in a header would let a value add headers or a body of its own.
+        if (!validHeader(h)) {
+            logWarning("net", "dropped a malformed request header for " + t.shownUrl);
+            continue;
+        }
+        t.headers = curl_slist_append(t.headers, (h.name + ": " + h.value).c_str());
+    }
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl_multi_add_handle(multi_, e);
+}
+
+void NetworkPump::setUpFile(net::Transfer& t, const std::string& url, bool relative) {
+    t.kind = net::Kind::File;
+    t.done = true;
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    if (relative) {
+        t.filePath = FileStore::confine(runtime_.applicationDir(), decodeLoose(path));
+        if (t.filePath.empty())
+            t.refusal =
+                "Error #2048: Security sandbox violation: " + t.shownUrl + " leaves the application folder.";
+        return;
+    }
+    std::string rest = path.substr(5);  // after "file:"
+    if (rest.starts_with("//")) {
+        rest = rest.substr(2);
+        auto slash = rest.find('/');
+        std::string host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") {
+            t.refusal = "Error #2048: Security sandbox violation: file address on another host.";
+            return;
+        }
+        rest = slash == std::string::npos ? "/" : rest.substr(slash);
+    }
+    fs::path file = decodeLoose(rest);
+    // Only the application folder and the storage folder may be read by address.
+    if (file.is_absolute() &&
+        (inside(file, runtime_.applicationDir()) || inside(file, runtime_.storageDir()))) {
+        t.filePath = fs::weakly_canonical(file).string();
+    } else {
+        t.refusal =
+            "Error #2048: Security sandbox violation: " + t.shownUrl + " is outside the application folders.";
+    }
+}
+
+void NetworkPump::cancel(const std::shared_ptr<net::Transfer>& t) {
+    if (!t) return;
+    auto it = transfers_.find(t->id);
+    if (it == transfers_.end()) return;
+    detach(*t);
+    transfers_.erase(it);
+}
+
+void NetworkPump::wait(int maxMs) {
+    if (transfers_.empty()) return;
+    for (auto& [id, t] : transfers_)
+        if (t->done || !t->openSent || t->kind != net::Kind::Http) return;  // something to deliver already
+    curl_multi_poll(multi_, nullptr, 0, maxMs, nullptr);
+}
+
+void NetworkPump::pump() {
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        net::Transfer* raw = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+        if (raw) {
+            raw->done = true;
+            raw->result = msg->data.result;
+        }
+    }
+    std::vector<uint64_t> ids;
+    for (auto& [id, t] : transfers_) ids.push_back(id);
+    for (uint64_t id : ids) {
+        auto it = transfers_.find(id);
+        if (it == transfers_.end()) continue;
+        auto t = it->second;
+        runtime_.guard("network", [&] { deliver(t); });
+    }
+}
+
+void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
+    auto loader = t->loader;
+    // A listener may close the loader or start another load on it: then this transfer says no more.
+    auto current = [&] { return transfers_.count(t->id) && loader->transfer_.lock() == t; };
+    if (t->kind == net::Kind::Refused || (t->kind == net::Kind::File && !t->refusal.empty())) {
+        finish(t);
+        ErrorEvent e(ErrorEvent::SECURITY_ERROR, t->refusal, errors::kSecurityError);
+        loader->dispatchEvent(e);
+        return;
+    }
+    if (t->kind == net::Kind::File && !readFile(t->filePath, t->received)) t->result = CURLE_READ_ERROR;
+    if (!t->openSent) {
+        t->openSent = true;
+        loader->dispatchEvent(Event::OPEN);
+        if (!current()) return;
+    }
+    double total = 0;
+    if (t->easy) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        total = length > 0 ? static_cast<double>(length) : 0;
+    } else {
+        total = static_cast<double>(t->received.size());
+    }
+    auto loaded = static_cast<double>(t->received.size());
+    loader->bytesLoaded_ = loaded;
+    loader->bytesTotal_ = std::max(total, t->done ? loaded : 0.0);
+    if (loaded > t->reported && loaded > 0) {
+        t->reported = loaded;
+        ProgressEvent p(ProgressEvent::PROGRESS, loader->bytesLoaded_, loader->bytesTotal_);
+        loader->dispatchEvent(p);
+        if (!current()) return;
+    }
+    if (!t->done) return;
+
+    long status = 0;
+    std::string effective = t->url;
+    if (t->easy) {
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        char* eff = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &eff);
+        if (eff) effective = eff;
+    }
+    finish(t);
+    loader->status_ = static_cast<int>(status);
+    loader->bytes_ = std::move(t->received);
+    loader->data_ = Value(loader->bytes_);
+
+    if (t->kind == net::Kind::Http) {
+        HTTPStatusEvent s(static_cast<int>(status), t->responseHeaders, effective);
+        loader->dispatchEvent(s);
+        if (loader->transfer_.lock()) return;  // a listener started a new load
+    }
+    std::string failure;
+    bool security = false;
+    switch (t->result) {
+        case CURLE_OK:
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            security = true;
+            [[fallthrough]];
+        default:
+            failure = t->kind == net::Kind::File ? "cannot read file" : curl_easy_strerror(t->result);
+    }
+    if (!failure.empty() || status >= 400) {
+        if (failure.empty()) failure = "HTTP status " + std::to_string(status);
+        std::string detail = t->errorBuffer[0] ? std::string(t->errorBuffer) : failure;
+        // The curl detail may repeat the address with its query; keep only the plain description.
+        if (detail.find('?') != std::string::npos) detail = failure;
+        if (security) {
+            ErrorEvent e(ErrorEvent::SECURITY_ERROR,
+                         "Error #2048: Security sandbox violation: " + t->shownUrl + " (" + detail + ")",
+                         errors::kSecurityError);
+            loader->dispatchEvent(e);
+        } else {
+            ErrorEvent e(ErrorEvent::IO_ERROR,
+                         "Error #2032: Stream Error. URL: " + t->shownUrl + " (" + detail + ")",
+                         errors::kIOError);
+            loader->dispatchEvent(e);
+        }
+        return;
+    }
+    if (loader->format_ == URLLoaderDataFormat::Variables) {
+        auto vars = std::make_shared<URLVariables>();
+        try {
+            vars->decode(loader->bytes_);
+        } catch (const Error& err) {
+            ErrorEvent e(ErrorEvent::IO_ERROR, err.message() + " URL: " + t->shownUrl, err.errorID());
+            loader->dispatchEvent(e);
+            return;
+        }
+        loader->data_ = Value(vars);
+    }
+    loader->dispatchEvent(Event::COMPLETE);
+}
+
+void NetworkPump::finish(const std::shared_ptr<net::Transfer>& t) {
+    detach(*t);
+    transfers_.erase(t->id);
+    if (t->loader->transfer_.lock() == t) t->loader->transfer_.reset();
+}
+
+}  // namespace rt
