@@ -169,6 +169,8 @@ private:
     uint64_t ownRevision_ = 0;
     uint64_t id_;
     bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
+    std::weak_ptr<DisplayObject> maskOwner_;
+
 public:
     bool isMask() const { return isMask_; }
 };
