@@ -12,7 +12,7 @@ namespace wrenfold {
 void registerGameClasses(rt::ApplicationDomain& domain) {
     auto self = domain.shared_from_this();
     Preloader::setDomain(self);
-    playerUnique::installAssetsAndSound();
+    playerUnique::installAssetsAndSound(self);
     domain.registerClass(std::make_shared<rt::ClassObject>(
         "Preloader", [](const rt::Args&) -> rt::ObjectPtr { return Preloader::create(); }));
     domain.registerClass(std::make_shared<rt::ClassObject>("Main", [](const rt::Args& args) -> rt::ObjectPtr {

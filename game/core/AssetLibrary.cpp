@@ -7,6 +7,7 @@
 #include "rt/BitmapData.h"
 #include "rt/EmbeddedAsset.h"
 #include "rt/Error.h"
+#include "rt/Fonts.h"
 #include "rt/Loader.h"
 #include "rt/Log.h"
 #include "rt/ModuleFormat.h"
@@ -64,6 +65,7 @@ struct AssetLibrary::State {
     bool downloading = false;
     size_t queueLength = 0;
     std::string lastPackError;
+    std::weak_ptr<rt::ApplicationDomain> codeDomain;
 };
 
 AssetLibrary::State& AssetLibrary::state() {
@@ -82,6 +84,9 @@ bool AssetLibrary::has(const std::string& name) { return state().data.count(name
 size_t AssetLibrary::queueLength() { return state().queueLength; }
 bool AssetLibrary::downloading() { return state().downloading; }
 bool AssetLibrary::packPending() { return state().packLoading; }
+void AssetLibrary::setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    state().codeDomain = domain;
+}
 const std::string& AssetLibrary::lastPackError() { return state().lastPackError; }
 
 // ---- lookups ----
@@ -166,6 +171,7 @@ void AssetLibrary::registerGameElement(const std::string& name, std::shared_ptr<
 void AssetLibrary::registerFont(const std::string& name, const std::string& fontFile) {
     if (has(name) || fontFile.empty()) return;
     registerAsset(name, Asset{.kind = Asset::Kind::Font, .value = rt::Value(fontFile)});
+    if (!rt::Fonts::registerFile(fontFile, name)) rt::logWarning(kTag, "font " + name + " could not be registered");
 }
 
 // ---- content packs ----
@@ -206,7 +212,7 @@ void AssetLibrary::startNextPack() {
     };
     info->addEventListener(rt::ErrorEvent::IO_ERROR, onError);
     info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, onError);
-    s.swfLoader->load(path);
+    s.swfLoader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
 }
 
 void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content, bool failed) {

@@ -12,7 +12,8 @@
 
 namespace wrenfold::playerUnique {
 
-void installAssetsAndSound() {
+void installAssetsAndSound(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    core::AssetLibrary::setCodeDomain(domain);
     PreloaderScreen::setPictureLookup([](const std::string& name) -> std::shared_ptr<rt::BitmapData> {
         try {
             return core::AssetLibrary::getBitmap(name);

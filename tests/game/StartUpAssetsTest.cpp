@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameClasses.h"
-#include "GameFixture.h"
+#include "RealPacksFixture.h"
 #include "Main.h"
 #include "Preloader.h"
 #include "SoundManager.h"
@@ -16,17 +16,10 @@ using wrenfold::core::ActionManager;
 using wrenfold::core::AssetLibrary;
 
 // The shipped configuration and the real packs of the application folder, as the wrapper starts them.
-class StartUpWithRealPacks : public gametest::GameFixture {
+class StartUpWithRealPacks : public gametest::RealPacksFixture {
 protected:
     void SetUp() override {
-        storage_ = gametest::makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
-        resetModuleState();
-        AssetLibrary::reset();
-        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
-            logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        RealPacksFixture::SetUp();
         stage_ = rt::Stage::create(600, 1024);
         runtime_->setStage(stage_);
         domain_ = rt::ApplicationDomain::create();
@@ -40,8 +33,7 @@ protected:
         stage_.reset();
         runtime_->setStage(nullptr);
         wrenfold::SoundManager::REFERENCE = nullptr;
-        AssetLibrary::reset();
-        GameFixture::TearDown();
+        RealPacksFixture::TearDown();
     }
     rt::StagePtr stage_;
     rt::DomainPtr domain_;
@@ -53,11 +45,11 @@ TEST_F(StartUpWithRealPacks, MainAppearsWithMusicAndMenuPictures) {
     ASSERT_TRUE(preloader_);
     stage_->addChild(preloader_);
     EXPECT_TRUE(AssetLibrary::getBitmap("preloader.jpg"));
-    for (int i = 0; i < 400 && !(preloader_->main() && preloader_->main()->parent()); ++i) {
-        if (i == 50) ActionManager::doAction("continue");  // when the configuration waits for the player
-        rt::URLLoader::waitForNetwork(5);
-        runtime_->advance(20);
-    }
+    int rounds = 0;
+    runUntil([&] {
+        if (++rounds == 50) ActionManager::doAction("continue");  // when the configuration waits for the player
+        return preloader_->main() && preloader_->main()->parent();
+    });
     ASSERT_TRUE(preloader_->main());
     EXPECT_TRUE(preloader_->main()->parent());
     ASSERT_TRUE(wrenfold::SoundManager::REFERENCE);

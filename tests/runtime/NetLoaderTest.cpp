@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "rt/Error.h"
 #include "rt/HTTPStatusEvent.h"
 #include "rt/Runtime.h"
 #include "rt/URLLoader.h"
@@ -22,7 +23,7 @@ namespace {
 // for what a full server hides (header order) or will not do (cut a reply short).
 class RawPeer {
 public:
-    explicit RawPeer(std::string reply, bool resetAfterReply = false) {
+    explicit RawPeer(std::string reply, bool resetAfterReply = false, bool holdOpen = false) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -32,7 +33,7 @@ public:
         getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         listen(fd_, 1);
-        thread_ = std::thread([this, reply = std::move(reply), resetAfterReply] {
+        thread_ = std::thread([this, reply = std::move(reply), resetAfterReply, holdOpen] {
             int c = accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             char buf[4096];
@@ -42,6 +43,9 @@ public:
                 request_.append(buf, static_cast<size_t>(n));
             }
             (void)!write(c, reply.data(), reply.size());
+            // Say nothing more until the client gives up.
+            while (holdOpen && read(c, buf, sizeof buf) > 0) {
+            }
             if (resetAfterReply) {
                 linger lg{1, 0};  // close with a reset, not an orderly end
                 setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
@@ -204,6 +208,14 @@ TEST_F(NetLoaderTest, PostSendsTheFormBody) {
     EXPECT_EQ(loader->data().toString(), "true");
 }
 
+TEST_F(NetLoaderTest, UnknownMethodIsRefusedAtOnce) {
+    auto loader = rt::URLLoader::create();
+    rt::URLRequest req(url("/text"));
+    req.method = "GET /other HTTP/1.1\r\n";
+    EXPECT_THROW(loader->load(req), rt::Error);
+    EXPECT_EQ(rt::URLLoader::activeTransfers(), 0u);
+}
+
 TEST_F(NetLoaderTest, GetDataGoesIntoTheQuery) {
     auto loader = rt::URLLoader::create();
     record(loader);
@@ -268,6 +280,17 @@ TEST_F(NetLoaderTest, ResetMidBodyIsAnIOError) {
         EXPECT_EQ(events_.back(), "ioError") << "reset " << reset;
         EXPECT_EQ(std::count(events_.begin(), events_.end(), "complete"), 0);
     }
+}
+
+TEST_F(NetLoaderTest, SilentPeerTimesOutAsAnIOError) {
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhal", false, true);
+    auto loader = rt::URLLoader::create();
+    record(loader);
+    rt::URLRequest req(peer.url("/"));
+    req.idleTimeout = 50;
+    loader->load(req);
+    run();
+    EXPECT_EQ(events_.back(), "ioError");
 }
 
 TEST_F(NetLoaderTest, BinaryBodyIntact) {

@@ -1,6 +1,7 @@
 // A display object that shows and edits text, laid out with Pango in fonts found by name.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>

@@ -34,8 +34,9 @@ public:
     URLLoaderDataFormat dataFormat() const { return format_; }
     void setDataFormat(URLLoaderDataFormat format) { format_ = format; }
 
-    /// Starts a transfer (an earlier one of this loader is cancelled). Raises rt::Error when the
-    /// runtime is missing; every other failure arrives as an event.
+    /// Starts a transfer (an earlier one of this loader is cancelled). The method is read in any
+    /// letter case. Raises rt::Error when the runtime is missing or the method is not an HTTP one;
+    /// every other failure arrives as an event.
     void load(const URLRequest& request);
     /// Cancels the transfer and detaches every listener.
     void close();
