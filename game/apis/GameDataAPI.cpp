@@ -4,14 +4,9 @@
 #include "rt/Json.h"
 #include "rt/Log.h"
 #include "rt/Object.h"
-#include "rt/UrlEncoding.h"
-
-// The network room of the runtime; without it the request is reported as failed.
-#if __has_include("rt/URLLoader.h")
 #include "rt/URLLoader.h"
 #include "rt/URLRequest.h"
-#define GAMEDATA_HAS_NETWORK 1
-#endif
+#include "rt/UrlEncoding.h"
 
 namespace brindlecove::apis {
 namespace {
@@ -60,7 +55,6 @@ void GameDataAPI::subscribe(const std::string& gameId, const std::string& email,
     }
     std::string url = base + "subscribe?" + subscribeQuery(gameId, email, name, context);
     rt::logInfo(kTag, "sending a subscription for " + gameId);
-#ifdef GAMEDATA_HAS_NETWORK
     auto loader = rt::URLLoader::create();
     std::weak_ptr<rt::URLLoader> weak = loader;
     loader->addEventListener(rt::Event::COMPLETE, [weak, callback](rt::Event&) {
@@ -84,17 +78,15 @@ void GameDataAPI::subscribe(const std::string& gameId, const std::string& email,
     });
     for (const char* type : {"ioError", "securityError"}) {
         loader->addEventListener(type, [weak, callback](rt::Event& e) {
-            if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e))
-                rt::logWarning(kTag, "subscription request failed: " + err->text);
+            // The error text names the address, and the address holds the e-mail: only the number is logged.
+            auto* err = dynamic_cast<rt::ErrorEvent*>(&e);
+            rt::logWarning(kTag, "subscription request failed (" + e.type() + " " +
+                                     std::to_string(err ? err->errorID : 0) + ")");
             if (auto self = weak.lock()) self->close();
             fail(callback);
         });
     }
     loader->load(rt::URLRequest(url));
-#else
-    rt::logWarning(kTag, "no network in this build; subscription not sent");
-    fail(callback);
-#endif
 }
 
 }  // namespace brindlecove::apis

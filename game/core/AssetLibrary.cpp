@@ -24,22 +24,32 @@ constexpr const char* kTag = "AssetLibrary";
 
 const char* kindName(Asset::Kind k) {
     switch (k) {
-        case Asset::Kind::Bitmap: return "picture";
-        case Asset::Kind::DisplayBitmap: return "display picture";
-        case Asset::Kind::Clip: return "display clip";
-        case Asset::Kind::Sound: return "sound";
-        case Asset::Kind::DataArray: return "data array";
-        case Asset::Kind::Text: return "text";
-        case Asset::Kind::Font: return "font";
-        case Asset::Kind::GameElement: return "game element";
-        case Asset::Kind::Other: return "value";
+        case Asset::Kind::Bitmap:
+            return "picture";
+        case Asset::Kind::DisplayBitmap:
+            return "display picture";
+        case Asset::Kind::Clip:
+            return "display clip";
+        case Asset::Kind::Sound:
+            return "sound";
+        case Asset::Kind::DataArray:
+            return "data array";
+        case Asset::Kind::Text:
+            return "text";
+        case Asset::Kind::Font:
+            return "font";
+        case Asset::Kind::GameElement:
+            return "game element";
+        case Asset::Kind::Other:
+            return "value";
     }
     return "value";
 }
 
 [[noreturn]] void wrongKind(const std::string& name, const Asset& a, const char* wanted) {
-    throw rt::Error("Type Coercion failed: \"" + name + "\" holds a " + kindName(a.kind) + ", not a " + wanted,
-                    rt::errors::kTypeCoercion);
+    throw rt::Error(
+        "Type Coercion failed: \"" + name + "\" holds a " + kindName(a.kind) + ", not a " + wanted,
+        rt::errors::kTypeCoercion);
 }
 }  // namespace
 
@@ -103,7 +113,8 @@ std::shared_ptr<rt::DisplayObject> AssetLibrary::getMovieClip(const std::string&
 std::shared_ptr<rt::DisplayObject> AssetLibrary::getGameElement(const std::string& name) {
     auto it = state().data.find(name);
     if (it == state().data.end()) return nullptr;
-    if (it->second.kind == Asset::Kind::GameElement || it->second.kind == Asset::Kind::Clip) return it->second.display;
+    if (it->second.kind == Asset::Kind::GameElement || it->second.kind == Asset::Kind::Clip)
+        return it->second.display;
     wrongKind(name, it->second, "game element");
 }
 
@@ -187,7 +198,8 @@ void AssetLibrary::startNextPack() {
     std::weak_ptr<rt::Loader> weak = s.swfLoader;
     auto info = s.swfLoader->info();
     info->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
-        if (auto loader = weak.lock(); loader && loader == state().swfLoader) packArrived(loader->content(), false);
+        if (auto loader = weak.lock(); loader && loader == state().swfLoader)
+            packArrived(loader->content(), false);
     });
     auto onError = [weak, path](rt::Event& e) {
         auto loader = weak.lock();
@@ -280,7 +292,8 @@ double AssetLibrary::externalAssetDownloadPercent() {
     if (s.queueLength == 0) return 1;
     double current = GameState::getNumber("assetDownloadPercent");
     if (current != current) current = 0;
-    return (static_cast<double>(s.queueLength) - static_cast<double>(s.remoteAssetQueue.size()) - 1 + current) /
+    return (static_cast<double>(s.queueLength) - static_cast<double>(s.remoteAssetQueue.size()) - 1 +
+            current) /
            static_cast<double>(s.queueLength);
 }
 
@@ -343,7 +356,8 @@ void AssetLibrary::registerZip(const std::string& zipBytes) {
         for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         auto endsWith = [&](const char* suffix) {
             std::string sfx(suffix);
-            return lower.size() >= sfx.size() && lower.compare(lower.size() - sfx.size(), sfx.size(), sfx) == 0;
+            return lower.size() >= sfx.size() &&
+                   lower.compare(lower.size() - sfx.size(), sfx.size(), sfx) == 0;
         };
         if (!(endsWith(".png") || endsWith(".jpg") || endsWith(".gif"))) continue;
         if (auto picture = rt::BitmapData::decode(bytes)) registerBitmap(entry, picture);

@@ -224,6 +224,46 @@ TEST_F(StartUp, SizingStaysOffUnderTheWrapperAdapterAndFollowsTheStageWhenAllowe
     EXPECT_EQ(GameState::getText("fullScreenMode"), "false");
 }
 
+TEST_F(StartUp, AddingThePreloaderAgainDoesNotStartItAgain) {
+    boot(config(""));
+    auto manager = preloader->externalAPI();
+    stage->removeChild(preloader);
+    stage->addChild(preloader);
+    EXPECT_EQ(preloader->externalAPI(), manager);
+    EXPECT_TRUE(logged("added to the stage again"));
+    int starts = 0;
+    for (const auto& s : steps()) starts += s == "start";
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(StartUp, DeactivationSlowsTheFramesOnlyInMobileMode) {
+    struct Case {
+        const char* name;
+        std::string vars;
+        double whileInactive, afterwards;
+    } cases[] = {
+        {"desktop", "", 30, 30},
+        {"mobile, no configured rate", "<gameVar varName=\"mobileApp\" varValue=\"true\"/>", 1, 30},
+        {"mobile, configured rate",
+         "<gameVar varName=\"mobileApp\" varValue=\"true\"/><gameVar varName=\"orgFrameRate\" "
+         "varValue=\"24\"/>",
+         1, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModuleState();
+        stage->setFrameRate(30);
+        boot(config("<skipPreloader autoSkip=\"true\"/>", "<gameVars>" + c.vars + "</gameVars>"));
+        runtime_->advance(200);
+        ASSERT_TRUE(mainShown());
+        stage->dispatchEvent(rt::Event::DEACTIVATE);
+        EXPECT_EQ(stage->frameRate(), c.whileInactive);
+        stage->dispatchEvent(rt::Event::ACTIVATE);
+        EXPECT_EQ(stage->frameRate(), c.afterwards);
+        stage->removeChild(preloader);
+    }
+}
+
 TEST_F(StartUp, TheLoadingBarFollowsLoadingPercent) {
     boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
     auto screen = std::dynamic_pointer_cast<PreloaderScreen>(preloader->screen());

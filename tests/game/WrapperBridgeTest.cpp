@@ -250,3 +250,39 @@ TEST_F(WrapperBridge, TheSubscriptionQueryIsEncodedAndSentOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using brindlecove::zkgameapi::events::ZKGameEvent;
+
+TEST_F(WrapperBridge, HandshakeOrderAndRepeats) {
+    EXPECT_THROW(ZKGameAPI::log("x"), rt::Error) << "no instance yet";
+    ZKGameAPI::__containerReady(receiver);  // stored even before the client exists
+    auto api = ZKGameAPI::create(stage, "com.brindlecove.test");
+    int readyEvents = 0;
+    api->addEventListener(ZKGameEvent::CONTAINER_READY, [&](rt::Event&) {
+        ++readyEvents;
+        ZKGameAPI::log("from the ready event");  // the container counts as ready inside the event
+    });
+    int pauses = 0;
+    api->addEventListener(ZKGameEvent::GAME_PAUSING, [&](rt::Event&) { ++pauses; });
+    ZKGameAPI::__onContainerMessage("zkwGamePausing");
+    EXPECT_EQ(pauses, 0) << "dropped before the game is ready";
+
+    ZKGameAPI::gameReady();
+    ZKGameAPI::gameReady();
+    EXPECT_EQ(readyEvents, 1);
+    EXPECT_EQ(commands, (std::vector<std::string>{"zkLog@com.brindlecove.test(from the ready event)",
+                                                  "zkGameReady@com.brindlecove.test()"}));
+    ZKGameAPI::__containerReady(receiver);
+    EXPECT_EQ(readyEvents, 2) << "a second handover repeats the ready steps";
+    ZKGameAPI::__onContainerMessage("zkwGamePausing");
+    EXPECT_EQ(pauses, 1);
+
+    ZKGameAPI::__dispose();
+    EXPECT_THROW(ZKGameAPI::__onContainerMessage("zkwGamePausing"), rt::Error)
+        << "a known message after disposal";
+    EXPECT_NO_THROW(ZKGameAPI::__onContainerMessage("rewardVideoFail"));
+}
+
+}  // namespace
