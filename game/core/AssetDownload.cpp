@@ -42,7 +42,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
            std::function<void(AssetDownload&, bool)> onEnd) {
     slot = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
     std::weak_ptr<AssetDownload> weak = job.shared_from_this();
-    slot->addEventListener(rt::Event::PROGRESS, [weak, onProgress](rt::Event& e) {
+    slot->addEventListener(rt::ProgressEvent::PROGRESS, [weak, onProgress](rt::Event& e) {
         auto self = weak.lock();
         auto* p = dynamic_cast<rt::ProgressEvent*>(&e);
         if (self && p) onProgress(*self, p->bytesLoaded, p->bytesTotal);
@@ -62,7 +62,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
         rt::logWarning(kTag, "download of " + self->name + " failed: " + text);
         onEnd(*self, true);
     };
-    slot->addEventListener(rt::Event::IO_ERROR, fail);
+    slot->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
     slot->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
     slot->load(rt::URLRequest(address));
 }
@@ -83,14 +83,15 @@ void AssetDownloadImageOrSWF::download() {
         out = Asset{.kind = Asset::Kind::Bitmap, .bitmap = picture};
         return true;
     };
-    start(*this, transfer_, url, decode,
-          [](AssetDownload& j, double l, double t) { j.progress(l, t); },
-          [](AssetDownload& j, bool failed) { j.finish(failed); });
+    start(
+        *this, transfer_, url, decode, [](AssetDownload& j, double l, double t) { j.progress(l, t); },
+        [](AssetDownload& j, bool failed) { j.finish(failed); });
 }
 
 void AssetDownloadSound::download() {
-    double r = externalAPIs::ExternalAPIManager::REFERENCE ? externalAPIs::ExternalAPIManager::REFERENCE->random()
-                                                           : rt::Runtime::current().random().next();
+    double r = externalAPIs::ExternalAPIManager::REFERENCE
+                   ? externalAPIs::ExternalAPIManager::REFERENCE->random()
+                   : rt::Runtime::current().random().next();
     requestedUrl = url + "?" + rt::numberToString(r);
     std::string soundName = name;
     auto decode = [soundName](const std::string& bytes, Asset& out) {
@@ -99,9 +100,10 @@ void AssetDownloadSound::download() {
         out = Asset{.kind = Asset::Kind::Sound, .sound = sound};
         return true;
     };
-    start(*this, transfer_, requestedUrl, decode,
-          [](AssetDownload& j, double l, double t) { j.progress(l, t); },
-          [](AssetDownload& j, bool failed) { j.finish(failed); });
+    start(
+        *this, transfer_, requestedUrl, decode,
+        [](AssetDownload& j, double l, double t) { j.progress(l, t); },
+        [](AssetDownload& j, bool failed) { j.finish(failed); });
 }
 
 }  // namespace wrenfold::core
