@@ -203,6 +203,11 @@ TEST_F(LoaderCodeTest, MissingOrUnreadableFilesGiveIoErrors) {
     std::filesystem::remove(appCopy);
     EXPECT_EQ(outcome.events.back(), "ioError");
     EXPECT_FALSE(outcome.has("complete"));
+    // A module built for another module interface is refused before any of its code runs.
+    auto old = makeLoader();
+    auto refused = load(old, "badabimodule.mod");
+    EXPECT_EQ(refused.events.back(), "ioError");
+    EXPECT_TRUE(logMentions("module interface"));
 }
 
 TEST_F(LoaderCodeTest, CloseCancelsALoadInProgress) {

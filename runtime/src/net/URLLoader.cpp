@@ -1,7 +1,11 @@
 // URLLoader: starts and cancels transfers of the runtime's network pump.
 #include "rt/URLLoader.h"
 
+#include <cctype>
+#include <set>
+
 #include "NetworkPump.h"
+#include "rt/Error.h"
 
 namespace rt {
 
@@ -13,7 +17,12 @@ URLLoader::URLLoader(URLLoaderDataFormat format) : format_(format) {}
 
 URLLoader::~URLLoader() = default;
 
-void URLLoader::load(const URLRequest& request) {
+void URLLoader::load(const URLRequest& original) {
+    URLRequest request = original;
+    for (auto& c : request.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const std::set<std::string> kMethods = {"GET", "POST", "PUT", "DELETE", "HEAD", "OPTIONS"};
+    if (!kMethods.count(request.method))
+        throw Error("unknown request method: " + original.method, errors::kArgumentError, "ArgumentError");
     auto pump = NetworkPump::forCurrent(true);
     if (auto previous = transfer_.lock()) pump->cancel(previous);
     data_ = Value();
