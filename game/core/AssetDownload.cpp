@@ -42,7 +42,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
            std::function<void(AssetDownload&, bool)> onEnd) {
     slot = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
     std::weak_ptr<AssetDownload> weak = job.shared_from_this();
-    slot->addEventListener(rt::Event::PROGRESS, [weak, onProgress](rt::Event& e) {
+    slot->addEventListener(rt::ProgressEvent::PROGRESS, [weak, onProgress](rt::Event& e) {
         auto self = weak.lock();
         auto* p = dynamic_cast<rt::ProgressEvent*>(&e);
         if (self && p) onProgress(*self, p->bytesLoaded, p->bytesTotal);
@@ -62,7 +62,7 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
         rt::logWarning(kTag, "download of " + self->name + " failed: " + text);
         onEnd(*self, true);
     };
-    slot->addEventListener(rt::Event::IO_ERROR, fail);
+    slot->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
     slot->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
     slot->load(rt::URLRequest(address));
 }

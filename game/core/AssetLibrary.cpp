@@ -192,7 +192,7 @@ void AssetLibrary::startNextPack() {
         state().lastPackError = path + ": " + text;
         packArrived(nullptr, true);
     };
-    info->addEventListener(rt::Event::IO_ERROR, onError);
+    info->addEventListener(rt::ErrorEvent::IO_ERROR, onError);
     info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, onError);
     s.swfLoader->load(path);
 }

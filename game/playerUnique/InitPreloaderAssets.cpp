@@ -47,7 +47,7 @@ InitPreloaderAssets::InitPreloaderAssets() {
         if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
         giveUpOnList(location + ": " + text);
     };
-    listLoader_->addEventListener(rt::Event::IO_ERROR, fail);
+    listLoader_->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
     listLoader_->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
     listLoader_->load(rt::URLRequest(location));
 }
