@@ -9,8 +9,9 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "playerUnique/InitPreloaderAssets.h"
 #include "externalAPIs/ExternalTabletAPI.h"
+#include "menu/MenuScreenManager.h"
+#include "playerUnique/InitPreloaderAssets.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Error.h"
 #include "rt/Log.h"
@@ -175,8 +176,9 @@ void Preloader::calculateHosts() {
 
 void Preloader::drawMenu() {
     step("drawMenu");
-    screen_ = PreloaderScreen::create(DataXML::root(), "preloader");
+    screen_ = wrenfold::menu::MenuScreenManager::create();
     baseLayer_->addChild(screen_);
+    screen_->renderMenu("preloader");
     if (DataXML::getConfig("overlayMenu").attr("enabled") == "true")
         rt::logWarning(kTag, "the overlay menu is not available in this build");
     if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
@@ -344,7 +346,7 @@ void Preloader::showMessage(const std::string& text) {
     overlayLayer_->addChild(messageView_);
 }
 
-std::shared_ptr<rt::DisplayObject> Preloader::screen() const { return screen_; }
+std::shared_ptr<wrenfold::menu::MenuScreenManager> Preloader::screen() const { return screen_; }
 
 void Preloader::setPackLoader(PackLoader loader) { classLevel().packLoader = std::move(loader); }
 void Preloader::setLoaderUrl(std::string url) { classLevel().loaderUrl = std::move(url); }
