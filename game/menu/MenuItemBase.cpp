@@ -48,7 +48,9 @@ void trackPointer() {
         true);
 }
 
+// An absent attribute reads as the empty text, which the number reading would make 0.
 double number(const std::string& text, double fallback) {
+    if (text.empty()) return fallback;
     double v = rt::parseNumber(text);
     return std::isfinite(v) ? v : fallback;
 }

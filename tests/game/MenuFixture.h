@@ -25,6 +25,7 @@ protected:
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);
         input = std::make_unique<rt::InputDispatcher>(stage);
+        wrenfold::core::GameState::init();  // "setVar", "toggleVar", "restoreMode"
         wrenfold::core::GameState::set("skipTranslations", "true");
         record("record");
     }
