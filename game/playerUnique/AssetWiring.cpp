@@ -4,6 +4,8 @@
 #include "Preloader.h"
 #include "SoundManager.h"
 #include "core/AssetLibrary.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
 #include "playerUnique/InitMainAssets.h"
 #include "rt/ModuleFormat.h"
 
@@ -26,6 +28,14 @@ void installAssetsAndSound() {
     };
     parts.resumeAudio = [] {
         if (SoundManager::REFERENCE) SoundManager::REFERENCE->resumeAudio();
+    };
+    // The level flow: a child of Main, which keeps it for the run.
+    parts.constructGameManager = [](Main& main) { main.addChild(core::GameManager::create()); };
+    parts.replaceSceneXml = [](const std::shared_ptr<rt::XmlDocument>& doc) {
+        core::GameData::replaceXML(doc);
+    };
+    parts.begin = [](Main&) {
+        if (auto flow = core::GameManager::REFERENCE.lock()) flow->begin();
     };
     Main::setParts(std::move(parts));
 }
