@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "externalAPIs/ExternalTabletAPI.h"
+#include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Error.h"
@@ -176,8 +177,9 @@ void Preloader::calculateHosts() {
 
 void Preloader::drawMenu() {
     step("drawMenu");
-    screen_ = PreloaderScreen::create(DataXML::root(), "preloader");
+    screen_ = wrenfold::menu::MenuScreenManager::create();
     baseLayer_->addChild(screen_);
+    screen_->renderMenu("preloader");
     if (DataXML::getConfig("overlayMenu").attr("enabled") == "true")
         rt::logWarning(kTag, "the overlay menu is not available in this build");
     if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
@@ -368,7 +370,7 @@ void Preloader::showMessage(const std::string& text) {
     overlayLayer_->addChild(messageView_);
 }
 
-std::shared_ptr<rt::DisplayObject> Preloader::screen() const { return screen_; }
+std::shared_ptr<wrenfold::menu::MenuScreenManager> Preloader::screen() const { return screen_; }
 
 void Preloader::setPackLoader(PackLoader loader) { classLevel().packLoader = std::move(loader); }
 void Preloader::setLoaderUrl(std::string url) { classLevel().loaderUrl = std::move(url); }

@@ -15,6 +15,9 @@ class Event;
 
 namespace wrenfold {
 class StatsManager;
+namespace menu {
+class MenuScreenManager;
+}
 namespace core {
 struct ActionHandler;
 }
@@ -23,7 +26,6 @@ class ExternalAPIManager;
 }
 }  // namespace wrenfold
 
-class PreloaderScreen;
 namespace wrenfold::playerUnique {
 class InitPreloaderAssets;
 }
@@ -71,7 +73,8 @@ public:
         return externalAPI_;
     }
     std::shared_ptr<rt::DisplayObject> main() const { return main_; }
-    std::shared_ptr<rt::DisplayObject> screen() const;
+    /// The manager that draws the menu "preloader".
+    std::shared_ptr<wrenfold::menu::MenuScreenManager> screen() const;
 
     /// Class-level settings that the host or the asset library provide.
     static void setPackLoader(PackLoader loader);
@@ -96,7 +99,7 @@ private:
 
     std::shared_ptr<rt::DisplayObjectContainer> baseLayer_;
     std::shared_ptr<rt::DisplayObjectContainer> overlayLayer_;
-    std::shared_ptr<PreloaderScreen> screen_;
+    std::shared_ptr<wrenfold::menu::MenuScreenManager> screen_;
     std::shared_ptr<rt::DisplayObject> messageView_;
     std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager> externalAPI_;
     std::shared_ptr<wrenfold::StatsManager> stats_;

@@ -5,6 +5,8 @@
 #include "PreloaderScreen.h"
 #include "SoundManager.h"
 #include "core/AssetLibrary.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
 #include "playerUnique/InitMainAssets.h"
 #include "rt/Error.h"
 #include "rt/Log.h"
@@ -38,6 +40,14 @@ void installAssetsAndSound(const std::shared_ptr<rt::ApplicationDomain>& domain)
     };
     parts.resumeAudio = [] {
         if (SoundManager::REFERENCE) SoundManager::REFERENCE->resumeAudio();
+    };
+    // The level flow: a child of Main, which keeps it for the run.
+    parts.constructGameManager = [](Main& main) { main.addChild(core::GameManager::create()); };
+    parts.replaceSceneXml = [](const std::shared_ptr<rt::XmlDocument>& doc) {
+        core::GameData::replaceXML(doc);
+    };
+    parts.begin = [](Main&) {
+        if (auto flow = core::GameManager::REFERENCE.lock()) flow->begin();
     };
     Main::setParts(std::move(parts));
 }

@@ -6,6 +6,10 @@
 #include "Preloader.h"
 #include "PreloaderScreen.h"
 #include "StartUpFixture.h"
+#include "menu/CustomBar.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuScreenManager.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Stage.h"
 #include "rt/Xml.h"
@@ -266,13 +270,15 @@ TEST_F(StartUp, DeactivationSlowsTheFramesOnlyInMobileMode) {
 
 TEST_F(StartUp, TheLoadingBarFollowsLoadingPercent) {
     boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
-    auto screen = std::dynamic_pointer_cast<PreloaderScreen>(preloader->screen());
-    ASSERT_TRUE(screen);
-    GameState::set("loadingPercent", 0.25);
-    screen->update();
-    EXPECT_EQ(screen->barFractions(), std::vector<double>{0.25});
+    auto manager = preloader->screen();
+    ASSERT_TRUE(manager && manager->currentMenu());
+    std::shared_ptr<wrenfold::menu::CustomBar> bar;
+    for (const auto& holder : manager->currentMenu()->menuList())
+        if (auto b = std::dynamic_pointer_cast<wrenfold::menu::CustomBar>(holder->myItem())) bar = b;
+    ASSERT_TRUE(bar) << "the preloader menu is drawn by the menu system, bar included";
+    EXPECT_DOUBLE_EQ(bar->fraction(), 0) << "nothing loaded when it is built";
     runtime_->advance(100);
-    EXPECT_EQ(screen->barFractions(), std::vector<double>{1.0});
+    EXPECT_DOUBLE_EQ(bar->fraction(), 1.0);
 }
 
 }  // namespace

@@ -1,0 +1,227 @@
+#include "core/GameManager.h"
+
+#include <cmath>
+
+#include "SoundManager.h"
+#include "core/ActionManager.h"
+#include "core/AssetLibrary.h"
+#include "core/GameData.h"
+#include "core/GameState.h"
+#include "menu/MenuScreenManager.h"
+#include "rt/Log.h"
+#include "rt/ModuleFormat.h"
+#include "rt/Runtime.h"
+#include "rt/Stage.h"
+
+namespace wrenfold::core {
+
+namespace {
+
+constexpr const char* kTag = "GameManager";
+
+void runIfSet(const char* var) {
+    if (GameState::isSet(var)) ActionManager::doAction(GameState::getText(var));
+}
+
+bool isTrue(const char* var) { return GameState::getText(var) == "true"; }
+
+SoundManager* sound() { return SoundManager::REFERENCE.get(); }
+
+}  // namespace
+
+std::weak_ptr<GameManager> GameManager::REFERENCE;
+
+std::shared_ptr<GameManager> GameManager::create() {
+    auto manager = std::make_shared<GameManager>();
+    REFERENCE = manager;
+    GameState::set("totalScenes", GameData::totalScenes());
+    return manager;
+}
+
+GameManager::~GameManager() {
+    for (const auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
+}
+
+void GameManager::begin() {
+    menuManager_ = menu::MenuScreenManager::create();
+    addChild(menuManager_);
+    registerActions();
+    if (sound()) sound()->playMusic();
+    GameState::loadPreviousGame();
+    menuManager_->renderMenu("root");
+}
+
+void GameManager::add(const std::string& name, int fields,
+                      std::function<void(GameManager&, const std::vector<std::string>&)> fn) {
+    std::weak_ptr<GameManager> weak = std::static_pointer_cast<GameManager>(shared_from_this());
+    auto handler = ActionManager::makeHandler(
+        [weak, fn = std::move(fn)](const ActionArgs& args) {
+            if (auto self = weak.lock()) fn(*self, args);
+        },
+        fields);
+    ActionManager::registerAction(name, handler);
+    handlers_.emplace_back(name, handler);
+}
+
+void GameManager::registerActions() {
+    using Args = ActionArgs;
+    add("showMenu", 1, [](GameManager& s, const Args& a) { s.menuManager_->renderMenu(a[0]); });
+    add("toggleMusic", 0, [](GameManager&, const Args&) {
+        if (isTrue("musicOn")) {
+            GameState::set("musicOn", "false");
+            if (sound()) sound()->stopMusic();
+        } else {
+            GameState::set("musicOn", "true");
+            if (sound()) sound()->playMusic();
+        }
+    });
+    add("toggleSounds", 0, [](GameManager&, const Args&) {
+        if (isTrue("soundsOn")) {
+            GameState::set("soundsOn", "false");
+            if (sound()) sound()->stopSounds();
+        } else {
+            GameState::set("soundsOn", "true");
+        }
+    });
+    add("toggleFullScreen", 0, [](GameManager& s, const Args&) {
+        auto stage = s.stage();
+        if (!stage && rt::Runtime::currentOrNull()) stage = rt::Runtime::current().stage();
+        if (isTrue("fullScreenMode")) {
+            GameState::set("fullScreenMode", "false");
+            if (stage) stage->setDisplayState("normal");
+        } else {
+            if (stage) stage->setDisplayState("fullScreen");
+            GameState::set("fullScreenMode", "true");
+        }
+    });
+    add("newGame", 0, [](GameManager& s, const Args&) { s.newGame(); });
+    add("stopMusic", 0, [](GameManager&, const Args&) {
+        if (sound()) sound()->stopMusic();
+    });
+    add("stopSounds", 0, [](GameManager&, const Args&) {
+        if (sound()) sound()->stopSounds();
+    });
+    add("resumeMusic", 0, [](GameManager&, const Args&) {
+        if (isTrue("musicOn") && sound()) sound()->playMusic();
+    });
+    add("endGame", 0, [](GameManager& s, const Args&) { s.endGame(); });
+    add("continueGame", 0, [](GameManager& s, const Args&) { s.continueGame(); });
+    add("toggleCasualMode", 0, [](GameManager&, const Args&) {
+        GameState::set("casualMode", isTrue("casualMode") ? "false" : "true");
+    });
+    add("tryToContinue", 0, [](GameManager& s, const Args&) { s.continueGame(); });
+    add("showScene", 2, [](GameManager& s, const Args& a) { s.showScene(a[0], a[1]); });
+    add("showSceneNum", 2,
+        [](GameManager& s, const Args& a) { s.showSceneNum(rt::parseNumber(a[0]), a[1]); });
+    add("pauseGame", 0, [](GameManager&, const Args&) {
+        ActionManager::doAction("pauseSingleSound");
+        GameState::set("gamePaused", "true");
+        ActionManager::doAction("gameLevelPauseGame");
+        if (isTrue("gameInProgress")) runIfSet("onPauseAction");
+    });
+    add("resumeGameButton", 0, [](GameManager&, const Args&) {
+        ActionManager::doAction("resumeSingleSound");
+        GameState::set("gamePaused", "false");
+        ActionManager::doAction("gameLevelResumeGame");
+        if (isTrue("gameInProgress")) runIfSet("onResumeAction");
+    });
+    add("setScene", 1, [](GameManager& s, const Args& a) { s.setScene(rt::parseNumber(a[0])); });
+}
+
+void GameManager::newGame() {
+    GameState::set("score", 0);
+    GameState::set("currentLevel", 0);
+    GameState::set("displayPageNumber", 1);
+    GameState::set("timeLeft", 180);
+    GameState::set("hintPower", 1000);
+    GameState::set("hintAvailable", "true");
+    GameState::set("hintsLeft", 6);
+    GameState::set("itemsToMemorizePerLevel", 3);
+    GameState::set("previousMode", GameState::get("currentMode"));
+    GameState::set("totalScenes", GameData::totalScenes());
+    GameState::set("comboPower", 0);
+    ActionManager::doAction("playSound,sounds/startGame.mp3");
+    GameState::set("gameInProgress", "true");
+}
+
+void GameManager::endGame() {
+    GameState::set("gameInProgress", "false");
+    runIfSet("onEndGameAction");
+    if (sound()) sound()->stopLoop();
+    ActionManager::doAction("showMenu,won");
+    GameState::saveProgress();
+    ActionManager::doAction("gameLevelEndGame");
+}
+
+void GameManager::continueGame() {
+    GameState::set("score", 0);
+    GameState::set("currentLevel", GameState::get("savedLevel"));
+    GameState::set("displayPageNumber", GameState::getNumber("currentLevel") + 1);
+    GameState::set("timeLeft", 180);
+    GameState::set("hintsLeft", GameState::get("savedHints"));
+    GameState::set("gameInProgress", "true");
+    GameState::set("hintPower", 1000);
+    GameState::set("hintAvailable", "true");
+    ActionManager::doAction("showSceneNum," + GameState::getText("currentLevel") + "," +
+                            GameState::getText("currentMode"));
+}
+
+void GameManager::showSceneNum(double num, const std::string& menuName) {
+    GameState::set("currentLevel", num);
+    double total = GameState::getNumber("totalScenes");
+    if (num >= total) {
+        ActionManager::doAction("showMenu,won");
+        return;
+    }
+    if (num > GameState::getNumber("highestLevel") || !std::isfinite(GameState::getNumber("highestLevel")))
+        GameState::set("highestLevel", num);
+    if (num > GameState::getNumber("highestSceneReached") ||
+        !std::isfinite(GameState::getNumber("highestSceneReached")))
+        GameState::set("highestSceneReached", num);
+    rt::XmlNode level = GameData::findLevel(num);
+    if (!level) {
+        // No level carries this number (never saved, a gap, a negative number): back to the title.
+        rt::logWarning(kTag, "no level " + rt::numberToString(num) + " in the level order; showing root");
+        ActionManager::doAction("showMenu,root");
+        return;
+    }
+    showScene(level.attr("name"), menuName);
+}
+
+void GameManager::setScene(double num) {
+    GameState::set("currentLevel", num);
+    rt::XmlNode level = GameData::findLevel(num);
+    if (level && level.hasAttr("onEnterAction")) ActionManager::doAction(level.attr("onEnterAction"));
+    showSceneNum(num, GameState::getText("currentMode"));
+}
+
+void GameManager::showScene(const std::string& sceneName, const std::string& menuName) {
+    menuLevelToShow_ = menuName;
+    GameState::set("loadingNextLevel", "true");
+    if (isTrue("singleFile")) {
+        levelDataLoaded();
+        return;
+    }
+    for (const auto& loaded : scenesLoaded_)
+        if (loaded == sceneName) {
+            levelDataLoaded();
+            return;
+        }
+    scenesLoaded_.push_back(sceneName);
+    std::weak_ptr<GameManager> weak = std::static_pointer_cast<GameManager>(shared_from_this());
+    AssetLibrary::loadAssetSWF(sceneName + std::string(rt::kModuleExtension), [weak, sceneName] {
+        auto self = weak.lock();
+        if (!self) return;
+        // The library calls back also when the pack failed; the level then plays without its pictures.
+        if (!AssetLibrary::lastPackError().empty())
+            rt::logError(kTag, "scene pack " + sceneName + " failed: " + AssetLibrary::lastPackError());
+        self->levelDataLoaded();
+    });
+}
+
+void GameManager::levelDataLoaded() {
+    GameState::set("loadingNextLevel", "false");
+    ActionManager::doAction("showMenu," + menuLevelToShow_);
+}
+
+}  // namespace wrenfold::core

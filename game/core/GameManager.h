@@ -1,0 +1,59 @@
+// The level flow: owns the main menu manager and carries the game from the title menu into levels
+// (each level's scene pack loaded the first time it is shown) and out again to "won".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/DisplayObjectContainer.h"
+
+namespace wrenfold::menu {
+class MenuScreenManager;
+}
+
+namespace wrenfold::core {
+
+struct ActionHandler;
+
+///   auto flow = GameManager::create();  main->addChild(flow);
+///   flow->begin();   // registers "showMenu", "newGame", "setScene", ...; draws "root"
+class GameManager : public rt::DisplayObjectContainer {
+public:
+    /// Counts the levels of the scene XML in use.
+    static std::shared_ptr<GameManager> create();
+    ~GameManager() override;
+    std::string className() const override { return "GameManager"; }
+
+    /// The level flow made last.
+    static std::weak_ptr<GameManager> REFERENCE;
+
+    void begin();
+    void showSceneNum(double num, const std::string& menuName);
+    void setScene(double num);
+    void showScene(const std::string& sceneName, const std::string& menuName);
+    void levelDataLoaded();
+
+    const std::shared_ptr<menu::MenuScreenManager>& menuManager() const { return menuManager_; }
+    const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
+    const std::string& menuLevelToShow() const { return menuLevelToShow_; }
+
+    GameManager() = default;
+
+private:
+    void registerActions();
+    /// Registers a handler that ends with this flow (it holds the flow weakly).
+    void add(const std::string& name, int fields,
+             std::function<void(GameManager&, const std::vector<std::string>&)> fn);
+    void continueGame();
+    void newGame();
+    void endGame();
+
+    std::shared_ptr<menu::MenuScreenManager> menuManager_;
+    std::string menuLevelToShow_;
+    std::vector<std::string> scenesLoaded_;
+    std::vector<std::pair<std::string, std::shared_ptr<ActionHandler>>> handlers_;
+};
+
+}  // namespace wrenfold::core

@@ -1,0 +1,130 @@
+#include "menu/CustomButton.h"
+
+#include <cmath>
+
+#include "core/ActionManager.h"
+#include "core/AssetLibrary.h"
+#include "core/Utility.h"
+#include "rt/DisplayObjectContainer.h"
+#include "rt/DropShadowFilter.h"
+#include "rt/Log.h"
+#include "rt/MouseEvent.h"
+#include "rt/TextField.h"
+#include "rt/TextFormat.h"
+
+using wrenfold::core::ActionManager;
+using wrenfold::core::Utility;
+
+namespace wrenfold::menu {
+
+void CustomButton::create() {
+    MenuItemBase::create();
+    std::weak_ptr<CustomButton> weak = std::static_pointer_cast<CustomButton>(shared_from_this());
+    auto on = [weak](void (CustomButton::*member)()) {
+        return [weak, member](rt::Event&) {
+            auto self = weak.lock();
+            if (self && !self->disposed()) ((*self).*member)();
+        };
+    };
+    addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "buttonOver"),
+                     on(&CustomButton::buttonOver));
+    addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "buttonOut"),
+                     on(&CustomButton::buttonOut));
+    addEventListener(rt::MouseEvent::MOUSE_UP, rt::listenerKey(this, "buttonClick"),
+                     on(&CustomButton::buttonClick));
+    setButtonMode(true);
+    setUseHandCursor(true);
+    startEnterFrame();
+    checkStates();
+}
+
+void CustomButton::setTextColor(const std::string& colorText) {
+    if (!textField_) return;
+    rt::TextFormat f;
+    f.color = parseColor(Utility::replaceText(colorText));
+    textField_->setTextFormat(f);
+    rt::TextFormat d = textField_->defaultTextFormat();
+    d.color = f.color;
+    textField_->setDefaultTextFormat(d);
+}
+
+void CustomButton::buttonOver() {
+    mouseIsOver_ = true;
+    if (!active_) return;
+    if (myData_.attr("disableSound") != "true") ActionManager::doAction("mouseOverSound");
+    if (medium_ == "text") setTextColor(myRolloverColor_);
+    auto rollover = myData_.child("rollover");
+    if (rollover && rollover.hasAttr("alpha")) setAlpha(Utility::calculateValue(rollover.attr("alpha")));
+    if (medium_ == "bitmap" && myData_.hasAttr("overSource")) {
+        std::shared_ptr<rt::BitmapData> over;
+        try {
+            over = core::AssetLibrary::getBitmap(myData_.attr("overSource"));
+        } catch (const std::exception&) {
+        }
+        showPicture(over);
+    }
+    applyFilters();
+}
+
+void CustomButton::buttonOut() {
+    mouseIsOver_ = false;
+    if (medium_ == "text") setTextColor(myColor_);
+    if (medium_ == "bitmap" && myData_.hasAttr("overSource")) showPicture(lookUpPicture());
+    setAlpha(myAlpha_);
+    applyFilters();
+}
+
+void CustomButton::runActions(const std::string& actions) {
+    size_t start = 0;
+    while (true) {
+        size_t at = actions.find(';', start);
+        ActionManager::doAction(
+            actions.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return;
+        start = at + 1;
+    }
+}
+
+void CustomButton::buttonClick() {
+    if (myData_.attr("disableSound") != "true") ActionManager::doAction("buttonClickSound");
+    if (!active_) return;
+    // Keep this item alive while its action replaces the screen it stands on.
+    auto keep = shared_from_this();
+    runActions(myAction_);
+    if (myData_.hasAttr("action2")) ActionManager::doAction(myData_.attr("action2"));
+}
+
+void CustomButton::applyFilters() {
+    auto filters = myData_.children("filter");
+    if (filters.empty()) return;
+    myFilters_.clear();
+    for (const auto& f : filters)
+        if (auto shadow = getBitmapFilter(f, mouseIsOver_ && active_)) myFilters_.push_back(shadow);
+    setFilters(myFilters_);
+}
+
+void CustomButton::checkStates() {
+    MenuItemBase::checkStates();
+    if (medium_ == "text") setText();
+}
+
+bool CustomButton::isVisible(const rt::DisplayObject& object) {
+    if (!object.visible() || object.alpha() == 0) return false;
+    auto parent = object.parent();
+    return parent ? isVisible(*parent) : true;
+}
+
+bool CustomButton::registerClick(double x, double y) {
+    if (!isVisible(*this)) return false;
+    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
+    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
+    if (x > bx && x < bx + bw && y > by && y < by + bh) {
+        if (!active_ || !visible()) return false;
+        buttonClick();
+        if (emulatedMouse_) mouseIsOver_ = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace wrenfold::menu

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/AssetLibrary.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuScreenManager.h"
+#include "rt/Stage.h"
+#include "rt/URLLoader.h"
+
+namespace {
+
+using wrenfold::core::ActionManager;
+using wrenfold::core::AssetLibrary;
+using wrenfold::core::GameData;
+using wrenfold::core::GameManager;
+using wrenfold::core::GameState;
+
+// The level flow over the game's real scene packs, with a small level order and menus of its own.
+class LevelFlow : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        storage_ = gametest::makeTempDir();
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
+        resetModuleState();
+        AssetLibrary::reset();
+        GameData::reset();
+        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
+            logLines_.push_back(std::string(tag) + ": " + std::string(message));
+        });
+        wrenfold::core::DataXML::setText(R"(<brcGame><config><gameName name="larkspurquest"/></config>
+            <menu id="root"/><menu id="won"/><menu id="lose"/>
+            <menu id="interface_story"/><menu id="interface_picture"/><menu id="interface_shape"/></brcGame>)");
+        GameState::init();
+        GameState::set("gameName", "larkspurquest");
+        GameData::replaceXML(rt::XmlDocument::parse(R"(<scenes>
+            <scene name="0"/><scene name="1"/>
+            <levelOrder>
+              <level id="0" name="0" onEnterAction="record,enter0"/>
+              <level id="1" name="1"/>
+              <level id="2" name="0"/>
+            </levelOrder></scenes>)"));
+        stage = rt::Stage::create(600, 1024);
+        runtime_->setStage(stage);
+        ActionManager::registerAction("record", ActionManager::makeHandler(
+                                                    [this](const wrenfold::core::ActionArgs& a) {
+                                                        std::string line;
+                                                        for (const auto& f : a)
+                                                            line += (line.empty() ? "" : ",") + f;
+                                                        log.push_back(line);
+                                                    },
+                                                    0, {}, true));
+        for (const char* name : {"gameLevelEndGame", "gameLevelPauseGame", "pauseSingleSound"}) {
+            std::string n = name;
+            ActionManager::registerAction(
+                n, ActionManager::makeHandler(
+                       [this, n](const wrenfold::core::ActionArgs&) { log.push_back(n); }));
+        }
+        flow = GameManager::create();
+        stage->addChild(flow);
+        flow->begin();
+    }
+    void TearDown() override {
+        flow.reset();
+        stage.reset();
+        runtime_->setStage(nullptr);
+        AssetLibrary::reset();
+        GameData::reset();
+        GameFixture::TearDown();
+    }
+    std::string shown() const {
+        auto screen = flow->menuManager()->currentMenu();
+        return screen ? screen->renderData().attr("id") : "";
+    }
+    template <typename F>
+    void runUntil(F done) {
+        for (int i = 0; i < 4000 && !done(); ++i) {
+            rt::URLLoader::waitForNetwork(20);
+            runtime_->advance(10);
+        }
+    }
+
+    std::shared_ptr<rt::Stage> stage;
+    std::shared_ptr<GameManager> flow;
+    std::vector<std::string> log;
+};
+
+TEST_F(LevelFlow, BeginShowsRootAndNewGameChangesNoScreen) {
+    EXPECT_EQ(shown(), "root");
+    GameState::set("hintsLeft", 3);
+    GameState::set("currentMode", "interface_shape");
+    ActionManager::doAction("newGame");
+    EXPECT_EQ(shown(), "root");
+    EXPECT_EQ(GameState::getNumber("hintsLeft"), 6);
+    EXPECT_EQ(GameState::getNumber("timeLeft"), 180);
+    EXPECT_EQ(GameState::getText("previousMode"), "interface_shape");
+    EXPECT_EQ(GameState::getNumber("totalScenes"), 3);
+    EXPECT_EQ(GameState::getText("gameInProgress"), "true");
+}
+
+TEST_F(LevelFlow, SetSceneLoadsTheScenePackOnceThenShowsThePlayScreen) {
+    GameState::set("currentMode", "interface_picture");
+    ActionManager::doAction("newGame;setScene,0");
+    EXPECT_EQ(log, std::vector<std::string>{"enter0"}) << "the level's entry action";
+    EXPECT_EQ(shown(), "root") << "the pack arrives later";
+    EXPECT_EQ(GameState::getText("loadingNextLevel"), "true");
+    runUntil([&] { return shown() == "interface_picture"; });
+    ASSERT_EQ(shown(), "interface_picture");
+    EXPECT_TRUE(AssetLibrary::getBitmap("images/scenes/0/Banana.png")) << "the real pack of scene 0";
+    EXPECT_EQ(GameState::getText("loadingNextLevel"), "false");
+
+    ActionManager::doAction("showMenu,root;showSceneNum,2,interface_story");
+    EXPECT_EQ(shown(), "interface_story") << "level 2 uses scene 0, loaded already: shown in the same call";
+    EXPECT_EQ(flow->scenesLoaded(), std::vector<std::string>{"0"});
+    EXPECT_EQ(GameState::getNumber("highestSceneReached"), 2);
+    EXPECT_EQ(GameState::getNumber("highestLevel"), 2);
+}
+
+TEST_F(LevelFlow, ALevelNumberBeyondTheOrderShowsWon) {
+    GameState::set("highestSceneReached", 1);
+    ActionManager::doAction("showSceneNum,3,interface_story");
+    EXPECT_EQ(shown(), "won");
+    EXPECT_EQ(GameState::getNumber("currentLevel"), 3);
+    EXPECT_EQ(GameState::getNumber("highestSceneReached"), 1);
+    ActionManager::doAction("showSceneNum,-1,interface_story");
+    EXPECT_EQ(shown(), "root") << "a number no level carries leads back to the title";
+}
+
+TEST_F(LevelFlow, ContinueGameResumesAtTheSavedLevelAndMode) {
+    GameState::set("savedLevel", 1);
+    GameState::set("savedHints", 2);
+    GameState::set("currentMode", "interface_picture");
+    ActionManager::doAction("continueGame");
+    EXPECT_TRUE(log.empty()) << "no entry action on continuing";
+    runUntil([&] { return shown() == "interface_picture"; });
+    EXPECT_EQ(shown(), "interface_picture");
+    EXPECT_EQ(GameState::getNumber("displayPageNumber"), 2);
+    EXPECT_EQ(GameState::getNumber("hintsLeft"), 2);
+    EXPECT_EQ(flow->scenesLoaded(), std::vector<std::string>{"1"});
+}
+
+TEST_F(LevelFlow, ContinueWithNothingSavedShowsRoot) {
+    ActionManager::doAction("showMenu,won;continueGame");
+    EXPECT_EQ(shown(), "root");
+}
+
+TEST_F(LevelFlow, EndGameShowsWonAndSaves) {
+    GameState::set("onEndGameAction", "record,ended");
+    ActionManager::doAction("newGame;endGame");
+    EXPECT_EQ(shown(), "won");
+    EXPECT_EQ(GameState::getText("gameInProgress"), "false");
+    EXPECT_EQ(log, (std::vector<std::string>{"ended", "gameLevelEndGame"}));
+    EXPECT_TRUE(GameState::myShared());
+}
+
+TEST_F(LevelFlow, PauseRunsItsActionOnlyDuringARun) {
+    GameState::set("onPauseAction", "record,paused");
+    GameState::set("onResumeAction", "record,resumed");
+    ActionManager::doAction("pauseGame");
+    EXPECT_EQ(GameState::getText("gamePaused"), "true");
+    EXPECT_EQ(log, (std::vector<std::string>{"pauseSingleSound", "gameLevelPauseGame"}));
+    log.clear();
+    ActionManager::doAction("newGame;pauseGame;resumeGameButton");
+    EXPECT_EQ(log, (std::vector<std::string>{"pauseSingleSound", "gameLevelPauseGame", "paused", "resumed"}));
+    EXPECT_EQ(GameState::getText("gamePaused"), "false");
+}
+
+TEST_F(LevelFlow, SwitchesFlipTheirVariables) {
+    struct Case {
+        const char* action;
+        const char* var;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"toggleCasualMode", "casualMode", "true", "false"},
+        {"toggleCasualMode", "casualMode", "maybe", "true"},
+        {"toggleMusic", "musicOn", "true", "false"},
+        {"toggleMusic", "musicOn", "false", "true"},
+        {"toggleSounds", "soundsOn", "true", "false"},
+        {"toggleSounds", "soundsOn", "no", "true"},
+        {"toggleFullScreen", "fullScreenMode", "false", "true"},
+    };
+    for (const auto& c : cases) {
+        GameState::set(c.var, c.before);
+        ActionManager::doAction(c.action);
+        EXPECT_EQ(GameState::getText(c.var), c.after) << c.action << " from " << c.before;
+    }
+    EXPECT_NE(stage->displayState(), "normal") << "full screen asked for";
+}
+
+TEST_F(LevelFlow, ItsActionsEndWithTheFlow) {
+    flow->removeFromParent();
+    flow.reset();
+    EXPECT_FALSE(ActionManager::hasHandlers("newGame"));
+    ActionManager::doAction("newGame;showMenu,won");
+}
+
+}  // namespace
