@@ -137,6 +137,17 @@ TEST_F(LoaderCodeTest, UnloadStopsTheModulesTimerAndDropsItsDocument) {
     EXPECT_TRUE(document.expired());
 }
 
+TEST_F(LoaderCodeTest, DroppingTheLoaderEndsTheModuleToo) {
+    auto loader = loadModule();
+    auto counter = counterOf(loader);
+    loader->content()->call("startTicker", {Value(100)});
+    runtime_->advance(150);
+    stage_->removeChild(loader);
+    loader.reset();
+    runtime_->advance(500);
+    EXPECT_EQ(counter->get("ticks").toInt(), 1);
+}
+
 TEST_F(LoaderCodeTest, UnloadingFromInsideTheModulesOwnHandlerIsSafe) {
     auto loader = loadModule();
     auto counter = counterOf(loader);

@@ -190,10 +190,13 @@ Loader::Loader() : info_(std::make_shared<LoaderInfo>()), impl_(std::make_unique
 }
 
 Loader::~Loader() {
-    if (impl_->scope) {
-        ModuleScope::Enter outside(nullptr);
-        impl_->scope->stop();
-    }
+    ModuleScope::Enter outside(nullptr);
+    if (impl_->scope) impl_->scope->stop();
+    if (impl_->transfer) impl_->transfer->close();
+    // As in unload(): the document goes from the loop, not from under a handler that may be running.
+    if (impl_->content)
+        if (auto* rt = Runtime::currentOrNull())
+            rt->post([content = std::move(impl_->content)]() mutable { content.reset(); });
 }
 
 void Loader::close() {
@@ -284,7 +287,7 @@ void Loader::loadRemote(const std::string& url, const LoaderContext& context, ui
 void Loader::loadBytes(std::string bytes, const LoaderContext& context, const std::string& origin) {
     if (impl_->content) unload();
     close();
-    if (info_->url_.empty()) info_->url_ = origin;
+    info_->url_ = origin;
     uint64_t gen = impl_->generation;
     impl_->loading = true;
     std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
