@@ -35,6 +35,9 @@ TEST_F(LoaderCodeTest, EachLoadIntoANewDomainHasItsOwnClassLevelState) {
     counterOf(a)->call("add", {Value(5)});
     EXPECT_EQ(counterOf(a)->get("count").toInt(), 6);
     EXPECT_EQ(counterOf(b)->get("count").toInt(), 0);
+    // Separate mappings too: the module's C++ statics are not shared.
+    EXPECT_EQ(counterOf(a)->get("imageRegistrations").toInt(), 1);
+    EXPECT_EQ(counterOf(b)->get("imageRegistrations").toInt(), 1);
 }
 
 TEST_F(LoaderCodeTest, ASecondLoadIntoTheSameDomainKeepsTheClassesAndTheirState) {
@@ -149,6 +152,32 @@ TEST_F(LoaderCodeTest, UnloadingFromInsideTheModulesOwnHandlerIsSafe) {
     runtime_->advance(10);  // the handler goes on using the module's code after the unload
     runtime_->advance(10);
     EXPECT_TRUE(document.expired());
+}
+
+TEST_F(LoaderCodeTest, WeakReferencesOutliveAnUnloadedModuleAndTheNextLoadStartsFresh) {
+    std::weak_ptr<ClassObject> counter;
+    std::weak_ptr<DisplayObject> document;
+    {
+        auto loader = loadModule();
+        counterOf(loader)->call("add", {Value(3)});
+        loader->content()->call("startTicker", {Value(10)});
+        runtime_->advance(25);
+        counter = counterOf(loader);
+        document = loader->content();
+        loader->unload();
+        stage_->removeChild(loader);
+    }
+    runtime_->advance(10);
+    EXPECT_TRUE(counter.expired());
+    EXPECT_TRUE(document.expired());
+    // The weak references are let go only now, after every strong one: the module's code they
+    // need for that must still be there.
+    counter.reset();
+    document.reset();
+    auto again = loadModule();
+    EXPECT_EQ(counterOf(again)->get("count").toInt(), 0);
+    EXPECT_EQ(counterOf(again)->get("ticks").toInt(), 0);
+    EXPECT_EQ(counterOf(again)->get("imageRegistrations").toInt(), 1);  // a new mapping, not the old one
 }
 
 TEST_F(LoaderCodeTest, CodeFromOutsideTheApplicationFolderIsRefused) {

@@ -6,6 +6,7 @@
 
 #include "NetworkPump.h"
 #include "rt/Error.h"
+#include "rt/ModuleScope.h"
 
 namespace rt {
 
@@ -31,6 +32,13 @@ void URLLoader::load(const URLRequest& original) {
     status_ = 0;
     auto self = std::static_pointer_cast<URLLoader>(shared_from_this());
     transfer_ = pump->start(self, request);
+    // A transfer that a loaded module starts is cancelled when the module is unloaded.
+    if (auto scope = ModuleScope::current()) {
+        std::weak_ptr<URLLoader> weak = self;
+        scope->addStopHook(std::weak_ptr<const void>(weak), [weak] {
+            if (auto loader = weak.lock()) loader->close();
+        });
+    }
 }
 
 void URLLoader::close() {
