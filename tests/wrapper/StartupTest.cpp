@@ -642,3 +642,21 @@ TEST_F(StartupTest, WithHualeEveryBackKeyGoesToItsQuitAndNoFurther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ModeMultiMakesTheMultiGameControllerAndTellsTheStatistics) {
+    const std::pair<const char*, bool> modes[] = {{"multi", true}, {"Multi", false}, {"single", false}};
+    for (const auto& [mode, multi] : modes) {
+        SCOPED_TRACE(mode);
+        start(std::string("<text lang=\"dbg\">true</text><text lang=\"mod\">") + mode + "</text>");
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        EXPECT_EQ(ZKGameWrapper::appController->name(), multi ? "MultiAppController" : "SingleAppController");
+        EXPECT_TRUE(ZKGameWrapper::appController->started());
+        EXPECT_EQ(brindlecove::apis::ZKGameDataAPI::comboGame(), multi);
+        auto log = debugLines();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Single."), multi ? 0 : 1);
+    }
+}
+
+}  // namespace
