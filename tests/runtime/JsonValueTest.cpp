@@ -75,4 +75,36 @@ TEST(JsonValueTest, TextIsEscaped) {
     EXPECT_EQ(rt::parseJson(rt::toJson(v)).toString(), v.toString());
 }
 
+TEST(JsonValueTest, CyclesAreCutAndSharedValuesWrittenAtEachPlace) {
+    // A shared object is written wherever it sits; only a repeat on the way down is cut.
+    auto shared = std::make_shared<rt::DynamicObject>();
+    shared->set("x", 1);
+    auto self = std::make_shared<rt::DynamicObject>();
+    auto loop = std::make_shared<rt::List>(3, rt::Value(1));
+    (*loop)[1] = rt::Value(loop);
+    (*loop)[2] = rt::Value(2);
+    self->set("a", rt::Value(shared));
+    self->set("b", rt::Value(shared));
+    self->set("me", rt::Value(self));
+    rt::List twice(2, rt::Value(self));
+    self->set("twice", rt::Value(std::move(twice)));
+    self->set("loop", rt::Value(loop));
+    EXPECT_EQ(rt::toJson(rt::Value(self)),
+              R"({"a":{"x":1},"b":{"x":1},"me":null,"twice":[null,null],"loop":[1,null,2]})");
+    EXPECT_EQ(rt::Value(loop).toString(), "1,,2");
+    EXPECT_EQ(rt::Value(rt::List(2, rt::Value(loop))).toString(), "1,,2,1,,2");
+    self->deleteProperty("me");  // break the cycles for the leak checker
+    self->deleteProperty("twice");
+    loop->clear();
+}
+
+TEST(JsonValueTest, AValueSharedDownManyLevelsStaysBounded) {
+    // Each level holds the one below twice: written out in full it would be 2^40 entries.
+    rt::Value v = rt::Value(1);
+    for (int i = 0; i < 40; ++i) v = rt::Value(rt::List(2, v));
+    std::string text = rt::toJson(v);
+    EXPECT_LT(text.size(), 50'000'000u);
+    EXPECT_EQ(text.rfind("[[[[", 0), 0u);
+}
+
 }  // namespace

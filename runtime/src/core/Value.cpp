@@ -1,6 +1,7 @@
 // Conversions of the dynamic value, written once for the whole system.
 #include "rt/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,8 @@ double parseNumber(std::string_view text) {
         return negative ? -v : v;
     }
     if (body == "Infinity") return negative ? -INFINITY : INFINITY;
-    // Only decimal literals: digits, one point, an exponent. strtod alone would take "inf", "nan", hex floats.
+    // Only decimal literals: digits, one point, an exponent. strtod alone would take "inf", "nan", hex
+    // floats.
     size_t i = 0;
     bool digits = false;
     while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, digits = true;
@@ -128,7 +130,8 @@ double parseFloatLoose(std::string_view text) {
     // Reject what strtod reads but the runtime does not (hex, inf, nan).
     const char* p = begin;
     if (*p == '+' || *p == '-') ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p)) && !(*p == '.' && std::isdigit(static_cast<unsigned char>(p[1]))))
+    if (!std::isdigit(static_cast<unsigned char>(*p)) &&
+        !(*p == '.' && std::isdigit(static_cast<unsigned char>(p[1]))))
         return kNaN;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
     char* end = nullptr;
@@ -183,15 +186,23 @@ std::string numberToString(double d) {
 
 double Value::toNumber() const {
     switch (type()) {
-        case Type::Undefined: return kNaN;
-        case Type::Null: return 0.0;
-        case Type::Boolean: return std::get<bool>(v_) ? 1.0 : 0.0;
-        case Type::Integer: return std::get<int32_t>(v_);
-        case Type::Number: return std::get<double>(v_);
-        case Type::String: return parseNumber(std::get<std::string>(v_));
+        case Type::Undefined:
+            return kNaN;
+        case Type::Null:
+            return 0.0;
+        case Type::Boolean:
+            return std::get<bool>(v_) ? 1.0 : 0.0;
+        case Type::Integer:
+            return std::get<int32_t>(v_);
+        case Type::Number:
+            return std::get<double>(v_);
+        case Type::String:
+            return parseNumber(std::get<std::string>(v_));
         case Type::List:
-        case Type::Object: return parseNumber(toString());
-        case Type::Function: return kNaN;
+        case Type::Object:
+            return parseNumber(toString());
+        case Type::Function:
+            return kNaN;
     }
     return kNaN;
 }
@@ -214,37 +225,60 @@ uint32_t Value::toUint() const {
 bool Value::toBoolean() const {
     switch (type()) {
         case Type::Undefined:
-        case Type::Null: return false;
-        case Type::Boolean: return std::get<bool>(v_);
-        case Type::Integer: return std::get<int32_t>(v_) != 0;
+        case Type::Null:
+            return false;
+        case Type::Boolean:
+            return std::get<bool>(v_);
+        case Type::Integer:
+            return std::get<int32_t>(v_) != 0;
         case Type::Number: {
             double d = std::get<double>(v_);
             return !(d == 0 || std::isnan(d));
         }
-        case Type::String: return !std::get<std::string>(v_).empty();
-        default: return true;
+        case Type::String:
+            return !std::get<std::string>(v_).empty();
+        default:
+            return true;
     }
 }
 
 std::string Value::toString() const {
     switch (type()) {
-        case Type::Undefined: return "undefined";
-        case Type::Null: return "null";
-        case Type::Boolean: return std::get<bool>(v_) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<int32_t>(v_));
-        case Type::Number: return numberToString(std::get<double>(v_));
-        case Type::String: return std::get<std::string>(v_);
+        case Type::Undefined:
+            return "undefined";
+        case Type::Null:
+            return "null";
+        case Type::Boolean:
+            return std::get<bool>(v_) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<int32_t>(v_));
+        case Type::Number:
+            return numberToString(std::get<double>(v_));
+        case Type::String:
+            return std::get<std::string>(v_);
         case Type::List: {
-            std::string out;
+            // A list met again inside itself joins as "", as a script engine's join does.
+            thread_local std::vector<const List*> joining;
             const auto& l = *std::get<ListPtr>(v_);
-            for (size_t i = 0; i < l.size(); ++i) {
-                if (i) out += ",";
-                if (!l[i].isNullish()) out += l[i].toString();
+            if (std::find(joining.begin(), joining.end(), &l) != joining.end()) return "";
+            joining.push_back(&l);
+            std::string out;
+            try {
+                for (size_t i = 0; i < l.size(); ++i) {
+                    if (i) out += ",";
+                    if (!l[i].isNullish()) out += l[i].toString();
+                }
+            } catch (...) {
+                joining.pop_back();
+                throw;
             }
+            joining.pop_back();
             return out;
         }
-        case Type::Object: return std::get<ObjectPtr>(v_)->toString();
-        case Type::Function: return "function Function() {}";
+        case Type::Object:
+            return std::get<ObjectPtr>(v_)->toString();
+        case Type::Function:
+            return "function Function() {}";
     }
     return "";
 }
@@ -273,13 +307,20 @@ bool Value::strictEquals(const Value& o) const {
     if (type() != o.type()) return false;
     switch (type()) {
         case Type::Undefined:
-        case Type::Null: return true;
-        case Type::Boolean: return std::get<bool>(v_) == std::get<bool>(o.v_);
-        case Type::String: return std::get<std::string>(v_) == std::get<std::string>(o.v_);
-        case Type::List: return std::get<ListPtr>(v_) == std::get<ListPtr>(o.v_);
-        case Type::Object: return std::get<ObjectPtr>(v_) == std::get<ObjectPtr>(o.v_);
-        case Type::Function: return std::get<FunctionPtr>(v_) == std::get<FunctionPtr>(o.v_);
-        default: return false;
+        case Type::Null:
+            return true;
+        case Type::Boolean:
+            return std::get<bool>(v_) == std::get<bool>(o.v_);
+        case Type::String:
+            return std::get<std::string>(v_) == std::get<std::string>(o.v_);
+        case Type::List:
+            return std::get<ListPtr>(v_) == std::get<ListPtr>(o.v_);
+        case Type::Object:
+            return std::get<ObjectPtr>(v_) == std::get<ObjectPtr>(o.v_);
+        case Type::Function:
+            return std::get<FunctionPtr>(v_) == std::get<FunctionPtr>(o.v_);
+        default:
+            return false;
     }
 }
 

@@ -1,11 +1,13 @@
 // JSON to and from rt::Value over nlohmann-json (ordered, so objects keep their member order).
 #include "rt/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "rt/Log.h"
 #include "rt/Object.h"
 
 namespace rt {
@@ -15,6 +17,30 @@ using Json = nlohmann::ordered_json;
 
 // Deep or self-referencing values must not recurse without end.
 constexpr int kMaxDepth = 512;
+// One value shared many times is written at each place; this bounds how far that may expand.
+constexpr size_t kMaxWrittenNodes = 1'000'000;
+
+struct WriteState {
+    std::vector<const void*> path;  // the lists and objects being written, outermost first
+    size_t nodes = 0;
+    bool overBudget = false;
+};
+
+// Marks a list or object as on the path for the length of its writing.
+class OnPath {
+public:
+    OnPath(WriteState& state, const void* p) : state_(state) { state_.path.push_back(p); }
+    ~OnPath() { state_.path.pop_back(); }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+
+private:
+    WriteState& state_;
+};
+
+bool onPath(const WriteState& state, const void* p) {
+    return std::find(state.path.begin(), state.path.end(), p) != state.path.end();
+}
 
 Value fromJson(const Json& j, int depth) {
     if (depth > kMaxDepth) throw std::length_error("nesting deeper than " + std::to_string(kMaxDepth));
@@ -62,8 +88,13 @@ Value fromJson(const Json& j, int depth) {
     }
 }
 
-bool toJsonValue(const Value& v, Json& out, int depth) {
+bool toJsonValue(const Value& v, Json& out, int depth, WriteState& state) {
     if (depth > kMaxDepth) return false;
+    if (++state.nodes > kMaxWrittenNodes) {
+        state.overBudget = true;
+        out = nullptr;
+        return true;
+    }
     switch (v.type()) {
         case Value::Type::Undefined:
         case Value::Type::Function:
@@ -92,11 +123,18 @@ bool toJsonValue(const Value& v, Json& out, int depth) {
             out = v.asString();
             return true;
         case Value::Type::List: {
+            const List* list = v.asList().get();
+            // A list inside itself stands as null, as a script engine writes a cycle it cut.
+            if (onPath(state, list)) {
+                out = nullptr;
+                return true;
+            }
+            OnPath mark(state, list);
             out = Json::array();
-            for (const auto& e : *v.asList()) {
+            for (const auto& e : *list) {
                 Json item;
                 // In a list, what cannot be written stands as null so positions are kept.
-                if (!toJsonValue(e, item, depth + 1)) item = nullptr;
+                if (!toJsonValue(e, item, depth + 1, state)) item = nullptr;
                 out.push_back(std::move(item));
             }
             return true;
@@ -104,13 +142,14 @@ bool toJsonValue(const Value& v, Json& out, int depth) {
         case Value::Type::Object: {
             out = Json::object();
             auto obj = v.asObject();
-            if (!obj) {
+            if (!obj || onPath(state, obj.get())) {
                 out = nullptr;
                 return true;
             }
+            OnPath mark(state, obj.get());
             for (const auto& name : obj->dynamicNames()) {
                 Json member;
-                if (toJsonValue(obj->get(name), member, depth + 1)) out[name] = std::move(member);
+                if (toJsonValue(obj->get(name), member, depth + 1, state)) out[name] = std::move(member);
             }
             return true;
         }
@@ -131,7 +170,11 @@ Value parseJson(std::string_view text, std::string* error) {
 
 std::string toJson(const Value& value, int indent) {
     Json j;
-    if (!toJsonValue(value, j, 0)) j = nullptr;
+    WriteState state;
+    if (!toJsonValue(value, j, 0, state)) j = nullptr;
+    if (state.overBudget)
+        logWarning("json", "value expands past " + std::to_string(kMaxWrittenNodes) +
+                               " entries; the rest written as null");
     // Invalid UTF-8 in a text is replaced rather than raising out of a save.
     return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
