@@ -204,6 +204,9 @@ TEST_F(LoaderCodeTest, CodeFromOutsideTheApplicationFolderIsRefused) {
         {"bytes from the storage folder",
          [&](Loader& l) { l.loadBytes(bytes, {}, "app-storage:/stored.mod"); }},
         {"bytes of no known origin", [&](Loader& l) { l.loadBytes(bytes); }},
+        {"other bytes naming an application file", [&](Loader& l) { l.loadBytes(bytes + "x", {}, kModule); }},
+        {"bytes naming a missing application file",
+         [&](Loader& l) { l.loadBytes(bytes, {}, "app:/no-such-module.mod"); }},
         {"a name leaving the application folder", [](Loader& l) { l.load("../outside/testmodule.mod"); }},
     };
     for (auto& c : cases) {

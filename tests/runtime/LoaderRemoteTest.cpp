@@ -85,10 +85,13 @@ TEST_F(LoaderRemoteTest, ADataModuleArrivesFromTheNetwork) {
 }
 
 TEST_F(LoaderRemoteTest, CodeFromTheNetworkIsRefusedAndBrokenDownloadsFail) {
+    // Each address carries a key in its query, which no error text or log line may show.
     struct Case {
         const char* path;
         const char* last;
-    } cases[] = {{"/game.mod", "securityError"}, {"/truncated.mod", "ioError"}, {"/missing.mod", "ioError"}};
+    } cases[] = {{"/game.mod?key=s3cr3t", "securityError"},
+                 {"/truncated.mod?key=s3cr3t", "ioError"},
+                 {"/missing.mod?key=s3cr3t", "ioError"}};
     for (auto& c : cases) {
         auto loader = makeLoader(false);
         auto outcome = loadRemote(loader, c.path);
@@ -96,7 +99,9 @@ TEST_F(LoaderRemoteTest, CodeFromTheNetworkIsRefusedAndBrokenDownloadsFail) {
         EXPECT_EQ(outcome.events.back(), c.last) << c.path;
         EXPECT_FALSE(outcome.has("complete")) << c.path;
         EXPECT_EQ(loader->content(), nullptr) << c.path;
+        EXPECT_EQ(outcome.errorText.find("s3cr3t"), std::string::npos) << outcome.errorText;
     }
+    EXPECT_FALSE(logMentions("s3cr3t"));
 }
 
 }  // namespace

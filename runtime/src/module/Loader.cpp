@@ -9,6 +9,7 @@
 
 #include "CodeImage.h"
 #include "DataModule.h"
+#include "net/ShownUrl.h"
 #include "rt/Bitmap.h"
 #include "rt/BitmapData.h"
 #include "rt/Log.h"
@@ -220,10 +221,11 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
         auto self = weak.lock();
         if (!self || self->impl_->generation != gen) return;
         if (where.place == Place::Refused) {
-            logError(kTag, "refused to load \"" + url + "\": " + where.reason);
-            self->fail(ErrorEvent::SECURITY_ERROR,
-                       "Error #2048: Security sandbox violation: " + url + " (" + where.reason + ")",
-                       errors::kSecurityError);
+            logError(kTag, "refused to load \"" + net::shownUrl(url) + "\": " + where.reason);
+            self->fail(
+                ErrorEvent::SECURITY_ERROR,
+                "Error #2048: Security sandbox violation: " + net::shownUrl(url) + " (" + where.reason + ")",
+                errors::kSecurityError);
             return;
         }
         if (where.place == Place::Remote) {
@@ -232,8 +234,10 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
         }
         std::string bytes, why;
         if (!readFile(where.path, bytes, &why)) {
-            logError(kTag, "cannot load \"" + url + "\" (" + where.path.string() + "): " + why);
-            self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + url, kNotFound);
+            logError(kTag,
+                     "cannot load \"" + net::shownUrl(url) + "\" (" + where.path.string() + "): " + why);
+            self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + net::shownUrl(url),
+                       kNotFound);
             return;
         }
         self->finish(std::move(bytes), context, where.path.string(), gen, false);
@@ -276,7 +280,7 @@ void Loader::loadRemote(const std::string& url, const LoaderContext& context, ui
         self->impl_->transfer.reset();
         auto* err = dynamic_cast<ErrorEvent*>(&e);
         std::string text = err ? err->text : e.type();
-        logError(kTag, "cannot load \"" + url + "\": " + text);
+        logError(kTag, "cannot load \"" + net::shownUrl(url) + "\": " + text);
         self->fail(e.type(), text, err ? err->errorID : errors::kIOError);
     };
     transfer->addEventListener(ErrorEvent::IO_ERROR, onError);
@@ -301,9 +305,30 @@ void Loader::loadBytes(std::string bytes, const LoaderContext& context, const st
     }
     ModuleScope::Enter outside(nullptr);
     auto shared = std::make_shared<std::string>(std::move(bytes));
-    Runtime::current().post([weak, gen, shared, context, originPath] {
+    Runtime::current().post([weak, gen, shared, context, originPath, origin] {
         auto self = weak.lock();
         if (!self || self->impl_->generation != gen) return;
+        // An origin is only a claim: code runs only when the file it names holds exactly these bytes.
+        const auto& b = *shared;
+        if (!originPath.empty() &&
+            moduleKindOf(reinterpret_cast<const uint8_t*>(b.data()), b.size()) == ModuleKind::Code) {
+            std::string onDisk, why;
+            if (!readFile(originPath, onDisk, &why)) {
+                why = "its origin " + why;
+            } else if (onDisk != b) {
+                why = "the bytes are not those of their origin";
+            } else {
+                why.clear();
+            }
+            if (!why.empty()) {
+                logError(kTag, "refused to run code given as \"" + net::shownUrl(origin) + "\": " + why);
+                self->fail(
+                    ErrorEvent::SECURITY_ERROR,
+                    "Error #2048: Security sandbox violation: " + net::shownUrl(origin) + " (" + why + ")",
+                    errors::kSecurityError);
+                return;
+            }
+        }
         self->finish(std::move(*shared), context, originPath, gen, false);
     });
 }
@@ -354,10 +379,12 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         std::string why;
         if (originPath.empty() || !codeAllowedFrom(originPath, &why)) {
             if (originPath.empty()) why = "code of unknown origin is not loaded";
-            std::string from = !originPath.empty() ? originPath : !url.empty() ? url : std::string("memory");
+            std::string from = !originPath.empty() ? originPath
+                               : !url.empty()      ? net::shownUrl(url)
+                                                   : std::string("memory");
             logError(kTag, "refused to run code from \"" + from + "\": " + why);
             fail(ErrorEvent::SECURITY_ERROR,
-                 "Error #2048: Security sandbox violation: " + url + " (" + why + ")",
+                 "Error #2048: Security sandbox violation: " + net::shownUrl(url) + " (" + why + ")",
                  errors::kSecurityError);
             return;
         }
@@ -367,9 +394,10 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         auto module = DataModule::open(std::move(bytes), &why);
         if (module) document = module->makeDocument(*domain, &why);
         if (!document) {
-            logError(kTag, "cannot load the data module \"" + url + "\": " + why);
+            logError(kTag, "cannot load the data module \"" + net::shownUrl(url) + "\": " + why);
             fail(ErrorEvent::IO_ERROR,
-                 "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + url, errors::kIOError);
+                 "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + net::shownUrl(url),
+                 errors::kIOError);
             return;
         }
         if (module->manifest().frameRate > 0) frameRate = module->manifest().frameRate;
@@ -379,17 +407,17 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         std::string why;
         auto data = BitmapData::decode(bytes, &why);
         if (!data) {
-            logError(kTag, "cannot decode the picture \"" + url + "\": " + why);
-            fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. URL: " + url,
-                 errors::kIOError);
+            logError(kTag, "cannot decode the picture \"" + net::shownUrl(url) + "\": " + why);
+            fail(ErrorEvent::IO_ERROR,
+                 "Error #2124: Loaded file is an unknown type. URL: " + net::shownUrl(url), errors::kIOError);
             return;
         }
         width = data->width();
         height = data->height();
         document = std::make_shared<Bitmap>(std::move(data));
     } else {
-        logError(kTag, "\"" + url + "\" is neither a module nor a picture");
-        fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. URL: " + url,
+        logError(kTag, "\"" + net::shownUrl(url) + "\" is neither a module nor a picture");
+        fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. URL: " + net::shownUrl(url),
              errors::kIOError);
         return;
     }
@@ -415,8 +443,9 @@ bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const 
     std::string why;
     auto image = CodeImage::open(bytes, fs::path(url).filename().string(), &why);
     if (!image) {
-        logError(kTag, "cannot load the code module \"" + url + "\": " + why);
-        fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + url,
+        logError(kTag, "cannot load the code module \"" + net::shownUrl(url) + "\": " + why);
+        fail(ErrorEvent::IO_ERROR,
+             "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + net::shownUrl(url),
              errors::kIOError);
         return false;
     }
@@ -431,8 +460,8 @@ bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const 
             name = e->name();
             stack = e->stackTrace();
         }
-        logError(kTag, "uncaught " + name + " #" + std::to_string(id) + " in " + where + " of \"" + url +
-                           "\": " + error.what());
+        logError(kTag, "uncaught " + name + " #" + std::to_string(id) + " in " + where + " of \"" +
+                           net::shownUrl(url) + "\": " + error.what());
         if (auto info = weakInfo.lock()) {
             UncaughtErrorEvent e(error.what(), id, name, stack);
             info->uncaughtErrorEvents()->dispatchEvent(e);

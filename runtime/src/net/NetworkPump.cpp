@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "ShownUrl.h"
 #include "rt/Error.h"
 #include "rt/FileStore.h"
 #include "rt/HTTPStatusEvent.h"
@@ -48,18 +49,6 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->responseHeaders.push_back({std::string(line.substr(0, colon)), std::string(value)});
     }
     return size * count;
-}
-
-// Query, fragment and user information stay out of error texts and logs: they may carry keys.
-std::string shown(const std::string& url) {
-    std::string s = url.substr(0, url.find_first_of("?#"));
-    auto start = s.find("://");
-    if (start != std::string::npos) {
-        auto end = s.find('/', start + 3);
-        auto at = s.rfind('@', end == std::string::npos ? s.size() : end);
-        if (at != std::string::npos && at > start) s.erase(start + 3, at - start - 2);
-    }
-    return s;
 }
 
 bool validHeader(const URLRequestHeader& h) {
@@ -145,19 +134,19 @@ std::shared_ptr<net::Transfer> NetworkPump::start(const std::shared_ptr<URLLoade
             std::string query = request.encodedData();
             if (!query.empty()) t->url += (t->url.find('?') == std::string::npos ? "?" : "&") + query;
         }
-        t->shownUrl = shown(t->url);
+        t->shownUrl = net::shownUrl(t->url);
         setUpHttp(*t, request);
     } else if (scheme == "app" || scheme == "app-storage") {
         // The runtime's own address forms: "app:/name" (application folder), "app-storage:/name".
-        t->shownUrl = shown(t->url);
+        t->shownUrl = net::shownUrl(t->url);
         std::string rest = request.url.substr(scheme.size() + 1);
         while (rest.starts_with("/")) rest.erase(0, 1);
         setUpFile(*t, rest, scheme == "app" ? runtime_.applicationDir() : runtime_.storageDir());
     } else if (scheme == "file") {
-        t->shownUrl = shown(t->url);
+        t->shownUrl = net::shownUrl(t->url);
         setUpFile(*t, request.url, {});
     } else if (scheme.empty() && !request.url.empty() && request.url.find("://") == std::string::npos) {
-        t->shownUrl = shown(t->url);
+        t->shownUrl = net::shownUrl(t->url);
         setUpFile(*t, request.url, runtime_.applicationDir());
     } else {
         t->shownUrl = scheme.empty() ? std::string("(malformed address)") : scheme + ":";
