@@ -93,4 +93,27 @@ TEST_F(ExtensionContextTest, DroppedContextIsNotKeptAliveByItsProvider) {
     runtime_.advance(0);
 }
 
+TEST_F(ExtensionContextTest, StatusAfterItsRuntimeIsGoneReachesNothing) {
+    auto tool = rt::ScriptedProvider::install(kId);
+    std::shared_ptr<rt::ExtensionContext> ctx;
+    int seen = 0;
+    {
+        rt::Runtime inner(rt::Runtime::Options{.manualClock = true});
+        ctx = rt::ExtensionContext::create(kId, "");
+        ctx->addEventListener(rt::StatusEvent::STATUS, [&](rt::Event&) { ++seen; });
+        tool->emitStatus("BEFORE", "info");
+        inner.advance(0);
+        EXPECT_EQ(seen, 1);
+    }
+    // The context outlives the runtime it was made on: a native thread must not reach that runtime.
+    std::thread native([&] { tool->emitStatus("AFTER", "info"); });
+    native.join();
+    runtime_.advance(0);
+    EXPECT_EQ(seen, 1);
+    ctx->dispose();  // and nothing is left to unhook on the runtime that is gone
+    tool->emitStatus("DISPOSED", "info");
+    runtime_.advance(0);
+    EXPECT_EQ(seen, 1);
+}
+
 }  // namespace

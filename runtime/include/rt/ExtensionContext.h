@@ -38,10 +38,15 @@ public:
 
 private:
     void attach();
+    void cutStatusLink();
     std::string extensionId_;
     std::string contextType_;
     std::shared_ptr<ExtensionProvider> provider_;
     int sinkId_ = 0;
+    // What a provider's thread uses to reach the loop; cut on dispose, destruction or runtime shutdown.
+    struct StatusLink;
+    std::shared_ptr<StatusLink> link_;
+    int shutdownHookId_ = 0;
 };
 
 }  // namespace rt

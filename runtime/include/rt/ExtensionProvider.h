@@ -30,6 +30,7 @@ public:
 
 private:
     std::mutex mutex_;
+    std::mutex emitMutex_;  // held while sinks run
     std::map<int, StatusSink> sinks_;
     int nextId_ = 1;
 };

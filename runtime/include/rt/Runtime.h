@@ -117,6 +117,9 @@ public:
     /// Work to do on every pump (network transfers): returns nothing.
     int addPumpHook(std::function<void()> hook);
     void removePumpHook(int id);
+    /// Work for when this runtime is destroyed (links that other threads use to reach it are cut).
+    int addShutdownHook(std::function<void()> hook);
+    void removeShutdownHook(int id);
     uint64_t frameCount() const { return frameCount_; }
 
     Random& random() { return random_; }
@@ -166,6 +169,7 @@ private:
     std::vector<std::function<void()>> posted_;
     std::map<int, std::function<void()>> frameHooks_;
     std::map<int, std::function<void()>> pumpHooks_;
+    std::map<int, std::function<void()>> shutdownHooks_;
     int nextHookId_ = 1;
     std::vector<std::pair<EventDispatcher*, uint64_t>> frameListeners_;
     UncaughtHandler uncaught_;

@@ -72,6 +72,9 @@ Runtime::Runtime(Options options) : options_(std::move(options)), random_(option
 }
 
 Runtime::~Runtime() {
+    auto shutdown = std::move(shutdownHooks_);
+    shutdownHooks_.clear();
+    for (auto& [id, hook] : shutdown) guard("shutdown", hook);
     stage_.reset();
     scheduled_.clear();
     life_.reset();
@@ -145,6 +148,14 @@ void Runtime::setFrameRate(double fps) {
     frameRate_ = std::min(fps, 1000.0);
     nextFrameAt_ = std::min(nextFrameAt_, now() + 1000.0 / frameRate_);
 }
+
+int Runtime::addShutdownHook(std::function<void()> hook) {
+    int id = nextHookId_++;
+    shutdownHooks_[id] = std::move(hook);
+    return id;
+}
+
+void Runtime::removeShutdownHook(int id) { shutdownHooks_.erase(id); }
 
 int Runtime::addFrameHook(std::function<void()> hook) {
     int id = nextHookId_++;

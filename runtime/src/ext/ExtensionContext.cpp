@@ -1,12 +1,19 @@
 // Extension contexts: calls go straight to the provider; status is posted to the loop.
 #include "rt/ExtensionContext.h"
 
+#include <mutex>
+
 #include "rt/Error.h"
 #include "rt/Event.h"
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 
 namespace rt {
+
+struct ExtensionContext::StatusLink {
+    std::mutex mutex;
+    Runtime* runtime = nullptr;  // null once cut
+};
 
 std::shared_ptr<ExtensionContext> ExtensionContext::create(const std::string& extensionId,
                                                            const std::string& contextType) {
@@ -24,7 +31,22 @@ ExtensionContext::ExtensionContext(std::string extensionId, std::string contextT
       provider_(std::move(provider)) {}
 
 ExtensionContext::~ExtensionContext() {
+    cutStatusLink();
     if (provider_ && sinkId_) provider_->detach(sinkId_);
+}
+
+void ExtensionContext::cutStatusLink() {
+    if (!link_) return;
+    Runtime* runtime = nullptr;
+    {
+        // Waits for a sink call in flight: once this returns, no thread reaches the runtime through it.
+        std::lock_guard<std::mutex> lock(link_->mutex);
+        runtime = link_->runtime;
+        link_->runtime = nullptr;
+    }
+    if (runtime && shutdownHookId_) runtime->removeShutdownHook(shutdownHookId_);
+    shutdownHookId_ = 0;
+    link_.reset();
 }
 
 void ExtensionContext::attach() {
@@ -34,9 +56,21 @@ void ExtensionContext::attach() {
         return;
     }
     std::weak_ptr<ExtensionContext> weak = std::static_pointer_cast<ExtensionContext>(shared_from_this());
-    // The sink may run on a native thread: it only posts; the event is made on the loop.
-    sinkId_ = provider_->attach([runtime, weak](const std::string& code, const std::string& level) {
-        runtime->post([weak, code, level] {
+    link_ = std::make_shared<StatusLink>();
+    link_->runtime = runtime;
+    std::weak_ptr<StatusLink> weakLink = link_;
+    shutdownHookId_ = runtime->addShutdownHook([weakLink] {
+        if (auto link = weakLink.lock()) {
+            std::lock_guard<std::mutex> lock(link->mutex);
+            link->runtime = nullptr;
+        }
+    });
+    // The sink may run on a native thread: it only posts, under the link's lock; the event is made on the
+    // loop.
+    sinkId_ = provider_->attach([link = link_, weak](const std::string& code, const std::string& level) {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        if (!link->runtime) return;
+        link->runtime->post([weak, code, level] {
             auto self = weak.lock();
             if (!self || self->disposed()) return;
             StatusEvent event(StatusEvent::STATUS, code, level);
@@ -57,6 +91,7 @@ void ExtensionContext::dispose() {
     if (!provider_) return;
     auto provider = std::move(provider_);
     provider_.reset();
+    cutStatusLink();
     if (sinkId_) provider->detach(sinkId_);
     sinkId_ = 0;
     provider->dispose();

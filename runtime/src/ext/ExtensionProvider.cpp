@@ -6,6 +6,8 @@
 namespace rt {
 
 void ExtensionProvider::emitStatus(const std::string& code, const std::string& level) {
+    // Held while sinks run, so that detach can wait for a call in flight.
+    std::lock_guard<std::mutex> emitting(emitMutex_);
     std::vector<StatusSink> sinks;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -22,8 +24,12 @@ int ExtensionProvider::attach(StatusSink sink) {
 }
 
 void ExtensionProvider::detach(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sinks_.erase(id);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sinks_.erase(id);
+    }
+    // A sink copied out before the erase may still be running on the provider's thread.
+    std::lock_guard<std::mutex> waitForEmit(emitMutex_);
 }
 
 }  // namespace rt
