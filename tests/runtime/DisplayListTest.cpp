@@ -340,6 +340,18 @@ TEST(DisplayListTest, MovieClipStepsItsFramesOnEnterFrame) {
     clip->gotoAndStop(99);
     EXPECT_EQ(clip->currentFrame(), 3);
     EXPECT_THROW(clip->gotoAndPlay("nowhere"), rt::Error);
+
+    // Frame numbers from script become 32-bit integers the script way, then are kept in range.
+    struct Case {
+        double frame;
+        int expected;
+    } cases[] = {{std::nan(""), 1}, {-5, 1},           {2.9, 2},     {1e10, 3},
+                 {-1e10, 1},        {4294967298.0, 2}, {INFINITY, 1}};
+    for (auto& c : cases) {
+        clip->gotoAndStop(3);
+        clip->call("gotoAndStop", {rt::Value(c.frame)});
+        EXPECT_EQ(clip->currentFrame(), c.expected) << c.frame;
+    }
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ MovieClip::MovieClip() {
         if (!a.empty() && a[0].isString())
             gotoAndStop(a[0].toString());
         else
-            gotoAndStop(a.empty() ? 1 : static_cast<int>(a[0].toNumber()));
+            gotoAndStop(a.empty() ? 1 : a[0].toInt());
         return Value();
     });
     defineOperation("gotoAndPlay", [this](const Args& a) {
         if (!a.empty() && a[0].isString())
             gotoAndPlay(a[0].toString());
         else
-            gotoAndPlay(a.empty() ? 1 : static_cast<int>(a[0].toNumber()));
+            gotoAndPlay(a.empty() ? 1 : a[0].toInt());
         return Value();
     });
     defineOperation("nextFrame", [this](const Args&) {

@@ -50,7 +50,7 @@ TextField::TextField() : text_(std::make_unique<StyledText>()), layout_(std::mak
         "height", [this] { return Value(height()); }, [this](const Value& v) { setHeight(v.toNumber()); });
     defineProperty(
         "textColor", [this] { return Value(static_cast<int64_t>(textColor())); },
-        [this](const Value& v) { setTextColor(static_cast<uint32_t>(v.toNumber())); });
+        [this](const Value& v) { setTextColor(v.toUint()); });
     defineProperty("textWidth", [this] { return Value(textWidth()); });
     defineProperty("textHeight", [this] { return Value(textHeight()); });
     defineProperty("numLines", [this] { return Value(numLines()); });
