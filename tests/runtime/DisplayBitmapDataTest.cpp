@@ -139,4 +139,35 @@ TEST(DisplayBitmapDataTest, BrokenPicturesAreRefusedWithAReason) {
     EXPECT_EQ(rt::BitmapData::load("/nonexistent/dir/pic.png"), nullptr);
 }
 
+// A PNG whose header declares another size (its pixel data still that of the small picture).
+std::string withDeclaredSize(std::string png, uint32_t width, uint32_t height) {
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width);
+    put(20, height);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+TEST(DisplayBitmapDataTest, APictureDeclaringTooLargeASizeIsRefusedBeforeDecoding) {
+    rt::BitmapData pic(3, 3, true, 0xFF00FF00);
+    std::string png;
+    ASSERT_TRUE(pic.encodePNG(png));
+    ASSERT_TRUE(rt::BitmapData::decode(withDeclaredSize(png, 3, 3)));  // the patching itself is sound
+    struct Case {
+        uint32_t width, height;
+    } cases[] = {{20000, 20000}, {9000, 1}, {1, 9000}, {5000, 5000}};
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(rt::BitmapData::decode(withDeclaredSize(png, c.width, c.height), &error), nullptr);
+        EXPECT_NE(error.find("too large"), std::string::npos) << c.width << "x" << c.height << ": " << error;
+    }
+}
+
 }  // namespace

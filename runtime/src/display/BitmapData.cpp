@@ -82,6 +82,21 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     };
     if (bytes.empty()) return fail("no picture data");
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    // The declared size is judged before any pixel memory is taken: a zero size makes the decoder stop.
+    struct Declared {
+        int width = 0, height = 0;
+        bool tooLarge = false;
+    } declared;
+    auto onSize = +[](GdkPixbufLoader* l, gint w, gint h, gpointer data) {
+        auto* d = static_cast<Declared*>(data);
+        d->width = w;
+        d->height = h;
+        if (w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) {
+            d->tooLarge = true;
+            gdk_pixbuf_loader_set_size(l, 0, 0);
+        }
+    };
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSize), &declared);
     GError* err = nullptr;
     bool ok =
         gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &err);
@@ -93,6 +108,12 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     if (!ok || !closed) why = err ? err->message : closeErr ? closeErr->message : "undecodable picture";
     if (err) g_error_free(err);
     if (closeErr) g_error_free(closeErr);
+    if (declared.tooLarge) {
+        g_object_unref(loader);
+        std::string size = std::to_string(declared.width) + "x" + std::to_string(declared.height);
+        logWarning("display", "refused a picture declaring " + size + ": over the size limits");
+        return fail("picture of " + size + " is too large");
+    }
     GdkPixbuf* pix = (ok && closed) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (!pix) {
         g_object_unref(loader);
