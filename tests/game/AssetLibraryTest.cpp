@@ -55,7 +55,8 @@ protected:
     // Loads packs in a row and waits for every callback.
     std::vector<std::string> loadPacks(std::initializer_list<const char*> files) {
         std::vector<std::string> calledBack;
-        for (const char* f : files) AssetLibrary::loadAssetSWF(f, [&calledBack, f] { calledBack.push_back(f); });
+        for (const char* f : files)
+            AssetLibrary::loadAssetSWF(f, [&calledBack, f] { calledBack.push_back(f); });
         size_t want = files.size();
         runUntil([&] { return calledBack.size() == want; });
         return calledBack;
@@ -68,7 +69,8 @@ protected:
         std::string manifest;
         zip->read("manifest.json", manifest);
         size_t count = 0;
-        for (size_t at = manifest.find("\"name\""); at != std::string::npos; at = manifest.find("\"name\"", at + 1)) {
+        for (size_t at = manifest.find("\"name\""); at != std::string::npos;
+             at = manifest.find("\"name\"", at + 1)) {
             auto open = manifest.find('"', manifest.find(':', at) + 1);
             auto close = manifest.find('"', open + 1);
             if (into) into->insert(manifest.substr(open + 1, close - open - 1));
@@ -232,7 +234,8 @@ TEST_F(AssetDownloadTest, AssetListSetsVariablesThenQueuesImagesBeforeSounds) {
     GameState::set("imageListLocation", "");
     wrenfold::playerUnique::InitPreloaderAssets::readAssetList(
         "<assets><gameVar varName=\"imageListLocation\" varValue=\"" + base() +
-        "list.xml\"/><sound name=\"late\" source=\"tone.wav\"/><image name=\"early\" source=\"pic1.png\"/></assets>");
+        "list.xml\"/><sound name=\"late\" source=\"tone.wav\"/><image name=\"early\" "
+        "source=\"pic1.png\"/></assets>");
     runUntil([] { return !AssetLibrary::downloading(); });
     EXPECT_TRUE(AssetLibrary::getBitmap("early"));
     EXPECT_TRUE(AssetLibrary::getSoundAsset("late"));

@@ -41,7 +41,8 @@ TEST_F(SoundManagerTest, EffectsAreOffOnlyWhenTheSwitchIsExactlyFalse) {
     struct Case {
         const char* value;  // nullptr: never set
         bool plays;
-    } cases[] = {{nullptr, true}, {"true", true}, {"", true}, {"False", true}, {"no", true}, {"false", false}};
+    } cases[] = {{nullptr, true}, {"true", true}, {"", true},
+                 {"False", true}, {"no", true},   {"false", false}};
     for (const auto& c : cases) {
         rt::SoundMixer::stopAll();
         GameState::reset();
