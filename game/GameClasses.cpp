@@ -5,13 +5,14 @@
 #include "playerUnique/AssetWiring.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Log.h"
+#include "zkgameapi/ZKGameAPI.h"
 
 namespace wrenfold {
 
 void registerGameClasses(rt::ApplicationDomain& domain) {
     auto self = domain.shared_from_this();
     Preloader::setDomain(self);
-    playerUnique::installAssetsAndSound();
+    playerUnique::installAssetsAndSound(self);
     domain.registerClass(std::make_shared<rt::ClassObject>(
         "Preloader", [](const rt::Args&) -> rt::ObjectPtr { return Preloader::create(); }));
     domain.registerClass(std::make_shared<rt::ClassObject>("Main", [](const rt::Args& args) -> rt::ObjectPtr {
@@ -19,6 +20,7 @@ void registerGameClasses(rt::ApplicationDomain& domain) {
         if (!preloader) rt::logWarning("Main", "made without its preloader");
         return Main::create(preloader);
     }));
+    domain.registerClass(brindlecove::zkgameapi::ZKGameAPI::makeClass());
 }
 
 }  // namespace wrenfold

@@ -7,7 +7,8 @@ class ApplicationDomain;
 
 namespace wrenfold {
 
-/// Registers "Preloader" (the document class) and "Main".
+/// Registers "Preloader" (the document class), "Main" and the game API client
+/// "com.brindlecove.zkgameapi.ZKGameAPI".
 void registerGameClasses(rt::ApplicationDomain& domain);
 
 }  // namespace wrenfold

@@ -14,6 +14,7 @@
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/ApplicationDomain.h"
 #include "rt/Error.h"
+#include "rt/Loader.h"
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 #include "rt/Stage.h"
@@ -273,12 +274,35 @@ void Preloader::loadPack(const std::string& name, void (Preloader::*next)()) {
         ((*self).*next)();
     };
     auto& loader = classLevel().packLoader;
-    if (!loader) {
-        rt::logInfo(kTag, "no asset library to load " + name + "; going on without it");
-        rt::Runtime::current().post([done] { done(true, ""); });
+    if (loader) {
+        loader(name, done);
         return;
     }
-    loader(name, done);
+    loadPackFile(name, done);
+}
+
+void Preloader::loadPackFile(const std::string& name, std::function<void(bool, const std::string&)> done) {
+    // The pack's file lies in the game's folder, unless the host has a stored copy of it.
+    std::string path = GameState::getText("gameName") + "/" + name + ".mod";
+    if (externalAPI_) path = externalAPI_->resolveUpdatePath(path);
+    auto loader = std::make_shared<rt::Loader>();
+    // The loader keeps itself alive until its one answer; the answer lets go of it.
+    auto pending = std::make_shared<std::shared_ptr<rt::Loader>>(loader);
+    auto answer = [pending, done](bool ok, const std::string& error) {
+        if (!*pending) return;
+        // Let go of the loader once its event has finished, not inside it.
+        rt::Runtime::current().post([keep = std::move(*pending)] {});
+        *pending = nullptr;
+        done(ok, error);
+    };
+    loader->info()->addEventListener(rt::Event::COMPLETE, [answer](rt::Event&) { answer(true, ""); });
+    for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
+        loader->info()->addEventListener(type, [answer, path](rt::Event& e) {
+            auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
+            answer(false, path + ": " + (error ? error->text : std::string(e.type())));
+        });
+    }
+    loader->load(path);
 }
 
 void Preloader::startup3() {

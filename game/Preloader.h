@@ -36,7 +36,7 @@ class InitPreloaderAssets;
 class Preloader : public rt::DisplayObjectContainer {
 public:
     /// Loads a content pack by name ("audioEmbed", "menuEmbed") and reports once, later, whether it
-    /// arrived; the asset library fills this in.
+    /// arrived. The asset library fills this in; without one the pack file is loaded and checked.
     using PackLoader =
         std::function<void(const std::string& name, std::function<void(bool ok, const std::string& error)>)>;
 
@@ -94,6 +94,7 @@ private:
     void gameIsLoaded();
     void drawMenu();
     void loadPack(const std::string& name, void (Preloader::*next)());
+    void loadPackFile(const std::string& name, std::function<void(bool, const std::string&)> done);
     void cleanUp();
 
     std::shared_ptr<rt::DisplayObjectContainer> baseLayer_;

@@ -7,12 +7,8 @@
 #include "rt/Bitmap.h"
 #include "rt/BitmapData.h"
 #include "rt/Log.h"
-// Text arrives with the runtime's text room; until then the panel is drawn without its words.
-#if __has_include("rt/TextField.h")
 #include "rt/TextField.h"
 #include "rt/TextFormat.h"
-#define PRELOADER_HAS_TEXT 1
-#endif
 
 using wrenfold::core::GameState;
 using wrenfold::core::Utility;
@@ -149,7 +145,6 @@ std::shared_ptr<rt::DisplayObject> PreloaderScreen::makeMessage(const std::strin
     panel->setX(margin);
     panel->setY((gameHeight - height) / 2);
 
-#ifdef PRELOADER_HAS_TEXT
     auto label = rt::TextField::create();
     rt::TextFormat format("Arial", 20, 0xFFFFFF);
     format.align = rt::TextFormatAlign::Center;
@@ -163,7 +158,6 @@ std::shared_ptr<rt::DisplayObject> PreloaderScreen::makeMessage(const std::strin
     label->setY(15);
     label->setText(text);
     panel->addChild(label);
-#endif
     panel->setButtonMode(true);
     return panel;
 }

@@ -46,7 +46,8 @@ struct SoundManager::Fade {
     int hook = -1;
     bool done = false;
     ~Fade() {
-        if (auto* runtime = rt::Runtime::currentOrNull(); runtime && hook >= 0) runtime->removeFrameHook(hook);
+        if (auto* runtime = rt::Runtime::currentOrNull(); runtime && hook >= 0)
+            runtime->removeFrameHook(hook);
     }
 };
 
@@ -204,8 +205,8 @@ void SoundManager::resumeAudio() {
     if (GameState::isSet("currentMusic")) playMusic();
 }
 
-void SoundManager::startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr channel, double* volume, double target,
-                             double ms) {
+void SoundManager::startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr channel, double* volume,
+                             double target, double ms) {
     stopFade(slot);
     auto& runtime = rt::Runtime::current();
     double start = runtime.now();

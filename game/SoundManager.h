@@ -52,7 +52,8 @@ private:
     void registerActions();
     /// Moves `volume` linearly from 0 to `target` over `ms` on the runtime's frames.
     struct Fade;
-    void startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr channel, double* volume, double target, double ms);
+    void startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr channel, double* volume, double target,
+                   double ms);
     void stopFade(std::unique_ptr<Fade>& slot);
     void onSingleComplete(const rt::SoundChannel* channel);
 

@@ -11,7 +11,10 @@
 #include "kmr/kudi/KUDI.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/Log.h"
+#include "rt/MouseEvent.h"
 #include "rt/Runtime.h"
+#include "rt/TextField.h"
+#include "rt/TextFormat.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/ApplicationFolder.h"
 #include "zkgamewrapper/DebugLog.h"
@@ -118,10 +121,36 @@ void ZKGameWrapper::resetClassState() {
 void ZKGameWrapper::textDebug(const std::string& message) {
     if (nativeDebug_) WrapperTools::logDebug(kTag, message);
     if (!onScreenDebug_) return;
-    // The on-screen field: red, wrapped, 600 by 600 at the top left, on top of the wrapper.
-    debugFieldExists_ = true;
+    if (!debugFieldExists_) {
+        debugFieldExists_ = true;
+        debugField_ = rt::TextField::create();
+        debugField_->setSelectable(false);
+        rt::TextFormat red;  // the runtime's default face and size, in red
+        red.color = 0xFF0000;
+        debugField_->setDefaultTextFormat(red);
+        debugField_->setMultiline(true);
+        debugField_->setWordWrap(true);
+        debugField_->setBackground(true);
+        debugField_->setWidth(600);
+        debugField_->setHeight(600);
+        std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
+        debugField_->addEventListener(rt::MouseEvent::CLICK, [weak](rt::Event&) {
+            if (auto s = weak.lock()) s->tapDebugField();
+        });
+    }
     debugText_ += message + "\n";
     debugFieldVisible_ = true;
+    // Appending lays out only the new line; the log can grow long between taps.
+    debugField_->appendText(message + "\n");
+    showDebugText(false);
+}
+
+void ZKGameWrapper::showDebugText(bool replaceText) {
+    if (!debugField_) return;
+    if (replaceText) debugField_->setText(debugText_);
+    debugField_->setVisible(debugFieldVisible_);
+    // On top of everything the wrapper shows.
+    if (getChildIndex(debugField_) != numChildren() - 1) addChild(debugField_);
 }
 
 void ZKGameWrapper::tapDebugField() {
@@ -139,6 +168,7 @@ void ZKGameWrapper::tapDebugField() {
         debugText_.clear();
         debugFieldVisible_ = false;
     }
+    showDebugText(true);
 }
 
 void ZKGameWrapper::init() {
@@ -151,8 +181,13 @@ void ZKGameWrapper::init() {
     } else if (ALSettings::is("dbg", "logcat")) {
         nativeDebug_ = true;
     }
-    // "Loading..." in Cooper Black 16 pt, white, at the top left.
-    loadingTextShown_ = true;
+    loadingText_ = rt::TextField::create();
+    loadingText_->setSelectable(false);
+    loadingText_->setEmbedFonts(true);
+    loadingText_->setDefaultTextFormat(rt::TextFormat("Cooper Black", 16, 0xFFFFFF));
+    loadingText_->setAutoSize(rt::TextFieldAutoSize::Left);
+    loadingText_->setText("Loading...");
+    addChildAt(loadingText_, debugField_ ? getChildIndex(debugField_) : numChildren());
     immediateStartup();
 }
 
@@ -226,7 +261,10 @@ void ZKGameWrapper::setupImmediateAdNetworks() {
 }
 
 void ZKGameWrapper::delayedStartup() {
-    loadingTextShown_ = false;
+    if (loadingText_) {
+        loadingText_->removeFromParent();
+        loadingText_.reset();
+    }
     WrapperTools::logDebug(kTag, "delayedStartup");
     auto rawCtx = ALSettings::getSetting("ctx");
     renderMode = ALSettings::renderMode();

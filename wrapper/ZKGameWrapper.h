@@ -9,6 +9,10 @@
 #include "rt/Stage.h"
 #include "zkgamewrapper/WrapperState.h"
 
+namespace rt {
+class TextField;
+}
+
 namespace brindlecove::zkgamewrapper {
 
 class NativeComponent;
@@ -59,7 +63,10 @@ public:
     bool debugFieldVisible() const { return debugFieldVisible_; }
     /// A tap on the debug text: drops its first 500 characters, or empties and hides a shorter text.
     void tapDebugField();
-    bool loadingTextShown() const { return loadingTextShown_; }
+    bool loadingTextShown() const { return loadingText_ != nullptr; }
+    /// The display objects themselves (null while they do not exist).
+    std::shared_ptr<rt::TextField> loadingTextField() const { return loadingText_; }
+    std::shared_ptr<rt::TextField> debugTextField() const { return debugField_; }
     bool initialised() const { return initialised_; }
     bool fullyInitialised() const { return fullyInitialised_; }
 
@@ -75,6 +82,7 @@ private:
     void chooseGameService();
     void dsoReady();
     void dsoOffline();
+    void showDebugText(bool replaceText);
 
     static std::weak_ptr<ZKGameWrapper> instance_;
     Options options_;
@@ -82,10 +90,11 @@ private:
     bool fullyInitialised_ = false;
     bool onScreenDebug_ = false;
     bool nativeDebug_ = false;
-    bool loadingTextShown_ = false;
     bool debugFieldExists_ = false;
     bool debugFieldVisible_ = false;
     std::string debugText_;
+    std::shared_ptr<rt::TextField> loadingText_;
+    std::shared_ptr<rt::TextField> debugField_;
     std::optional<std::string> rawCtx_;
     int debugSinkToken_ = 0;
     int delayedTimer_ = 0;

@@ -1,54 +1,36 @@
-// The wrapper executable: a runtime, a stage and the document class, stepped until asked to quit.
-//   larkspurquest [--headless] [--frames N] [--descriptor PATH]
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
+// The wrapper executable: the application runner with the document class on its stage.
+//   larkspur-quest [--headless] [--frames N] [--storage DIR] [--script FILE] [--descriptor PATH]
 #include <string>
-#include <thread>
 
 #include "ZKGameWrapper.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/Application.h"
 #include "rt/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/ApplicationFolder.h"
 
-using brindlecove::zkgamewrapper::ZKGameWrapper;
+using namespace brindlecove::zkgamewrapper;
 
 int main(int argc, char** argv) {
-    long frames = -1;
+    auto options = rt::Application::parseArgs(argc, argv);
     std::string descriptor;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::strtol(argv[++i], nullptr, 10);
-        } else if (std::strcmp(argv[i], "--descriptor") == 0 && i + 1 < argc) {
-            descriptor = argv[++i];
-        } else if (std::strcmp(argv[i], "--headless") == 0) {
-            // The window backend comes with the application runner; until then every run is headless.
-        }
+    for (size_t i = 0; i + 1 < options.rest.size(); ++i) {
+        if (options.rest[i] == "--descriptor") descriptor = options.rest[i + 1];
     }
-    // The first window is sized by the desktop context's `wid` and `hei`, so they are read first.
-    int width = 600, height = 1024;
-    brindlecove::zkgamewrapper::ALSettings::loadFile(
-        descriptor.empty()
-            ? brindlecove::zkgamewrapper::ApplicationFolder::file("larkspurquest.xml").value_or("")
-            : descriptor);
-    if (brindlecove::zkgamewrapper::ALSettings::is("ctx", "desktop")) {
-        auto [w, h] = brindlecove::zkgamewrapper::AppContext::desktopWindowSize();
-        width = w.value_or(width);
-        height = h.value_or(height);
+    if (descriptor.empty())
+        descriptor = ApplicationFolder::file("larkspurquest.xml").value_or("larkspurquest.xml");
+    // The first window is sized by the desktop context's `wid` and `hei`, so they are read first;
+    // the start-up reads the descriptor again as its own first step.
+    ALSettings::loadFile(descriptor);
+    if (ALSettings::is("ctx", "desktop")) {
+        auto [width, height] = AppContext::desktopWindowSize();
+        options.width = width.value_or(options.width);
+        options.height = height.value_or(options.height);
     }
-    rt::Runtime runtime(rt::Runtime::Options{.stageWidth = width, .stageHeight = height});
-    auto stage = rt::Stage::create(runtime.options().stageWidth, runtime.options().stageHeight);
+    rt::Application app(options);
+    // The application's own background, as black as the splash's default, under the white loading text.
+    app.stage()->setColor(0x000000);
     auto wrapper = ZKGameWrapper::create({.descriptorPath = descriptor});
-    stage->addChild(wrapper);
-    rt::logInfo("larkspurquest", "running headless; the window backend is not in this build");
-    while (!runtime.quitRequested() && (frames < 0 || static_cast<long>(runtime.frameCount()) < frames)) {
-        double wait = runtime.pump();
-        if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(wait, 50.0)));
-    }
-    return 0;
+    app.stage()->addChild(wrapper);
+    return app.run();
 }

@@ -83,14 +83,15 @@ void AssetDownloadImageOrSWF::download() {
         out = Asset{.kind = Asset::Kind::Bitmap, .bitmap = picture};
         return true;
     };
-    start(*this, transfer_, url, decode,
-          [](AssetDownload& j, double l, double t) { j.progress(l, t); },
-          [](AssetDownload& j, bool failed) { j.finish(failed); });
+    start(
+        *this, transfer_, url, decode, [](AssetDownload& j, double l, double t) { j.progress(l, t); },
+        [](AssetDownload& j, bool failed) { j.finish(failed); });
 }
 
 void AssetDownloadSound::download() {
-    double r = externalAPIs::ExternalAPIManager::REFERENCE ? externalAPIs::ExternalAPIManager::REFERENCE->random()
-                                                           : rt::Runtime::current().random().next();
+    double r = externalAPIs::ExternalAPIManager::REFERENCE
+                   ? externalAPIs::ExternalAPIManager::REFERENCE->random()
+                   : rt::Runtime::current().random().next();
     requestedUrl = url + "?" + rt::numberToString(r);
     std::string soundName = name;
     auto decode = [soundName](const std::string& bytes, Asset& out) {
@@ -99,9 +100,10 @@ void AssetDownloadSound::download() {
         out = Asset{.kind = Asset::Kind::Sound, .sound = sound};
         return true;
     };
-    start(*this, transfer_, requestedUrl, decode,
-          [](AssetDownload& j, double l, double t) { j.progress(l, t); },
-          [](AssetDownload& j, bool failed) { j.finish(failed); });
+    start(
+        *this, transfer_, requestedUrl, decode,
+        [](AssetDownload& j, double l, double t) { j.progress(l, t); },
+        [](AssetDownload& j, bool failed) { j.finish(failed); });
 }
 
 }  // namespace wrenfold::core

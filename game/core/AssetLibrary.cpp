@@ -7,6 +7,7 @@
 #include "rt/BitmapData.h"
 #include "rt/EmbeddedAsset.h"
 #include "rt/Error.h"
+#include "rt/Fonts.h"
 #include "rt/Loader.h"
 #include "rt/Log.h"
 #include "rt/ModuleFormat.h"
@@ -23,22 +24,32 @@ constexpr const char* kTag = "AssetLibrary";
 
 const char* kindName(Asset::Kind k) {
     switch (k) {
-        case Asset::Kind::Bitmap: return "picture";
-        case Asset::Kind::DisplayBitmap: return "display picture";
-        case Asset::Kind::Clip: return "display clip";
-        case Asset::Kind::Sound: return "sound";
-        case Asset::Kind::DataArray: return "data array";
-        case Asset::Kind::Text: return "text";
-        case Asset::Kind::Font: return "font";
-        case Asset::Kind::GameElement: return "game element";
-        case Asset::Kind::Other: return "value";
+        case Asset::Kind::Bitmap:
+            return "picture";
+        case Asset::Kind::DisplayBitmap:
+            return "display picture";
+        case Asset::Kind::Clip:
+            return "display clip";
+        case Asset::Kind::Sound:
+            return "sound";
+        case Asset::Kind::DataArray:
+            return "data array";
+        case Asset::Kind::Text:
+            return "text";
+        case Asset::Kind::Font:
+            return "font";
+        case Asset::Kind::GameElement:
+            return "game element";
+        case Asset::Kind::Other:
+            return "value";
     }
     return "value";
 }
 
 [[noreturn]] void wrongKind(const std::string& name, const Asset& a, const char* wanted) {
-    throw rt::Error("Type Coercion failed: \"" + name + "\" holds a " + kindName(a.kind) + ", not a " + wanted,
-                    rt::errors::kTypeCoercion);
+    throw rt::Error(
+        "Type Coercion failed: \"" + name + "\" holds a " + kindName(a.kind) + ", not a " + wanted,
+        rt::errors::kTypeCoercion);
 }
 }  // namespace
 
@@ -54,6 +65,7 @@ struct AssetLibrary::State {
     bool downloading = false;
     size_t queueLength = 0;
     std::string lastPackError;
+    std::weak_ptr<rt::ApplicationDomain> codeDomain;
 };
 
 AssetLibrary::State& AssetLibrary::state() {
@@ -72,6 +84,9 @@ bool AssetLibrary::has(const std::string& name) { return state().data.count(name
 size_t AssetLibrary::queueLength() { return state().queueLength; }
 bool AssetLibrary::downloading() { return state().downloading; }
 bool AssetLibrary::packPending() { return state().packLoading; }
+void AssetLibrary::setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
+    state().codeDomain = domain;
+}
 const std::string& AssetLibrary::lastPackError() { return state().lastPackError; }
 
 // ---- lookups ----
@@ -98,7 +113,8 @@ std::shared_ptr<rt::DisplayObject> AssetLibrary::getMovieClip(const std::string&
 std::shared_ptr<rt::DisplayObject> AssetLibrary::getGameElement(const std::string& name) {
     auto it = state().data.find(name);
     if (it == state().data.end()) return nullptr;
-    if (it->second.kind == Asset::Kind::GameElement || it->second.kind == Asset::Kind::Clip) return it->second.display;
+    if (it->second.kind == Asset::Kind::GameElement || it->second.kind == Asset::Kind::Clip)
+        return it->second.display;
     wrongKind(name, it->second, "game element");
 }
 
@@ -155,6 +171,7 @@ void AssetLibrary::registerGameElement(const std::string& name, std::shared_ptr<
 void AssetLibrary::registerFont(const std::string& name, const std::string& fontFile) {
     if (has(name) || fontFile.empty()) return;
     registerAsset(name, Asset{.kind = Asset::Kind::Font, .value = rt::Value(fontFile)});
+    if (!rt::Fonts::registerFile(fontFile, name)) rt::logWarning(kTag, "font " + name + " could not be registered");
 }
 
 // ---- content packs ----
@@ -181,7 +198,8 @@ void AssetLibrary::startNextPack() {
     std::weak_ptr<rt::Loader> weak = s.swfLoader;
     auto info = s.swfLoader->info();
     info->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
-        if (auto loader = weak.lock(); loader && loader == state().swfLoader) packArrived(loader->content(), false);
+        if (auto loader = weak.lock(); loader && loader == state().swfLoader)
+            packArrived(loader->content(), false);
     });
     auto onError = [weak, path](rt::Event& e) {
         auto loader = weak.lock();
@@ -194,7 +212,7 @@ void AssetLibrary::startNextPack() {
     };
     info->addEventListener(rt::ErrorEvent::IO_ERROR, onError);
     info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, onError);
-    s.swfLoader->load(path);
+    s.swfLoader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
 }
 
 void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content, bool failed) {
@@ -274,7 +292,8 @@ double AssetLibrary::externalAssetDownloadPercent() {
     if (s.queueLength == 0) return 1;
     double current = GameState::getNumber("assetDownloadPercent");
     if (current != current) current = 0;
-    return (static_cast<double>(s.queueLength) - static_cast<double>(s.remoteAssetQueue.size()) - 1 + current) /
+    return (static_cast<double>(s.queueLength) - static_cast<double>(s.remoteAssetQueue.size()) - 1 +
+            current) /
            static_cast<double>(s.queueLength);
 }
 
@@ -337,7 +356,8 @@ void AssetLibrary::registerZip(const std::string& zipBytes) {
         for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         auto endsWith = [&](const char* suffix) {
             std::string sfx(suffix);
-            return lower.size() >= sfx.size() && lower.compare(lower.size() - sfx.size(), sfx.size(), sfx) == 0;
+            return lower.size() >= sfx.size() &&
+                   lower.compare(lower.size() - sfx.size(), sfx.size(), sfx) == 0;
         };
         if (!(endsWith(".png") || endsWith(".jpg") || endsWith(".gif"))) continue;
         if (auto picture = rt::BitmapData::decode(bytes)) registerBitmap(entry, picture);

@@ -18,6 +18,7 @@ class DisplayObject;
 class Sound;
 class Loader;
 class URLLoader;
+class ApplicationDomain;
 }  // namespace rt
 
 namespace wrenfold::core {
@@ -65,6 +66,8 @@ public:
     /// fails to load is logged and still calls back.
     static void loadAssetSWF(const std::string& file, Callback callback);
     static bool packPending();
+    /// The game module's own domain, which the packs' classes join (held weakly).
+    static void setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain);
     /// Why the last pack that called back failed to load; empty when it arrived.
     static const std::string& lastPackError();
 

@@ -7,11 +7,11 @@
 
 // The build passes the folder of the generated pictures; each is assembled into the module as-is.
 #ifdef GAME_FILES_DIR
-#define GAME_INCBIN(sym, file)                                              \
-    asm(".section .rodata\n.global " #sym "_start\n.hidden " #sym           \
-        "_start\n.balign 16\n" #sym "_start:\n.incbin \"" GAME_FILES_DIR "/" file \
-        "\"\n.global " #sym "_end\n.hidden " #sym "_end\n" #sym "_end:\n.previous\n"); \
-    extern "C" const char sym##_start[];                                    \
+#define GAME_INCBIN(sym, file)                                                                  \
+    asm(".section .rodata\n.global " #sym "_start\n.hidden " #sym "_start\n.balign 16\n" #sym   \
+        "_start:\n.incbin \"" GAME_FILES_DIR "/" file "\"\n.global " #sym "_end\n.hidden " #sym \
+        "_end\n" #sym "_end:\n.previous\n");                                                    \
+    extern "C" const char sym##_start[];                                                        \
     extern "C" const char sym##_end[];
 GAME_INCBIN(rtgame_preloader, "preloader.jpg")
 GAME_INCBIN(rtgame_loadingbar, "images/menu/loadingBar.png")

@@ -101,8 +101,10 @@ void ExternalAPIManager::openURL(const std::string& link, const std::string& sou
     std::string url = core::Utility::replaceText(link);
     bool opened = false;
     if (!isWebAddress(url)) {
+        // Only the scheme is named: a refused link may carry an address or a token.
         rt::logWarning("ExternalAPIManager",
-                       "only http and https links are opened; refused: " + url.substr(0, 200));
+                       "only http and https links are opened; refused a link with scheme \"" +
+                           rt::urlScheme(url) + "\"");
     } else {
         opened = rt::openURL(url);
     }

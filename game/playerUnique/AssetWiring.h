@@ -2,9 +2,15 @@
 // main part's built-in pictures and sound manager.
 #pragma once
 
+#include <memory>
+
+namespace rt {
+class ApplicationDomain;
+}
+
 namespace wrenfold::playerUnique {
 
-/// Called once per module load, when its classes are registered.
-void installAssetsAndSound();
+/// Called once per module load, when its classes are registered; packs load into `domain`.
+void installAssetsAndSound(const std::shared_ptr<rt::ApplicationDomain>& domain);
 
 }  // namespace wrenfold::playerUnique

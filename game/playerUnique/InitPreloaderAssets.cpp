@@ -39,9 +39,10 @@ InitPreloaderAssets::InitPreloaderAssets() {
     GameState::set("gameUsesExternalAssets", true);
     std::string location = element.attr("xmlPath");
     listLoader_ = rt::URLLoader::create();
-    listLoader_->addEventListener(rt::Event::COMPLETE, [loader = std::weak_ptr<rt::URLLoader>(listLoader_)](rt::Event&) {
-        if (auto l = loader.lock()) readAssetList(l->data().toString());
-    });
+    listLoader_->addEventListener(rt::Event::COMPLETE,
+                                  [loader = std::weak_ptr<rt::URLLoader>(listLoader_)](rt::Event&) {
+                                      if (auto l = loader.lock()) readAssetList(l->data().toString());
+                                  });
     auto fail = [location](rt::Event& e) {
         std::string text = e.type();
         if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
@@ -57,7 +58,8 @@ void InitPreloaderAssets::readAssetList(const std::string& text) {
     auto doc = rt::XmlDocument::parse(text, &error);
     if (!doc) return giveUpOnList("broken XML: " + error);
     auto root = doc->root();
-    for (auto var : root.children("gameVar")) GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
+    for (auto var : root.children("gameVar"))
+        GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
 
     std::string base;
     if (GameState::isSet("imageListLocation")) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "GameFixture.h"
+#include "RealPacksFixture.h"
 #include "SoundTestSupport.h"
 #include "core/AssetDownload.h"
 #include "core/AssetLibrary.h"
@@ -27,31 +27,8 @@ using wrenfold::core::Asset;
 using wrenfold::core::AssetLibrary;
 using wrenfold::core::GameState;
 
-class AssetLibraryTest : public gametest::GameFixture {
+class AssetLibraryTest : public gametest::RealPacksFixture {
 protected:
-    void SetUp() override {
-        storage_ = gametest::makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
-        resetModuleState();
-        AssetLibrary::reset();
-        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
-            logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
-        GameState::set("gameName", "larkspurquest");
-    }
-    void TearDown() override {
-        AssetLibrary::reset();
-        GameFixture::TearDown();
-    }
-    // Runs the loop until `done` holds; bounded, never sleeps.
-    template <typename F>
-    void runUntil(F done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            rt::URLLoader::waitForNetwork(20);
-            runtime_->advance(10);
-        }
-    }
     // Loads packs in a row and waits for every callback.
     std::vector<std::string> loadPacks(std::initializer_list<const char*> files) {
         std::vector<std::string> calledBack;
@@ -166,6 +143,8 @@ protected:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() sent before the server runs is lost, and the join would hang.
+        while (!server_.is_running()) std::this_thread::yield();
     }
     void TearDown() override {
         AssetLibrary::reset();

@@ -110,6 +110,7 @@ TEST_F(ExternalAPILayer, OpensOnlyWebAddressesAndRecordsTheSource) {
         {"openURL,{unset}", nullptr, "brindlecove.com/Blocked Links"},
         {"openURL,file:///etc/passwd,x", nullptr, "brindlecove.com/Blocked Links"},
         {"openURL,javascript:alert(1),x", nullptr, "brindlecove.com/Blocked Links"},
+        {"openURL,mailto:player@example.org,x", nullptr, "brindlecove.com/Blocked Links"},
         {"openURL,https://a.org/ -x,x", nullptr, "brindlecove.com/Blocked Links"},
     };
     for (const auto& c : cases) {
@@ -124,6 +125,8 @@ TEST_F(ExternalAPILayer, OpensOnlyWebAddressesAndRecordsTheSource) {
     manager->openURL("https://example.org/{page}", "direct");
     EXPECT_EQ(metrics, std::vector<std::string>{"direct/https://example.org/{page}"})
         << "the link as written";
+
+    for (const auto& line : logLines_) EXPECT_EQ(line.find("player@example.org"), std::string::npos) << line;
 
     refuse = true;
     metrics.clear();
@@ -145,10 +148,14 @@ TEST(StatsManagerConfig, TrackingReadsItsAccountAndDropsMetricsUntilStarted) {
         double swfID;
         const char* guid;
     } cases[] = {
-        {"<swfTracking enabled=\"false\" gameNumber=\"12\" id=\"abc\" apiKey=\"k\"/>", 12, "abc"},
-        {"<swfTracking enabled=\"false\" gameid=\"7\" guid=\"g\" gameNumber=\"12\" id=\"abc\" apiKey=\"k\"/>",
-         7, "g"},
-        {"<swfTracking enabled=\"false\" gameid=\"\" gameNumber=\"12\" id=\"abc\" apiKey=\"k\"/>", 12, "abc"},
+        {"<swfTracking enabled=\"false\" gameNumber=\"12\" id=\"00112233aabbccdd\" apiKey=\"k\"/>", 12,
+         "00112233aabbccdd"},
+        {"<swfTracking enabled=\"false\" gameid=\"7\" guid=\"feedfacecafebeef\" gameNumber=\"12\" "
+         "id=\"00112233aabbccdd\" apiKey=\"k\"/>",
+         7, "feedfacecafebeef"},
+        {"<swfTracking enabled=\"false\" gameid=\"\" gameNumber=\"12\" id=\"00112233aabbccdd\" "
+         "apiKey=\"k\"/>",
+         12, "00112233aabbccdd"},
     };
     rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
     for (const auto& c : cases) {
@@ -163,7 +170,16 @@ TEST(StatsManagerConfig, TrackingReadsItsAccountAndDropsMetricsUntilStarted) {
         EXPECT_EQ(stats->apiKey(), "k");
         ActionManager::doAction("recordStat,menu");
         EXPECT_TRUE(metrics.empty()) << "tracking is off";
+        std::vector<std::string> lines;
+        int sink = rt::addLogSink(
+            [&](rt::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
         stats->startSession();
+        rt::removeLogSink(sink);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.find(c.guid), std::string::npos)
+                << "the tracking id stays out of the log: " << line;
+            EXPECT_EQ(line.find("apiKey"), std::string::npos) << line;
+        }
         ActionManager::doAction("recordStat,menu;recordStat,shown,menuScreens");
         EXPECT_EQ(metrics, (std::vector<std::string>{"menu/default", "shown/menuScreens"}));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "StatsManager.h"
+#include "apis/GameDataAPI.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
@@ -17,6 +18,7 @@
 #include "rt/Links.h"
 #include "rt/Log.h"
 #include "rt/Runtime.h"
+#include "zkgameapi/ZKGameAPI.h"
 
 namespace gametest {
 
@@ -32,8 +34,8 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         storage_ = makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(
-            rt::Runtime::Options{.manualClock = true, .seed = 7, .storageDir = storage_});
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = storage_});
         resetModuleState();
         // No test ever starts a browser.
         rt::setURLOpener([](const std::string&) { return false; });
@@ -56,6 +58,8 @@ protected:
         rt::setURLOpener(nullptr);
         wrenfold::StatsManager::REFERENCE = nullptr;
         wrenfold::StatsManager::setTrackingClient({});
+        brindlecove::zkgameapi::ZKGameAPI::reset();
+        brindlecove::apis::GameDataAPI::setBaseAddress("");
     }
     bool logged(const std::string& part) const {
         for (const auto& line : logLines_)

@@ -2,11 +2,10 @@
 
 #include <fstream>
 
-#include "GameClasses.h"
-#include "GameFixture.h"
 #include "Main.h"
 #include "Preloader.h"
 #include "PreloaderScreen.h"
+#include "StartUpFixture.h"
 #include "menu/CustomBar.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
@@ -17,71 +16,11 @@
 
 namespace {
 
+using gametest::config;
+using gametest::StartUp;
 using wrenfold::core::ActionManager;
 using wrenfold::core::DataXML;
 using wrenfold::core::GameState;
-
-std::string config(const std::string& configChildren, const std::string& rest = "") {
-    return "<brcGame><config><gameName name=\"larkspurquest\"/>"
-           "<gameSize nativeWidth=\"600\" nativeHeight=\"1024\"/>" +
-           configChildren + "</config>" + rest +
-           "<menu id=\"preloader\"><item type=\"bar\" medium=\"rect\" varName=\"loadingPercent\" "
-           "varIsPercent=\"true\" x=\"100\" y=\"900\" width=\"400\" height=\"16\"/></menu></brcGame>";
-}
-
-// A test host: a stage, the module's classes in their own domain, packs that arrive on the loop.
-class StartUp : public gametest::GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        stage = rt::Stage::create(600, 1024);
-        runtime_->setStage(stage);
-        domain = rt::ApplicationDomain::create();
-        wrenfold::registerGameClasses(*domain);
-        Preloader::setLoaderUrl("");
-        Preloader::setPackLoader(
-            [this](const std::string& name, std::function<void(bool, const std::string&)> done) {
-                bool ok = name != failingPack;
-                runtime_->post([done, ok] { done(ok, ok ? "" : "file not found"); });
-            });
-        Main::setParts({.replaceSceneXml = [this](const std::shared_ptr<rt::XmlDocument>& doc) {
-            sceneRoot = doc->root().name() + ":" + doc->root().child("scene").attr("name");
-        }});
-    }
-    void TearDown() override {
-        Preloader::setPackLoader(nullptr);
-        Main::setParts({});
-        Preloader::setLoaderUrl("");
-        preloader.reset();
-        stage.reset();
-        runtime_->setStage(nullptr);
-        GameFixture::TearDown();
-    }
-    void boot(const std::string& xml) {
-        DataXML::setText(xml);
-        auto cls = domain->getDefinition("Preloader");
-        ASSERT_TRUE(cls);
-        preloader = std::dynamic_pointer_cast<Preloader>(cls->construct());
-        ASSERT_TRUE(preloader);
-        stage->addChild(preloader);
-    }
-    std::vector<std::string> steps() const {
-        std::vector<std::string> out;
-        for (const auto& line : logLines_) {
-            auto at = line.find("start-up: ");
-            if (at != std::string::npos) out.push_back(line.substr(at + 10));
-        }
-        return out;
-    }
-    bool mainShown() const {
-        return preloader->main() && preloader->main()->parent() == preloader->baseLayer();
-    }
-
-    rt::StagePtr stage;
-    rt::DomainPtr domain;
-    std::shared_ptr<Preloader> preloader;
-    std::string failingPack, sceneRoot;
-};
 
 const std::vector<std::string> kWholeStartUp = {
     "construct",      "start",           "drawMenu",  "gameIsLoaded",   "startup",
@@ -183,6 +122,16 @@ TEST_F(StartUp, AFailedPackIsLoggedAndShownAndTheGameGoesOn) {
     }
 }
 
+TEST_F(StartUp, WithoutAnAssetLibraryThePackFilesAreLoadedFromTheGameFolder) {
+    Preloader::setPackLoader(nullptr);
+    boot(config("<skipPreloader autoSkip=\"true\"/>"));  // the application folder holds no packs
+    runtime_->advance(300);
+    EXPECT_TRUE(logged("content pack audioEmbed failed to load: larkspurquest/audioEmbed.mod"));
+    EXPECT_TRUE(logged("content pack menuEmbed failed to load: larkspurquest/menuEmbed.mod"));
+    EXPECT_NE(preloader->message().find("menuEmbed"), std::string::npos);
+    EXPECT_TRUE(mainShown());
+}
+
 TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
     struct Case {
         const char* name;
@@ -277,6 +226,46 @@ TEST_F(StartUp, SizingStaysOffUnderTheWrapperAdapterAndFollowsTheStageWhenAllowe
     EXPECT_EQ(GameState::getText("fullScreenMode"), "true");
     stage->setDisplayState("normal");
     EXPECT_EQ(GameState::getText("fullScreenMode"), "false");
+}
+
+TEST_F(StartUp, AddingThePreloaderAgainDoesNotStartItAgain) {
+    boot(config(""));
+    auto manager = preloader->externalAPI();
+    stage->removeChild(preloader);
+    stage->addChild(preloader);
+    EXPECT_EQ(preloader->externalAPI(), manager);
+    EXPECT_TRUE(logged("added to the stage again"));
+    int starts = 0;
+    for (const auto& s : steps()) starts += s == "start";
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(StartUp, DeactivationSlowsTheFramesOnlyInMobileMode) {
+    struct Case {
+        const char* name;
+        std::string vars;
+        double whileInactive, afterwards;
+    } cases[] = {
+        {"desktop", "", 30, 30},
+        {"mobile, no configured rate", "<gameVar varName=\"mobileApp\" varValue=\"true\"/>", 1, 30},
+        {"mobile, configured rate",
+         "<gameVar varName=\"mobileApp\" varValue=\"true\"/><gameVar varName=\"orgFrameRate\" "
+         "varValue=\"24\"/>",
+         1, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModuleState();
+        stage->setFrameRate(30);
+        boot(config("<skipPreloader autoSkip=\"true\"/>", "<gameVars>" + c.vars + "</gameVars>"));
+        runtime_->advance(200);
+        ASSERT_TRUE(mainShown());
+        stage->dispatchEvent(rt::Event::DEACTIVATE);
+        EXPECT_EQ(stage->frameRate(), c.whileInactive);
+        stage->dispatchEvent(rt::Event::ACTIVATE);
+        EXPECT_EQ(stage->frameRate(), c.afterwards);
+        stage->removeChild(preloader);
+    }
 }
 
 TEST_F(StartUp, TheLoadingBarFollowsLoadingPercent) {

@@ -343,3 +343,22 @@ TEST(DisplayListTest, MovieClipStepsItsFramesOnEnterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayListTest, AMaskMasksOneObjectAtATime) {
+    auto window = box(0, 0, 10, 10);
+    auto first = box(0, 0, 50, 50), second = box(0, 0, 50, 50);
+    first->setMask(window);
+    second->setMask(window);
+    EXPECT_EQ(first->mask(), nullptr);
+    EXPECT_EQ(second->mask(), window);
+    EXPECT_TRUE(window->isMask());
+    second.reset();  // its object gone, the mask is an ordinary object again
+    EXPECT_FALSE(window->isMask());
+    first->setMask(window);
+    first->setMask(nullptr);
+    EXPECT_FALSE(window->isMask());
+}
+
+}  // namespace

@@ -35,6 +35,9 @@ TEST_F(LoaderCodeTest, EachLoadIntoANewDomainHasItsOwnClassLevelState) {
     counterOf(a)->call("add", {Value(5)});
     EXPECT_EQ(counterOf(a)->get("count").toInt(), 6);
     EXPECT_EQ(counterOf(b)->get("count").toInt(), 0);
+    // Separate mappings too: the module's C++ statics are not shared.
+    EXPECT_EQ(counterOf(a)->get("imageRegistrations").toInt(), 1);
+    EXPECT_EQ(counterOf(b)->get("imageRegistrations").toInt(), 1);
 }
 
 TEST_F(LoaderCodeTest, ASecondLoadIntoTheSameDomainKeepsTheClassesAndTheirState) {
@@ -134,6 +137,17 @@ TEST_F(LoaderCodeTest, UnloadStopsTheModulesTimerAndDropsItsDocument) {
     EXPECT_TRUE(document.expired());
 }
 
+TEST_F(LoaderCodeTest, DroppingTheLoaderEndsTheModuleToo) {
+    auto loader = loadModule();
+    auto counter = counterOf(loader);
+    loader->content()->call("startTicker", {Value(100)});
+    runtime_->advance(150);
+    stage_->removeChild(loader);
+    loader.reset();
+    runtime_->advance(500);
+    EXPECT_EQ(counter->get("ticks").toInt(), 1);
+}
+
 TEST_F(LoaderCodeTest, UnloadingFromInsideTheModulesOwnHandlerIsSafe) {
     auto loader = loadModule();
     auto counter = counterOf(loader);
@@ -149,6 +163,32 @@ TEST_F(LoaderCodeTest, UnloadingFromInsideTheModulesOwnHandlerIsSafe) {
     runtime_->advance(10);  // the handler goes on using the module's code after the unload
     runtime_->advance(10);
     EXPECT_TRUE(document.expired());
+}
+
+TEST_F(LoaderCodeTest, WeakReferencesOutliveAnUnloadedModuleAndTheNextLoadStartsFresh) {
+    std::weak_ptr<ClassObject> counter;
+    std::weak_ptr<DisplayObject> document;
+    {
+        auto loader = loadModule();
+        counterOf(loader)->call("add", {Value(3)});
+        loader->content()->call("startTicker", {Value(10)});
+        runtime_->advance(25);
+        counter = counterOf(loader);
+        document = loader->content();
+        loader->unload();
+        stage_->removeChild(loader);
+    }
+    runtime_->advance(10);
+    EXPECT_TRUE(counter.expired());
+    EXPECT_TRUE(document.expired());
+    // The weak references are let go only now, after every strong one: the module's code they
+    // need for that must still be there.
+    counter.reset();
+    document.reset();
+    auto again = loadModule();
+    EXPECT_EQ(counterOf(again)->get("count").toInt(), 0);
+    EXPECT_EQ(counterOf(again)->get("ticks").toInt(), 0);
+    EXPECT_EQ(counterOf(again)->get("imageRegistrations").toInt(), 1);  // a new mapping, not the old one
 }
 
 TEST_F(LoaderCodeTest, CodeFromOutsideTheApplicationFolderIsRefused) {
@@ -203,6 +243,11 @@ TEST_F(LoaderCodeTest, MissingOrUnreadableFilesGiveIoErrors) {
     std::filesystem::remove(appCopy);
     EXPECT_EQ(outcome.events.back(), "ioError");
     EXPECT_FALSE(outcome.has("complete"));
+    // A module built for another module interface is refused before any of its code runs.
+    auto old = makeLoader();
+    auto refused = load(old, "badabimodule.mod");
+    EXPECT_EQ(refused.events.back(), "ioError");
+    EXPECT_TRUE(logMentions("module interface"));
 }
 
 TEST_F(LoaderCodeTest, CloseCancelsALoadInProgress) {

@@ -8,6 +8,7 @@
 #include "rt/ContentPack.h"
 #include "rt/DisplayModule.h"
 #include "rt/EmbeddedAsset.h"
+#include "rt/ModuleScope.h"
 #include "rt/Sound.h"
 #include "rt/TextField.h"
 #include "rt/ZipWriter.h"
@@ -194,6 +195,25 @@ TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {
     EXPECT_EQ(name->fieldWidth(), 180);
     EXPECT_EQ(loader->info()->width(), 400);
     EXPECT_TRUE(logMentions("missing.png"));
+}
+
+TEST_F(LoaderDataTest, ALoadThatAModuleStartedEndsWithTheModule) {
+    writeStorageFile("pack.mod", makePack());
+    auto scope = ModuleScope::create("game.mod");
+    std::shared_ptr<Loader> nested, finished;
+    {
+        ModuleScope::Enter enter(scope);  // as the game's asset library would, from its own code
+        nested = std::make_shared<Loader>();
+        finished = std::make_shared<Loader>();
+    }
+    ASSERT_TRUE(load(finished, "app-storage:/pack.mod").has("complete"));
+    auto outcome = run(nested, [&] {
+        nested->load("app-storage:/pack.mod");
+        scope->stop();
+    });
+    EXPECT_TRUE(outcome.events.empty());
+    EXPECT_EQ(nested->content(), nullptr);
+    EXPECT_EQ(finished->content(), nullptr);  // what it had loaded is let go as well
 }
 
 TEST_F(LoaderDataTest, APictureLoadsAsABitmapWhateverItsName) {

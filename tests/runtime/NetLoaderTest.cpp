@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include "rt/Error.h"
+#include "rt/FileStore.h"
 #include "rt/HTTPStatusEvent.h"
 #include "rt/Runtime.h"
 #include "rt/URLLoader.h"
@@ -22,7 +24,7 @@ namespace {
 // for what a full server hides (header order) or will not do (cut a reply short).
 class RawPeer {
 public:
-    explicit RawPeer(std::string reply, bool resetAfterReply = false) {
+    explicit RawPeer(std::string reply, bool resetAfterReply = false, bool holdOpen = false) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -32,7 +34,7 @@ public:
         getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         listen(fd_, 1);
-        thread_ = std::thread([this, reply = std::move(reply), resetAfterReply] {
+        thread_ = std::thread([this, reply = std::move(reply), resetAfterReply, holdOpen] {
             int c = accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             char buf[4096];
@@ -42,6 +44,9 @@ public:
                 request_.append(buf, static_cast<size_t>(n));
             }
             (void)!write(c, reply.data(), reply.size());
+            // Say nothing more until the client gives up.
+            while (holdOpen && read(c, buf, sizeof buf) > 0) {
+            }
             if (resetAfterReply) {
                 linger lg{1, 0};  // close with a reset, not an orderly end
                 setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
@@ -204,6 +209,14 @@ TEST_F(NetLoaderTest, PostSendsTheFormBody) {
     EXPECT_EQ(loader->data().toString(), "true");
 }
 
+TEST_F(NetLoaderTest, UnknownMethodIsRefusedAtOnce) {
+    auto loader = rt::URLLoader::create();
+    rt::URLRequest req(url("/text"));
+    req.method = "GET /other HTTP/1.1\r\n";
+    EXPECT_THROW(loader->load(req), rt::Error);
+    EXPECT_EQ(rt::URLLoader::activeTransfers(), 0u);
+}
+
 TEST_F(NetLoaderTest, GetDataGoesIntoTheQuery) {
     auto loader = rt::URLLoader::create();
     record(loader);
@@ -233,6 +246,7 @@ TEST_F(NetLoaderTest, FailuresTakeTheirPaths) {
         {"script scheme", "javascript:alert(1)", {"securityError"}},
         {"file outside the folders", "file:///etc/passwd", {"securityError"}},
         {"relative path leaving the folder", "../secret.txt", {"securityError"}},
+        {"storage address leaving the folder", "app-storage:/../app/data/x", {"securityError"}},
         {"missing application file", "data/none.xml", {"open", "ioError"}},
     };
     for (const auto& c : cases) {
@@ -270,6 +284,17 @@ TEST_F(NetLoaderTest, ResetMidBodyIsAnIOError) {
     }
 }
 
+TEST_F(NetLoaderTest, SilentPeerTimesOutAsAnIOError) {
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhal", false, true);
+    auto loader = rt::URLLoader::create();
+    record(loader);
+    rt::URLRequest req(peer.url("/"));
+    req.idleTimeout = 50;
+    loader->load(req);
+    run();
+    EXPECT_EQ(events_.back(), "ioError");
+}
+
 TEST_F(NetLoaderTest, BinaryBodyIntact) {
     auto loader = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
     record(loader);
@@ -293,6 +318,7 @@ TEST_F(NetLoaderTest, VariablesFormatDecodesTheReply) {
 TEST_F(NetLoaderTest, FilesOfTheApplicationAndStorageFolders) {
     std::ofstream(dir_ / "app" / "data" / "ads.xml") << "<adverts/>";
     std::ofstream(dir_ / "storage" / "sceneData.xml") << "<scenes/>";
+    std::ofstream(dir_ / "storage" / "game_level 1%.xml") << "<level/>";
     for (const std::string& address :
          {std::string("data/ads.xml"), "file://" + (dir_ / "storage" / "sceneData.xml").string()}) {
         events_.clear();

@@ -112,6 +112,12 @@ TEST_F(StoreTest, CorruptStoreIsSetAsideAndReadEmpty) {
 TEST_F(StoreTest, UnflushedChangesAreWrittenWhenTheStoreGoesAway) {
     { rt::SharedObject::getLocal("late")->data()->set("k", "v"); }
     EXPECT_EQ(readRaw(storage() / "late.json"), R"({"k":"v"})");
+    // A folder removed before its store goes away is not made again.
+    {
+        auto so = rt::SharedObject::getLocal("orphan", (dir_ / "gone").string());
+        so->data()->set("k", "v");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 TEST_F(StoreTest, ClearEmptiesAndDeletes) {

@@ -49,8 +49,8 @@ Content goodContent() {
     return c;
 }
 
-std::vector<std::string> check(const Content& c) {
-    return ContentCheck(c.inventory).run(SceneXml::parse(c.scenes), c.modules);
+std::vector<std::string> check(const Content& c, const ContentCheck::Sizes& sizes = {}) {
+    return ContentCheck(c.inventory).run(SceneXml::parse(c.scenes), c.modules, sizes);
 }
 
 void replace(std::string& s, const std::string& from, const std::string& to) {
@@ -136,4 +136,14 @@ TEST(ContentCheck, EachFaultIsNamed) {
 TEST(ContentCheck, BrokenSceneXmlIsReportedNotCrashed) {
     EXPECT_THROW(SceneXml::parse("<scenes><scene name=\"0\">"), std::runtime_error);
     EXPECT_THROW(SceneXml::parse("<brcGame/>"), std::runtime_error);
+}
+
+TEST(ContentCheck, PicturesMustLieInsideTheScene) {
+    const Content c = goodContent();
+    // Banana stands at (100, 200): 500 x 620 fits exactly, one pixel more does not, either way.
+    EXPECT_THAT(check(c, {{"images/scenes/0/Banana.png", {500, 620}}}), ::testing::IsEmpty());
+    EXPECT_THAT(check(c, {{"images/scenes/0/Banana.png", {501, 620}}}),
+                ::testing::Contains(HasSubstr("\"Banana\" reaches outside the 600x820 scene")));
+    EXPECT_THAT(check(c, {{"images/scenes/0/Banana.png", {10, 621}}}),
+                ::testing::Contains(HasSubstr("reaches outside")));
 }

@@ -4,19 +4,25 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/ExtensionRegistry.h"
+#include "rt/Keyboard.h"
+#include "rt/KeyboardEvent.h"
 #include "rt/Log.h"
+#include "rt/MouseEvent.h"
 #include "rt/Runtime.h"
 #include "rt/ScriptedProvider.h"
 #include "rt/Stage.h"
+#include "rt/TextField.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppController.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
+#include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
 #include "zkgamewrapper/adservices/IntersitialAdBase.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
@@ -517,6 +523,140 @@ TEST_F(StartupTest, TrimmingCountsCharactersNotBytes) {
     wrapper_->textDebug(text);
     wrapper_->tapDebugField();
     EXPECT_EQ(wrapper_->debugText(), std::string(text, 0, 200) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheTextsAreDisplayObjectsOfTheWrapper) {
+    start("<text lang=\"dbg\">true</text>");
+    auto loading = wrapper_->loadingTextField();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->parent(), wrapper_);
+    EXPECT_EQ(loading->text(), "Loading...");
+    EXPECT_EQ(loading->textColor(), 0xFFFFFFu);
+    EXPECT_FALSE(loading->selectable());
+    auto debug = wrapper_->debugTextField();
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(wrapper_->getChildIndex(debug), wrapper_->numChildren() - 1);  // on top
+    EXPECT_EQ(debug->textColor(), 0xFF0000u);
+    EXPECT_EQ(debug->width(), 600);
+    EXPECT_EQ(debug->height(), 600);
+    EXPECT_TRUE(debug->wordWrap() && debug->multiline() && debug->background());
+    EXPECT_EQ(debug->text(), wrapper_->debugText());
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    EXPECT_FALSE(wrapper_->loadingTextField());
+    EXPECT_FALSE(loading->parent());
+    // A click on the field trims it.
+    while (wrapper_->debugFieldVisible()) debug->dispatchEvent(rt::MouseEvent::CLICK, true);
+    EXPECT_FALSE(debug->visible());
+    EXPECT_EQ(debug->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+/// Scripted stand-ins for every outside component, each reporting support.
+struct Natives {
+    std::map<std::string, std::shared_ptr<rt::ScriptedProvider>> by;
+    explicit Natives(std::initializer_list<const char*> ids) {
+        for (auto id : ids) {
+            by[id] = rt::ScriptedProvider::install(id);
+            by[id]->answer("isSupported", true);
+        }
+    }
+    ~Natives() {
+        for (auto& [id, p] : by) rt::ExtensionRegistry::unregister(id);
+    }
+    rt::ScriptedProvider& operator[](const std::string& id) { return *by.at(id); }
+};
+
+TEST_F(StartupTest, PresentComponentsGetTheFixedValuesAndStillNoSecretIsLogged) {
+    Natives n({NativeComponent::kRateBox, NativeComponent::kMobileServices, NativeComponent::kFlurry,
+               NativeComponent::kGoogleAnalytics, NativeComponent::kDolby, "com.admob.ane",
+               "com.brindlecove.zknotifyservice"});
+    n["com.admob.ane"].answer("getVersion", "7.1");
+    start(
+        "<text lang=\"dbg\">true</text><text lang=\"ctx\">nookhub</text><text lang=\"rat\">4</text>"
+        "<text lang=\"loc\">true</text><text lang=\"flr\">FLURRYSECRETKEY0001</text>"
+        "<text lang=\"ana\">UA-99999999-1</text><text lang=\"adm\">ca-app-pub-0000000000000001</text>"
+        "<text lang=\"not\">alpha;beta_2</text>");
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_TRUE(wrapper_->fullyInitialised());
+
+    ASSERT_EQ(n[NativeComponent::kRateBox].count("create"), 1);
+    auto rate = n[NativeComponent::kRateBox].calls().back().args;
+    ASSERT_EQ(rate.size(), 10u);
+    EXPECT_EQ(rate[0].toString(), "");
+    EXPECT_EQ(rate[1].toString(), "Rate This Game");
+    EXPECT_EQ(rate[2].toString(), "If you like this app, please take a moment to rate it.  Thanks!");
+    EXPECT_EQ(rate[5].toString(), "Don't ask again");
+    EXPECT_EQ(rate[7].toNumber(), 4);
+    EXPECT_TRUE(wrapper_->useRateBox);
+
+    auto notification = n[NativeComponent::kMobileServices].calls().back().args;
+    EXPECT_EQ(notification.at(0).toInt(), 100);
+    EXPECT_EQ(notification.at(2).toString(), "Come back!");
+    EXPECT_EQ(notification.at(5).get("type").toString(), "ONE_DAY");
+
+    EXPECT_EQ(n[NativeComponent::kFlurry].calls().back().args.at(0).toString(), "FLURRYSECRETKEY0001");
+    EXPECT_EQ(n[NativeComponent::kGoogleAnalytics].calls().back().args.at(1).toString(), "GameLaunch");
+    EXPECT_TRUE(wrapper_->trackingGame);
+    EXPECT_EQ(n[NativeComponent::kDolby].count("create"), 1);
+    EXPECT_EQ(n["com.admob.ane"].calls().at(1).args.at(0).toString(), "ca-app-pub-0000000000000001");
+
+    // One native context for both channels, initialised once; both get the raw `ctx` text.
+    auto& poll = n["com.brindlecove.zknotifyservice"];
+    EXPECT_EQ(poll.count("initExtension"), 1);
+    ASSERT_EQ(poll.count("checkPollService"), 2);
+    EXPECT_EQ(poll.calls().back().args.at(1).toString(), "nookhub");
+
+    EXPECT_TRUE(inOrder(
+        debugLines(),
+        {"admob v7.1 Initialized!", "creating rate box", "Mobile services created.", "Flurry init complete.",
+         "Dolby audio enhancement created.",
+         "Google-Analytics is supported.  Creating instance and logging GameLaunch.",
+         "Creating poll service for:alpha", "Creating poll service for:beta_2", "Fully Initialized."}));
+    auto everything = all_ + wrapper_->debugText();
+    for (const char* secret : {"FLURRYSECRETKEY0001", "UA-99999999-1", "ca-app-pub-0000000000000001"}) {
+        EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(StartupTest, WithHualeEveryBackKeyGoesToItsQuitAndNoFurther) {
+    Natives n({"com.huale.ane"});
+    start("<text lang=\"hua\"></text>");
+    int later = 0;
+    stage_->addEventListener(rt::KeyboardEvent::KEY_DOWN, [&](rt::Event&) { ++later; });
+    for (int code : {rt::Keyboard::ESCAPE, rt::Keyboard::BACK}) {
+        rt::KeyboardEvent back(rt::KeyboardEvent::KEY_DOWN, code);
+        stage_->dispatchEvent(back);
+        EXPECT_TRUE(back.isDefaultPrevented());
+    }
+    rt::KeyboardEvent other(rt::KeyboardEvent::KEY_DOWN, rt::Keyboard::SPACE);
+    stage_->dispatchEvent(other);
+    EXPECT_EQ(n["com.huale.ane"].count("quit"), 2);
+    EXPECT_EQ(later, 1);  // only the other key
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ModeMultiMakesTheMultiGameControllerAndTellsTheStatistics) {
+    const std::pair<const char*, bool> modes[] = {{"multi", true}, {"Multi", false}, {"single", false}};
+    for (const auto& [mode, multi] : modes) {
+        SCOPED_TRACE(mode);
+        start(std::string("<text lang=\"dbg\">true</text><text lang=\"mod\">") + mode + "</text>");
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        EXPECT_EQ(ZKGameWrapper::appController->name(), multi ? "MultiAppController" : "SingleAppController");
+        EXPECT_TRUE(ZKGameWrapper::appController->started());
+        EXPECT_EQ(brindlecove::apis::ZKGameDataAPI::comboGame(), multi);
+        auto log = debugLines();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Single."), multi ? 0 : 1);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,31 @@
 // contentcheck: fails the build when the packs and the scene XML disagree with each other or the inventory.
 //   contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "ContentCheck.h"
 #include "ContentGenerator.h"
 #include "ModuleArchive.h"
+
+namespace {
+
+// Width and height from a PNG's header chunk.
+std::optional<std::pair<int, int>> pngSize(const std::vector<uint8_t>& b) {
+    static const uint8_t sig[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    if (b.size() < 24 || !std::equal(std::begin(sig), std::end(sig), b.begin())) return std::nullopt;
+    auto be32 = [&](size_t at) {
+        return static_cast<int>(static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 |
+                                b[at + 3]);
+    };
+    return std::make_pair(be32(16), be32(20));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -20,12 +37,20 @@ int main(int argc, char** argv) {
     try {
         const nlohmann::json inventory = ContentGenerator::loadJson(argv[1]);
         std::map<std::string, PackManifest> modules;
+        ContentCheck::Sizes sizes;
         for (const nlohmann::json& pack : inventory.value("packs", nlohmann::json::array())) {
             const std::string module = pack.value("module", "");
             const fs::path path = fs::path(argv[3]) / module;
-            if (fs::exists(path)) modules.emplace(module, ModuleArchive::readManifest(path.string()));
+            if (!fs::exists(path)) continue;
+            const PackManifest& m =
+                modules.emplace(module, ModuleArchive::readManifest(path.string())).first->second;
+            if (!pack.contains("scene")) continue;
+            for (const PackEntry& e : m.entries) {
+                const auto bytes = ModuleArchive::readMember(path.string(), e.file);
+                if (const auto size = pngSize(bytes)) sizes[e.name] = *size;
+            }
         }
-        const auto problems = ContentCheck(inventory).run(SceneXml::load(argv[2]), modules);
+        const auto problems = ContentCheck(inventory).run(SceneXml::load(argv[2]), modules, sizes);
         for (const std::string& p : problems) std::fprintf(stderr, "contentcheck: error: %s\n", p.c_str());
         if (!problems.empty()) {
             std::fprintf(stderr, "contentcheck: %zu problem(s) in the content\n", problems.size());

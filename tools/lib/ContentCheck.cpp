@@ -18,7 +18,8 @@ bool findable(const std::string& type) { return type == "normal" || type == "alw
 ContentCheck::ContentCheck(nlohmann::json inventory) : inventory_(std::move(inventory)) {}
 
 std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
-                                           const std::map<std::string, PackManifest>& modules) const {
+                                           const std::map<std::string, PackManifest>& modules,
+                                           const Sizes& sizes) const {
     std::vector<std::string> problems;
     auto problem = [&](std::string line) { problems.push_back(std::move(line)); };
 
@@ -27,6 +28,8 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
     std::set<std::pair<std::string, std::string>> sharedPairs;
     std::map<std::string, const PackManifest*> packOfScene;
     const int minFindable = inventory_.value("minFindable", 9);
+    const int sceneWidth = inventory_.value("sceneWidth", 600),
+              sceneHeight = inventory_.value("sceneHeight", 820);
 
     for (const nlohmann::json& pack : inventory_.value("packs", nlohmann::json::array())) {
         const std::string cls = pack.value("class", "");
@@ -134,6 +137,13 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
                 problem("scene \"" + scene.name + "\", item \"" + item.name + "\": source \"" + item.source +
                         "\" names no entry of its pack");
             if (findable(item.type)) ++findableCount;
+            // A picture hanging out of the scene can be neither seen nor tapped whole.
+            const auto size = sizes.find(item.source);
+            if (size != sizes.end() &&
+                (item.x < 0 || item.y < 0 || item.x + size->second.first > sceneWidth ||
+                 item.y + size->second.second > sceneHeight))
+                problem("scene \"" + scene.name + "\", item \"" + item.name + "\" reaches outside the " +
+                        std::to_string(sceneWidth) + "x" + std::to_string(sceneHeight) + " scene");
         }
         if (findableCount < minFindable)
             problem("scene \"" + scene.name + "\" has " + std::to_string(findableCount) +

@@ -23,9 +23,13 @@ class ContentCheck {
 public:
     explicit ContentCheck(nlohmann::json inventory);
 
-    /// `modules` maps a module file name ("0.mod") to its manifest.
-    std::vector<std::string> run(const SceneXml& scenes,
-                                 const std::map<std::string, PackManifest>& modules) const;
+    /// Picture sizes by asset name, for the pictures whose size is known.
+    using Sizes = std::map<std::string, std::pair<int, int>>;
+
+    /// `modules` maps a module file name ("0.mod") to its manifest; with `sizes`, every scene picture must
+    /// also lie inside the scene's `sceneWidth` x `sceneHeight` (600 x 820 unless the inventory says).
+    std::vector<std::string> run(const SceneXml& scenes, const std::map<std::string, PackManifest>& modules,
+                                 const Sizes& sizes = {}) const;
 
 private:
     nlohmann::json inventory_;

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "rt/Error.h"
+#include "rt/URLLoader.h"
+#include "rt/URLRequest.h"
 #include "rt/UrlEncoding.h"
 #include "zkgamewrapper/ALSettings.h"
 
@@ -27,11 +29,16 @@ void ZKGameDataAPI::init(const std::string& gameId, const std::string& deviceId,
 void ZKGameDataAPI::logStat(int code, const std::string& data) {
     if (!initialised_) throw rt::Error("GameData API not initialized");
     std::string url = zkgamewrapper::ALSettings::getSetting(kHostSetting).value_or("") +
-                      "/api/logStat?game_id=" + rt::encodeURIComponent(gameId_) + "&device=" + rt::encodeURIComponent(deviceId_) +
+                      "/api/logStat?game_id=" + rt::encodeURIComponent(gameId_) +
+                      "&device=" + rt::encodeURIComponent(deviceId_) +
                       "&context=" + rt::encodeURIComponent(context_) + "&stat=" + std::to_string(code);
     if (!data.empty()) url += "&data=" + rt::encodeURIComponent(data);
-    // Sent by the network layer once it is in the build; failures without a callback are dropped.
-    requests_.push_back(std::move(url));
+    requests_.push_back(url);
+    // Without a service address (tests, a bare descriptor) the statistic stays unsent.
+    if (!zkgamewrapper::ALSettings::has(kHostSetting)) return;
+    // Failures without a caller's callback are dropped without a trace; the loader keeps itself
+    // alive until its last event.
+    rt::URLLoader::create()->load(rt::URLRequest(url));
 }
 
 void ZKGameDataAPI::reset() {

@@ -1,12 +1,14 @@
 #include "zkgamewrapper/ExtensionHandle.h"
 
+#include "rt/ExtensionRegistry.h"
 #include "rt/Runtime.h"
 
 namespace brindlecove::zkgamewrapper {
 
 std::shared_ptr<rt::ExtensionContext> ExtensionHandle::get() {
     auto* runtime = rt::Runtime::currentOrNull();
-    if (runtime != runtime_) {
+    // A new runtime, or an extension that went away (tests unregister theirs), opens afresh.
+    if (runtime != runtime_ || (context_ && !rt::ExtensionRegistry::has(id_))) {
         runtime_ = runtime;
         context_.reset();
         tried_ = false;

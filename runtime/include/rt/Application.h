@@ -35,7 +35,8 @@ public:
         std::string screenshot;
         std::string script;
         std::string title = "Larkspur Quest";
-        int width = 600, height = 1024;
+        int width = 600, height = 1024;         // the stage
+        int windowWidth = 0, windowHeight = 0;  // the first window (0: the stage's size)
         double frameRate = 30;
         bool manualClock = false;  // tests: drive with step(ms)
         uint64_t seed = 1;

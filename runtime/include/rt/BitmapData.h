@@ -44,7 +44,9 @@ public:
     /// Copies a region; with mergeAlpha the source is composited over, else it replaces.
     void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest,
                     bool mergeAlpha = false);
-    /// Draws a display object (with its subtree) or another picture through a matrix.
+    /// Draws a display object (its content and children, leaving out its own transform, colour,
+    /// filters and blend) or another picture through a matrix. `smoothing` applies to pictures;
+    /// bitmaps inside a display object keep their own setting.
     void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
               BlendMode* blend = nullptr, const Rectangle* clip = nullptr, bool smoothing = false);
     void draw(const BitmapData& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,

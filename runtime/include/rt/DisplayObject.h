@@ -74,8 +74,9 @@ public:
     /// Width and height of the bounds in the parent's space; setting them scales.
     double width() const;
     double height() const;
-    void setWidth(double w);
-    void setHeight(double h);
+    /// Overridden by types whose size is a box rather than a scale (text fields).
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
 
     /// Local transform (position, scale, rotation) as a matrix; setting it decomposes.
     Matrix matrix() const;
@@ -169,6 +170,8 @@ private:
     uint64_t ownRevision_ = 0;
     uint64_t id_;
     bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
+    std::weak_ptr<DisplayObject> maskOwner_;
+
 public:
     bool isMask() const { return isMask_; }
 };

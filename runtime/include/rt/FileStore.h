@@ -31,6 +31,9 @@ public:
     static bool readApp(std::string_view path, std::string& out);
     /// A "file://" address for an absolute path, encoded.
     static std::string fileURL(const std::string& absolutePath);
+    /// The runtime's address of a storage file ("app-storage:/name", encoded), which the module
+    /// loader and URLLoader accept.
+    static std::string storageAddress(std::string_view relativeName);
 };
 
 }  // namespace rt

@@ -2,14 +2,16 @@
 // recorded as commands, drawn with Cairo and hit-tested on the same paths.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "rt/BitmapData.h"
 #include "rt/Geometry.h"
+
+// Cairo's own typedefs, declared here so that users of the display list need no Cairo header.
+typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace rt {
 

@@ -7,6 +7,18 @@
 //   loader->load("game.mod");               // relative names resolve in the application folder
 //
 // Completion, progress and errors are dispatched on `info()` and never inside `load()`.
+//
+// Addresses: a relative name is in the application folder, "app-storage:/name" in the storage
+// folder (neither may leave its folder), "file:///path" and absolute paths are local files, and
+// http(s) addresses are fetched with rt::URLLoader. The kind comes from the first bytes, not the
+// name: a code module (ELF), a data module (zip) or a picture (PNG, JPEG, GIF, shown as a Bitmap).
+// Code runs only from the application folder; from anywhere else (the storage folder, the network,
+// bytes of no stated origin) it is refused with "securityError" and a log line naming the path.
+//
+// A code module runs in a scope of its own (rt/ModuleScope.h): errors its handlers raise arrive as
+// "uncaughtError" on `info()->uncaughtErrorEvents()`, and `unload()` ends its timers, listeners,
+// sounds, transfers and nested loads. Its code stays mapped for the rest of the process, so that
+// nothing the module made (strong or weak references, objects on the stack) outlives its code.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +92,9 @@ public:
 private:
     struct Impl;
     void registerWithParentScope();
-    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen);
+    void loadRemote(const std::string& url, const LoaderContext& context, uint64_t gen);
+    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen,
+                bool announced);
     bool startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
                    DisplayObjectPtr& document, double& frameRate, int& width, int& height);
     void fail(const std::string& type, const std::string& text, int errorID);

@@ -38,7 +38,7 @@ public:
 
 private:
     void load();
-    bool writeStore(std::string* error);
+    bool writeStore(bool makeFolder, std::string* error);
     std::string name_;
     std::string path_;
     std::shared_ptr<DynamicObject> data_;

@@ -1,6 +1,7 @@
 // A display object that shows and edits text, laid out with Pango in fonts found by name.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,8 @@ public:
     /// The box; unlike other display objects, setting width or height resizes the box, not the scale.
     double fieldWidth() const { return width_; }
     double fieldHeight() const { return height_; }
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
 
     bool multiline() const { return multiline_; }
     void setMultiline(bool v) { multiline_ = v; }

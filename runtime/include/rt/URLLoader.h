@@ -16,8 +16,9 @@ namespace net {
 struct Transfer;
 }
 
-/// http and https go through libcurl, pumped by the runtime's loop; "file:" addresses and relative
-/// paths (the application folder) go through the same events. Nothing is delivered inside `load`.
+/// http and https go through libcurl, pumped by the runtime's loop; "file:" addresses, "app:/" and
+/// relative paths (the application folder) and "app-storage:/" (the storage folder) go through the
+/// same events. Nothing is delivered inside `load`.
 /// Events: "open", "progress" (ProgressEvent), "httpStatus" (HTTPStatusEvent), then "complete", or
 /// "ioError" (refused, reset, timed out, HTTP >= 400) or "securityError" (another scheme, a refused
 /// certificate, a file outside the application and storage folders), both ErrorEvent.
@@ -34,8 +35,9 @@ public:
     URLLoaderDataFormat dataFormat() const { return format_; }
     void setDataFormat(URLLoaderDataFormat format) { format_ = format; }
 
-    /// Starts a transfer (an earlier one of this loader is cancelled). Raises rt::Error when the
-    /// runtime is missing; every other failure arrives as an event.
+    /// Starts a transfer (an earlier one of this loader is cancelled). The method is read in any
+    /// letter case. Raises rt::Error when the runtime is missing or the method is not an HTTP one;
+    /// every other failure arrives as an event.
     void load(const URLRequest& request);
     /// Cancels the transfer and detaches every listener.
     void close();

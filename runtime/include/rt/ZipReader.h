@@ -16,7 +16,7 @@ namespace rt {
 class ZipReader {
 public:
     /// Largest entry read whole; a bigger one (or a forged size) is refused, not allocated.
-    static constexpr size_t kMaxEntrySize = size_t{512} << 20;
+    static constexpr size_t kMaxEntrySize = size_t{128} << 20;
 
     /// Opens the archive and checks its directory; null and `error` when it is no readable zip
     /// (truncated, corrupt, not a zip at all).

@@ -79,8 +79,10 @@ Application::Application(Options options)
     stage_ = Stage::create(options_.width, options_.height);
     runtime_->setStage(stage_);
 
+    int windowW = options_.windowWidth > 0 ? options_.windowWidth : options_.width;
+    int windowH = options_.windowHeight > 0 ? options_.windowHeight : options_.height;
     if (!options_.headless) {
-        if (auto window = SdlBackend::create(options_.title, options_.width, options_.height)) {
+        if (auto window = SdlBackend::create(options_.title, windowW, windowH)) {
             backend_ = std::move(window);
         } else {
             logWarning("app", "no display: running headless");
@@ -88,7 +90,7 @@ Application::Application(Options options)
     }
     if (!backend_) {
         headless_ = true;
-        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+        backend_ = std::make_unique<HeadlessBackend>(windowW, windowH);
     }
     backend_->setTitle(options_.title);
     stage_->setScreenSize(backend_->screenWidth(), backend_->screenHeight());

@@ -52,7 +52,10 @@ DisplayObject::DisplayObject() : id_(nextId++) {
         "name", [this] { return Value(name_); }, [this](const Value& v) { setName(v.toString()); });
 }
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    // A mask whose object is gone is an ordinary object again.
+    if (mask_ && mask_->maskOwner_.expired()) mask_->isMask_ = false;
+}
 
 void DisplayObject::invalidate() {
     uint64_t r = nextRevision++;
@@ -95,11 +98,18 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     if (mask_ == mask) return;
     if (mask_) {
         mask_->isMask_ = false;
+        mask_->maskOwner_.reset();
         mask_->invalidate();
     }
     mask_ = std::move(mask);
     if (mask_) {
+        // One mask masks one object: taking it from another object leaves that one unmasked.
+        if (auto previous = mask_->maskOwner_.lock(); previous && previous.get() != this) {
+            previous->mask_.reset();
+            previous->invalidate();
+        }
         mask_->isMask_ = true;
+        mask_->maskOwner_ = std::static_pointer_cast<DisplayObject>(weak_from_this().lock());
         mask_->invalidate();
     }
     invalidate();

@@ -9,9 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "rt/ModuleScope.h"
-#include "rt/Runtime.h"
-
 namespace rt {
 namespace {
 
@@ -90,21 +87,12 @@ std::shared_ptr<CodeImage> CodeImage::open(const std::string& bytes, const std::
 }
 
 CodeImage::~CodeImage() {
-    void* handle = handle_;
-    int fd = fd_;
-    // The last holder may be an object of the module, whose destructor (module code) is still on
-    // the stack: the code is unmapped from the loop, where no module code runs. The descriptor is
-    // closed only then, so no other image takes this path while this one is mapped.
-    auto unmap = [handle, fd] {
-        if (handle) ::dlclose(handle);
-        if (fd >= 0) ::close(fd);
-    };
-    if (auto* rt = Runtime::currentOrNull()) {
-        ModuleScope::Enter outside(nullptr);
-        rt->post(unmap);
-    } else if (fd >= 0) {
-        ::close(fd);  // no loop runs any more: the code stays mapped until the process ends
-    }
+    // The code is retired, not unmapped: a weak reference to an object the module made (its
+    // control block and vtable are module code) can outlive every strong one, and releasing it
+    // would jump into unmapped code. So the handle is kept for the life of the process; each load
+    // costs its mapping, and nothing of a retired module runs again (its scope is stopped).
+    // A later image may get this descriptor's number: open() moves it off a known path.
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace rt

@@ -9,8 +9,8 @@
 namespace rt {
 
 /// One mapping of a module's code. Each open gives a separate image (its own statics), because
-/// each in-memory file is a file of its own and modules carry no SONAME. The image is unmapped
-/// (from the loop) after the last shared_ptr to it goes.
+/// each in-memory file is a file of its own and modules carry no SONAME. When the last shared_ptr
+/// goes the image is retired but stays mapped (see the destructor).
 class CodeImage {
 public:
     /// Maps the bytes and checks the module's descriptor; null and `error` on failure.

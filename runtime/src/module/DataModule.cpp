@@ -24,13 +24,23 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
     if (!manifest) return nullptr;
     std::unique_ptr<DataModule> module(new DataModule());
     module->manifest_ = std::move(*manifest);
-    // Files shared by several entries are read once.
+    // Files shared by several entries are read once; the whole is bounded so that a hostile
+    // archive cannot make us hold more than any pack of ours needs.
+    constexpr size_t kMaxModuleBytes = size_t{1} << 30;
+    size_t total = 0;
     std::map<std::string, std::shared_ptr<const std::string>> byFile;
     for (const auto& entry : module->manifest_.entries) {
         auto& slot = byFile[entry.file];
         if (!slot) {
             auto data = std::make_shared<std::string>();
             if (!zip->read(entry.file, *data, error)) return nullptr;
+            total += data->size();
+            if (total > kMaxModuleBytes) {
+                if (error)
+                    *error =
+                        "the entries together are larger than " + std::to_string(kMaxModuleBytes) + " bytes";
+                return nullptr;
+            }
             slot = std::move(data);
         }
         module->bytes_.push_back(slot);

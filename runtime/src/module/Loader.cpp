@@ -15,6 +15,7 @@
 #include "rt/ModuleFormat.h"
 #include "rt/ModuleScope.h"
 #include "rt/Runtime.h"
+#include "rt/URLLoader.h"
 #include "rt/UncaughtErrorEvent.h"
 
 namespace rt {
@@ -172,18 +173,6 @@ bool isPicture(const std::string& b) {
     return b.size() >= 6 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0);
 }
 
-// Keeps the module's code mapped for as long as anything holds its document object.
-struct RetainedContent {
-    ModuleScopePtr scope;  // destroyed last
-    DisplayObjectPtr object;
-};
-
-DisplayObjectPtr retainCode(DisplayObjectPtr object, ModuleScopePtr scope) {
-    auto* raw = object.get();
-    auto holder = std::make_shared<RetainedContent>(RetainedContent{std::move(scope), std::move(object)});
-    return DisplayObjectPtr(holder, raw);
-}
-
 }  // namespace
 
 struct Loader::Impl {
@@ -191,7 +180,8 @@ struct Loader::Impl {
     bool loading = false;
     DisplayObjectPtr content;
     ModuleScopePtr scope;
-    ModuleScopePtr parentScope;  // the module that made this loader, if any
+    ModuleScopePtr parentScope;           // the module that made this loader, if any
+    std::shared_ptr<URLLoader> transfer;  // a remote load in flight
 };
 
 Loader::Loader() : info_(std::make_shared<LoaderInfo>()), impl_(std::make_unique<Impl>()) {
@@ -200,15 +190,20 @@ Loader::Loader() : info_(std::make_shared<LoaderInfo>()), impl_(std::make_unique
 }
 
 Loader::~Loader() {
-    if (impl_->scope) {
-        ModuleScope::Enter outside(nullptr);
-        impl_->scope->stop();
-    }
+    ModuleScope::Enter outside(nullptr);
+    if (impl_->scope) impl_->scope->stop();
+    if (impl_->transfer) impl_->transfer->close();
+    // As in unload(): the document goes from the loop, not from under a handler that may be running.
+    if (impl_->content)
+        if (auto* rt = Runtime::currentOrNull())
+            rt->post([content = std::move(impl_->content)]() mutable { content.reset(); });
 }
 
 void Loader::close() {
     ++impl_->generation;
     impl_->loading = false;
+    if (auto transfer = std::move(impl_->transfer)) transfer->close();
+    impl_->transfer.reset();
 }
 
 void Loader::load(const std::string& url, const LoaderContext& context) {
@@ -232,8 +227,7 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
             return;
         }
         if (where.place == Place::Remote) {
-            logError(kTag, "cannot load \"" + url + "\": remote modules and pictures are not supported here");
-            self->fail(ErrorEvent::IO_ERROR, "Error #2032: Stream Error. URL: " + url, errors::kIOError);
+            self->loadRemote(url, context, gen);
             return;
         }
         std::string bytes, why;
@@ -242,14 +236,58 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
             self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + url, kNotFound);
             return;
         }
-        self->finish(std::move(bytes), context, where.path.string(), gen);
+        self->finish(std::move(bytes), context, where.path.string(), gen, false);
     });
+}
+
+void Loader::loadRemote(const std::string& url, const LoaderContext& context, uint64_t gen) {
+    auto transfer = URLLoader::create(URLLoaderDataFormat::Binary);
+    impl_->transfer = transfer;
+    std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
+    std::weak_ptr<URLLoader> weakTransfer = transfer;
+    auto live = [weak, gen]() -> std::shared_ptr<Loader> {
+        auto self = weak.lock();
+        return self && !self->stale(gen) ? self : nullptr;
+    };
+    transfer->addEventListener(Event::OPEN, [live](Event&) {
+        if (auto self = live()) self->info_->dispatchEvent(Event::OPEN);
+    });
+    transfer->addEventListener(ProgressEvent::PROGRESS, [live](Event& e) {
+        auto self = live();
+        if (!self) return;
+        auto& p = static_cast<ProgressEvent&>(e);
+        self->info_->bytesLoaded_ = p.bytesLoaded;
+        self->info_->bytesTotal_ = p.bytesTotal;
+        ProgressEvent progress(ProgressEvent::PROGRESS, p.bytesLoaded, p.bytesTotal);
+        self->info_->dispatchEvent(progress);
+    });
+    transfer->addEventListener(Event::COMPLETE, [live, weakTransfer, context, gen](Event&) {
+        auto self = live();
+        auto t = weakTransfer.lock();
+        if (!self || !t) return;
+        std::string bytes = t->bytes();
+        self->impl_->transfer.reset();
+        // Remote bytes have no origin in the application folder: code among them is refused.
+        self->finish(std::move(bytes), context, std::string(), gen, true);
+    });
+    auto onError = [live, url](Event& e) {
+        auto self = live();
+        if (!self) return;
+        self->impl_->transfer.reset();
+        auto* err = dynamic_cast<ErrorEvent*>(&e);
+        std::string text = err ? err->text : e.type();
+        logError(kTag, "cannot load \"" + url + "\": " + text);
+        self->fail(e.type(), text, err ? err->errorID : errors::kIOError);
+    };
+    transfer->addEventListener(ErrorEvent::IO_ERROR, onError);
+    transfer->addEventListener(ErrorEvent::SECURITY_ERROR, onError);
+    transfer->load(URLRequest(url));
 }
 
 void Loader::loadBytes(std::string bytes, const LoaderContext& context, const std::string& origin) {
     if (impl_->content) unload();
     close();
-    if (info_->url_.empty()) info_->url_ = origin;
+    info_->url_ = origin;
     uint64_t gen = impl_->generation;
     impl_->loading = true;
     std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
@@ -266,7 +304,7 @@ void Loader::loadBytes(std::string bytes, const LoaderContext& context, const st
     Runtime::current().post([weak, gen, shared, context, originPath] {
         auto self = weak.lock();
         if (!self || self->impl_->generation != gen) return;
-        self->finish(std::move(*shared), context, originPath, gen);
+        self->finish(std::move(*shared), context, originPath, gen, false);
     });
 }
 
@@ -274,7 +312,7 @@ void Loader::registerWithParentScope() {
     auto parent = impl_->parentScope;
     if (!parent || impl_->scope) return;
     std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
-    parent->addStopHook([weak] {
+    parent->addStopHook(std::weak_ptr<const void>(weak), [weak] {
         if (auto self = weak.lock()) {
             self->close();
             self->unload();
@@ -292,17 +330,19 @@ void Loader::fail(const std::string& type, const std::string& text, int errorID)
 bool Loader::stale(uint64_t gen) const { return impl_->generation != gen; }
 
 void Loader::finish(std::string bytes, const LoaderContext& context, const std::string& originPath,
-                    uint64_t gen) {
+                    uint64_t gen, bool announced) {
     auto keep = shared_from_this();
     const std::string& url = info_->url_;
-    info_->bytesTotal_ = static_cast<double>(bytes.size());
-    info_->bytesLoaded_ = 0;
-    info_->dispatchEvent(Event::OPEN);
-    if (stale(gen)) return;
-    info_->bytesLoaded_ = info_->bytesTotal_;
-    ProgressEvent progress(ProgressEvent::PROGRESS, info_->bytesLoaded_, info_->bytesTotal_);
-    info_->dispatchEvent(progress);
-    if (stale(gen)) return;
+    if (!announced) {
+        info_->bytesTotal_ = static_cast<double>(bytes.size());
+        info_->bytesLoaded_ = 0;
+        info_->dispatchEvent(Event::OPEN);
+        if (stale(gen)) return;
+        info_->bytesLoaded_ = info_->bytesTotal_;
+        ProgressEvent progress(ProgressEvent::PROGRESS, info_->bytesLoaded_, info_->bytesTotal_);
+        info_->dispatchEvent(progress);
+        if (stale(gen)) return;
+    }
 
     auto kind = moduleKindOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     DomainPtr domain =
@@ -314,8 +354,8 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         std::string why;
         if (originPath.empty() || !codeAllowedFrom(originPath, &why)) {
             if (originPath.empty()) why = "code of unknown origin is not loaded";
-            logError(kTag,
-                     "refused to run code from \"" + (originPath.empty() ? url : originPath) + "\": " + why);
+            std::string from = !originPath.empty() ? originPath : !url.empty() ? url : std::string("memory");
+            logError(kTag, "refused to run code from \"" + from + "\": " + why);
             fail(ErrorEvent::SECURITY_ERROR,
                  "Error #2048: Security sandbox violation: " + url + " (" + why + ")",
                  errors::kSecurityError);
@@ -359,7 +399,7 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
     info_->frameRate_ = frameRate;
     info_->width_ = width;
     info_->height_ = height;
-    impl_->content = impl_->scope ? retainCode(document, impl_->scope) : document;
+    impl_->content = document;
     info_->content_ = impl_->content;
     impl_->loading = false;
     // Under the loader before "init", so a module on the stage has had "addedToStage" by then.
@@ -431,8 +471,7 @@ bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const 
 }
 
 void Loader::unload() {
-    ++impl_->generation;
-    impl_->loading = false;
+    close();
     ModuleScope::Enter outside(nullptr);
     if (impl_->scope) impl_->scope->stop();
     auto content = std::move(impl_->content);

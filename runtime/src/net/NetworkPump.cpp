@@ -106,6 +106,7 @@ std::shared_ptr<NetworkPump> NetworkPump::forCurrent(bool create) {
     auto& map = pumps();
     if (auto existing = map[runtime].lock()) return existing;
     if (!create) return nullptr;
+    std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
     auto pump = std::make_shared<NetworkPump>(*runtime);
     // The hook owns the pump: both end with the runtime.
     runtime->addPumpHook([pump] { pump->pump(); });
@@ -146,12 +147,18 @@ std::shared_ptr<net::Transfer> NetworkPump::start(const std::shared_ptr<URLLoade
         }
         t->shownUrl = shown(t->url);
         setUpHttp(*t, request);
+    } else if (scheme == "app" || scheme == "app-storage") {
+        // The runtime's own address forms: "app:/name" (application folder), "app-storage:/name".
+        t->shownUrl = shown(t->url);
+        std::string rest = request.url.substr(scheme.size() + 1);
+        while (rest.starts_with("/")) rest.erase(0, 1);
+        setUpFile(*t, rest, scheme == "app" ? runtime_.applicationDir() : runtime_.storageDir());
     } else if (scheme == "file") {
         t->shownUrl = shown(t->url);
-        setUpFile(*t, request.url, false);
+        setUpFile(*t, request.url, {});
     } else if (scheme.empty() && !request.url.empty() && request.url.find("://") == std::string::npos) {
         t->shownUrl = shown(t->url);
-        setUpFile(*t, request.url, true);
+        setUpFile(*t, request.url, runtime_.applicationDir());
     } else {
         t->shownUrl = scheme.empty() ? std::string("(malformed address)") : scheme + ":";
         t->kind = net::Kind::Refused;
@@ -220,15 +227,14 @@ void NetworkPump::setUpHttp(net::Transfer& t, const URLRequest& request) {
     curl_multi_add_handle(multi_, e);
 }
 
-void NetworkPump::setUpFile(net::Transfer& t, const std::string& url, bool relative) {
+void NetworkPump::setUpFile(net::Transfer& t, const std::string& url, const std::string& folder) {
     t.kind = net::Kind::File;
     t.done = true;
     std::string path = url.substr(0, url.find_first_of("?#"));
-    if (relative) {
-        t.filePath = FileStore::confine(runtime_.applicationDir(), decodeLoose(path));
+    if (!folder.empty()) {
+        t.filePath = FileStore::confine(folder, decodeLoose(path));
         if (t.filePath.empty())
-            t.refusal =
-                "Error #2048: Security sandbox violation: " + t.shownUrl + " leaves the application folder.";
+            t.refusal = "Error #2048: Security sandbox violation: " + t.shownUrl + " leaves its folder.";
         return;
     }
     std::string rest = path.substr(5);  // after "file:"

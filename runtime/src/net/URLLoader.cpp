@@ -1,7 +1,12 @@
 // URLLoader: starts and cancels transfers of the runtime's network pump.
 #include "rt/URLLoader.h"
 
+#include <cctype>
+#include <set>
+
 #include "NetworkPump.h"
+#include "rt/Error.h"
+#include "rt/ModuleScope.h"
 
 namespace rt {
 
@@ -13,7 +18,12 @@ URLLoader::URLLoader(URLLoaderDataFormat format) : format_(format) {}
 
 URLLoader::~URLLoader() = default;
 
-void URLLoader::load(const URLRequest& request) {
+void URLLoader::load(const URLRequest& original) {
+    URLRequest request = original;
+    for (auto& c : request.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const std::set<std::string> kMethods = {"GET", "POST", "PUT", "DELETE", "HEAD", "OPTIONS"};
+    if (!kMethods.count(request.method))
+        throw Error("unknown request method: " + original.method, errors::kArgumentError, "ArgumentError");
     auto pump = NetworkPump::forCurrent(true);
     if (auto previous = transfer_.lock()) pump->cancel(previous);
     data_ = Value();
@@ -22,6 +32,13 @@ void URLLoader::load(const URLRequest& request) {
     status_ = 0;
     auto self = std::static_pointer_cast<URLLoader>(shared_from_this());
     transfer_ = pump->start(self, request);
+    // A transfer that a loaded module starts is cancelled when the module is unloaded.
+    if (auto scope = ModuleScope::current()) {
+        std::weak_ptr<URLLoader> weak = self;
+        scope->addStopHook(std::weak_ptr<const void>(weak), [weak] {
+            if (auto loader = weak.lock()) loader->close();
+        });
+    }
 }
 
 void URLLoader::close() {

@@ -125,11 +125,13 @@ SharedObject::SharedObject(std::string name, std::string path)
 }
 
 SharedObject::~SharedObject() {
-    // Like the original runtime, what was set but not flushed is written when the store goes away.
-    if (!cleared_ && toJson(Value(data_)) != written_) {
-        std::string error;
-        if (!writeStore(&error)) logError("storage", "store " + name_ + " not saved: " + error);
-    }
+    // Like the original runtime, what was set but not flushed is written when the store goes away;
+    // a folder that is already gone (a finished test, an uninstall) is not made again.
+    if (cleared_ || toJson(Value(data_)) == written_) return;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(path_).parent_path(), ec)) return;
+    std::string error;
+    if (!writeStore(false, &error)) logError("storage", "store " + name_ + " not saved: " + error);
 }
 
 void SharedObject::load() {
@@ -165,10 +167,10 @@ void SharedObject::load() {
                             "); set aside as " + fs::path(aside).filename().string() + " and read as empty");
 }
 
-bool SharedObject::writeStore(std::string* error) {
+bool SharedObject::writeStore(bool makeFolder, std::string* error) {
     std::string text = toJson(Value(data_));
     std::error_code ec;
-    fs::create_directories(fs::path(path_).parent_path(), ec);
+    if (makeFolder) fs::create_directories(fs::path(path_).parent_path(), ec);
     if (!writeFileAtomic(path_, text, error)) return false;
     written_ = std::move(text);
     return true;
@@ -178,7 +180,7 @@ std::string SharedObject::flush(int minDiskSpace) {
     (void)minDiskSpace;  // no quota on this platform: every size is allowed at once
     cleared_ = false;
     std::string error;
-    if (!writeStore(&error)) {
+    if (!writeStore(true, &error)) {
         logError("storage", "store " + name_ + " not flushed: " + error);
         return "error: " + error;
     }

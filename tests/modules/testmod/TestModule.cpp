@@ -58,8 +58,13 @@ private:
     int stageEvents_ = 0;
 };
 
+// A C++ static: each mapping of the module has its own, so every fresh image counts from one.
+int g_registrations = 0;
+
 void registerClasses(rt::ApplicationDomain& domain) {
+    ++g_registrations;
     auto counter = std::make_shared<rt::ClassObject>("com.test.Counter");
+    counter->declareField("imageRegistrations", g_registrations);
     counter->declareField("count", 0);
     counter->declareField("ticks", 0);
     counter->declareField("label", "");

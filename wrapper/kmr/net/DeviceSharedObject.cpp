@@ -8,6 +8,8 @@
 #include "rt/Log.h"
 #include "rt/Runtime.h"
 #include "rt/SharedObject.h"
+#include "rt/URLLoader.h"
+#include "rt/URLRequest.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 
@@ -84,27 +86,69 @@ void DeviceSharedObject::fetch() {
         dsoOffline();
         return;
     }
-    logRequest("GET", "/");
-    // The device-store service is reached once the network layer is in the build; until then
-    // the fetch ends by its time-out.
+    send(rt::URLRequest::GET, "/", std::nullopt);
 }
 
-void DeviceSharedObject::logRequest(const std::string& method, const std::string& path) const {
-    auto host = brindlecove::zkgamewrapper::ALSettings::getSetting("dsoHost").value_or("");
+void DeviceSharedObject::send(const std::string& method, const std::string& path,
+                              const std::optional<std::string>& body) {
+    auto host = brindlecove::zkgamewrapper::ALSettings::getSetting(kHostSetting).value_or("");
+    rt::URLRequest request(host + path);
+    request.method = method;
+    request.requestHeaders = {{"dso-kudi", kudi_}, {"dso-package", packageName_}, {"dso-ctx", context_}};
+    if (body) request.setData(*body);
+    logRequest(request);
+    if (host.empty()) {
+        // Without a service address nothing is sent; a fetch then ends by its time-out.
+        rt::logWarning("DeviceSharedObject", "no device-store host is set; the request is not sent");
+        return;
+    }
+    auto loader = rt::URLLoader::create();
+    std::weak_ptr<DeviceSharedObject> weak = std::static_pointer_cast<DeviceSharedObject>(shared_from_this());
+    std::weak_ptr<rt::URLLoader> weakLoader = loader;
+    loader->addEventListener(rt::Event::COMPLETE, [weak, weakLoader](rt::Event&) {
+        auto self = weak.lock();
+        auto l = weakLoader.lock();
+        if (self && l) self->handleReply(l->data().toString());
+    });
+    for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
+        loader->addEventListener(type, [weak, type](rt::Event& e) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
+            std::string text = error ? error->text : e.type();
+            DebugLog::textDebug(std::string(type) == rt::ErrorEvent::IO_ERROR
+                                    ? "DSO: IO Error event:" + text
+                                    : "DSO: Security Error event:" + text);
+            self->dsoOffline();
+        });
+    }
+    loader->load(request);
+}
+
+void DeviceSharedObject::transmit() {
+    auto record = data();
+    auto body = std::make_shared<rt::DynamicObject>();
+    for (auto& name : record->dynamicNames()) {
+        // Server-owned keys ("s." and "s:") are never sent back.
+        if (name.size() >= 2 && name[0] == 's' && (name[1] == '.' || name[1] == ':')) continue;
+        body->set(name, record->get(name));
+    }
+    send(rt::URLRequest::POST, "/", rt::toJson(rt::Value(body)));
+}
+
+void DeviceSharedObject::logRequest(const rt::URLRequest& request) const {
     DebugLog::textDebug("|-----------------------");
     DebugLog::textDebug("| DUMPING DSO REQUEST");
     DebugLog::textDebug("|-----------------------");
-    DebugLog::textDebug("| URI:     " + host + path);
-    DebugLog::textDebug("| Method:  " + method);
-    DebugLog::textDebug("| Headers: (3 total)");
-    DebugLog::textDebug("|          dso-kudi: " + kudi_);
-    DebugLog::textDebug("|          dso-package: " + packageName_);
-    DebugLog::textDebug("|          dso-ctx: " + context_);
+    DebugLog::textDebug("| URI:     " + request.url);
+    DebugLog::textDebug("| Method:  " + request.method);
+    DebugLog::textDebug("| Headers: (" + std::to_string(request.requestHeaders.size()) + " total)");
+    for (auto& h : request.requestHeaders) DebugLog::textDebug("|          " + h.name + ": " + h.value);
     DebugLog::textDebug("|-----------------------");
 }
 
 std::string DeviceSharedObject::flush(int minDiskSpace) {
-    logRequest("POST", "/");
+    transmit();
     if (!local_) return "error: no local record";
     return local_->flush(minDiskSpace);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "rt/EventDispatcher.h"
@@ -10,6 +11,7 @@
 namespace rt {
 class SharedObject;
 class Timer;
+class URLRequest;
 }  // namespace rt
 
 namespace kmr::net {
@@ -24,6 +26,8 @@ public:
     static constexpr const char* EVENT_SYNCED = "dso_synced";
     static constexpr const char* EVENT_OFFLINE = "dso_offline";
     static constexpr double kTimeoutMs = 20000;
+    /// The service's address (plain HTTP) is the descriptor's setting of this key.
+    static constexpr const char* kHostSetting = "dsoHost";
 
     /// Makes a store and makes it `instance`.
     static std::shared_ptr<DeviceSharedObject> prefetch(const std::string& kudi,
@@ -68,7 +72,10 @@ public:
 
 private:
     void fetch();
-    void logRequest(const std::string& method, const std::string& path) const;
+    void send(const std::string& method, const std::string& path, const std::optional<std::string>& body);
+    /// The whole record but the server-owned keys, as a POST of its JSON text.
+    void transmit();
+    void logRequest(const rt::URLRequest& request) const;
     static std::shared_ptr<DeviceSharedObject> instance_;
     std::string kudi_, packageName_, context_;
     bool synced_ = false;

@@ -1,7 +1,10 @@
 #include "zkgamewrapper/adservices/HualeAd.h"
 
 #include "rt/ExtensionContext.h"
+#include "rt/KeyboardEvent.h"
 #include "rt/Log.h"
+#include "rt/Runtime.h"
+#include "rt/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
@@ -10,13 +13,13 @@ namespace brindlecove::zkgamewrapper::adservices {
 
 std::shared_ptr<HualeAd> HualeAd::create() {
     auto provider = std::make_shared<HualeAd>();
+    provider->takeBackKey();
     IntersitialAdManager::includeAdProvider(provider);
     return provider;
 }
 
 HualeAd::HualeAd() : IntersitialAdBase("huale") {
     DebugLog::textDebug("Huale Ad System Created");
-    // Taking the back key for the SDK's quit comes with the controllers' key handling.
     ctx_ = openNetwork("com.huale.ane");
 }
 
@@ -24,6 +27,29 @@ void HualeAd::showAd(const std::string& location) {
     DebugLog::textDebug("Showing HualeAd.");
     IntersitialAdBase::showAd(location);
     if (ctx_) ctx_->call("showAd", {2, 102});
+}
+
+HualeAd::~HualeAd() {
+    if (auto stage = stage_.lock()) stage->removeListenersOf(this);
+}
+
+void HualeAd::takeBackKey() {
+    auto* runtime = rt::Runtime::currentOrNull();
+    auto stage = runtime ? runtime->stage() : nullptr;
+    if (!stage) return;
+    stage_ = stage;
+    // Installed during the immediate start-up, before any controller listens: every back key ends
+    // here and in the SDK's quit.
+    std::weak_ptr<HualeAd> weak = std::static_pointer_cast<HualeAd>(shared_from_this());
+    stage->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "onKeyDown"),
+                            [weak](rt::Event& e) {
+                                auto self = weak.lock();
+                                auto* key = dynamic_cast<rt::KeyboardEvent*>(&e);
+                                if (!self || !key || !key->isBackKey()) return;
+                                e.preventDefault();
+                                e.stopImmediatePropagation();
+                                self->callNetwork(self->ctx_, "quit");
+                            });
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

@@ -1,9 +1,13 @@
-// Interstitial adverts of Huale, network name "huale".
+// Interstitial adverts of Huale, network name "huale"; while it exists it takes every back key.
 #pragma once
 
 #include <memory>
 
 #include "zkgamewrapper/adservices/IntersitialAdBase.h"
+
+namespace rt {
+class Stage;
+}
 
 namespace brindlecove::zkgamewrapper::adservices {
 
@@ -12,10 +16,13 @@ public:
     /// Sets the provider up and registers it; raises rt::Error when its network cannot start.
     static std::shared_ptr<HualeAd> create();
     HualeAd();
+    ~HualeAd() override;
     void showAd(const std::string& location) override;
 
 private:
+    void takeBackKey();
     std::shared_ptr<rt::ExtensionContext> ctx_;
+    std::weak_ptr<rt::Stage> stage_;
 };
 
 }  // namespace brindlecove::zkgamewrapper::adservices

@@ -6,6 +6,8 @@
 
 #include "kmr/kudi/KUDI.h"
 #include "rt/Runtime.h"
+#include "rt/URLLoader.h"
+#include "rt/URLRequest.h"
 #include "rt/UrlEncoding.h"
 #include "rt/Value.h"
 #include "zkgamewrapper/ALSettings.h"
@@ -29,6 +31,16 @@ IntersitialAdManager::IntersitialAdManager() {
                       "&p=" + rt::encodeURIComponent(ALSettings::applicationId()) +
                       "&d=" + rt::encodeURIComponent(kmr::kudi::KUDI::getKUDI());
     DebugLog::textDebug("ad provider request:" + weightsRequest_);
+    if (ALSettings::has(kHostSetting)) {
+        // The one weights request of the run; choosing networks by the weights comes with the
+        // advert requests, so the reply is only logged here.
+        auto loader = rt::URLLoader::create();
+        std::weak_ptr<rt::URLLoader> weak = loader;
+        loader->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
+            if (auto l = weak.lock()) DebugLog::textDebug("Ad Network jsonReady." + l->data().toString());
+        });
+        loader->load(rt::URLRequest(weightsRequest_));
+    }
     if (auto ask = ALSettings::getSetting("ask")) adSkipCount_ = rt::parseNumber(*ask);
     if (ALSettings::is("qui", "true") && adSkipCount_ == 0) adSkipCount_ = 1;
 }

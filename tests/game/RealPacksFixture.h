@@ -1,0 +1,38 @@
+// A fresh module state whose runtime's application folder is the built one, so the real packs load.
+#pragma once
+
+#include "GameFixture.h"
+#include "core/AssetLibrary.h"
+#include "core/GameState.h"
+#include "rt/URLLoader.h"
+
+namespace gametest {
+
+class RealPacksFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        storage_ = makeTempDir();
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
+        resetModuleState();
+        wrenfold::core::AssetLibrary::reset();
+        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
+            logLines_.push_back(std::string(tag) + ": " + std::string(message));
+        });
+        wrenfold::core::GameState::set("gameName", "larkspurquest");
+    }
+    void TearDown() override {
+        wrenfold::core::AssetLibrary::reset();
+        GameFixture::TearDown();
+    }
+    // Runs the loop until `done` holds; bounded, never sleeps.
+    template <typename F>
+    void runUntil(F done) {
+        for (int i = 0; i < 4000 && !done(); ++i) {
+            rt::URLLoader::waitForNetwork(20);
+            runtime_->advance(10);
+        }
+    }
+};
+
+}  // namespace gametest
