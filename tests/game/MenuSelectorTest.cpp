@@ -4,6 +4,7 @@
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/SceneSelectorItem.h"
 #include "menu/SceneThumb.h"
+#include "rt/Bitmap.h"
 #include "rt/BitmapData.h"
 
 namespace {
@@ -89,6 +90,43 @@ TEST_F(LevelSelector, ReadyThumbnailsAreUsedAndMadeOnesRegisteredOnce) {
     manager->renderMenu("root");
     EXPECT_EQ(AssetLibrary::getBitmap("sceneThumb1"), made) << "the first drawing's card stays registered";
     EXPECT_TRUE(grid->sceneThumbArray().empty()) << "the old grid let its thumbs go";
+}
+
+TEST_F(LevelSelector, ASceneSelectorCutsThumbnailsFromTheScenePictures) {
+    auto scene = [](uint32_t colour) {
+        return std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(100, 50, false, colour));
+    };
+    AssetLibrary::registerDataArray("images", std::make_shared<rt::List>(rt::List{
+                                                  rt::Value(scene(0xFFFF0000)), rt::Value(scene(0xFF00FF00)),
+                                                  rt::Value(scene(0xFF0000FF))}));
+    auto ready = std::make_shared<rt::BitmapData>(10, 10, false, 0xFFFFFF00);
+    AssetLibrary::registerBitmap("images/thumb_2.png", ready);
+    wrenfold::core::DataXML::setText(R"(<brcGame><config/>
+        <imageSet><thumbArea x="80" y="10" width="40" height="20"/></imageSet>
+        <menu id="root"><item type="sceneSelector" hCount="3" vCount="1" width="320" height="100"/></menu></brcGame>)");
+    manager = wrenfold::menu::MenuScreenManager::create();
+    stage->addChild(manager);
+    GameState::set("highestSceneReached", 5);
+    manager->renderMenu("root");
+    auto grid =
+        std::dynamic_pointer_cast<SceneSelectorItem>(manager->currentMenu()->menuList().front()->myItem());
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->sceneThumbArray().size(), 3u) << "one per picture of the list";
+
+    auto area = grid->sceneThumbArray()[0]->myBitmapData();
+    ASSERT_EQ(area->width(), 40) << "the thumb area keeps its size";
+    EXPECT_EQ(area->getPixel32(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(area->getPixel32(35, 5), 0xFF000000u) << "beyond the picture stays black";
+    EXPECT_EQ(AssetLibrary::getBitmap("sceneThumb0"), area);
+
+    auto cut = grid->sceneThumbArray()[1]->myBitmapData();
+    // Fitted into twice the 100 by 100 cell (200 by 100), then the middle half of its width.
+    EXPECT_EQ(cut->width(), 100);
+    EXPECT_EQ(cut->height(), 100);
+    EXPECT_EQ(cut->getPixel32(50, 50), 0xFF00FF00u);
+
+    EXPECT_EQ(grid->sceneThumbArray()[2]->myBitmapData(), ready);
+    EXPECT_FALSE(AssetLibrary::has("sceneThumb2"));
 }
 
 TEST_F(LevelSelector, TheDefaultCutIsAHalfWindowMovedByItsOffset) {
