@@ -111,6 +111,14 @@ void Preloader::start() {
     GameState::set("nativeGameWidth", size.attr("nativeWidth"));
     GameState::set("nativeGameHeight", size.attr("nativeHeight"));
     GameState::set("menuAppend", "");
+    // Without a host that says where the game came from, the loading record of the module tells.
+    if (classLevel().loaderUrl.empty()) {
+        for (auto p = parent(); p; p = p->parent())
+            if (auto loader = std::dynamic_pointer_cast<rt::Loader>(p)) {
+                classLevel().loaderUrl = loader->info()->url();
+                break;
+            }
+    }
     calculateHosts();
 
     for (const auto& var : DataXML::presetGameVars().children("gameVar"))

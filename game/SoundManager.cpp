@@ -26,14 +26,8 @@ constexpr double kLoopFadeMs = 15000;
 constexpr double kLoopFadeTarget = 0.8;
 constexpr double kLoopUnfadedVolume = 0.2;
 
-rt::SoundPtr lookUp(const std::string& name) {
-    try {
-        return AssetLibrary::getSoundAsset(name);
-    } catch (const rt::Error& e) {
-        rt::logWarning(kTag, "\"" + name + "\" is not a sound: " + e.message());
-        return nullptr;
-    }
-}
+// A name holding another kind of asset raises, and the error reaches whoever ran the action.
+rt::SoundPtr lookUp(const std::string& name) { return AssetLibrary::getSoundAsset(name); }
 
 void stopChannel(const rt::SoundChannelPtr& channel) {
     if (channel) channel->stop();
@@ -45,6 +39,7 @@ std::shared_ptr<SoundManager> SoundManager::REFERENCE;
 struct SoundManager::Fade {
     int hook = -1;
     bool done = false;
+    uint64_t serial = 0;  // tells a finished fade from a newer one made at the same address
     ~Fade() {
         if (auto* runtime = rt::Runtime::currentOrNull(); runtime && hook >= 0)
             runtime->removeFrameHook(hook);
@@ -210,22 +205,25 @@ void SoundManager::startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr ch
     stopFade(slot);
     auto& runtime = rt::Runtime::current();
     double start = runtime.now();
+    static uint64_t nextSerial = 0;
     slot = std::make_unique<Fade>();
     Fade* fade = slot.get();
+    fade->serial = ++nextSerial;
+    uint64_t serial = fade->serial;
     std::unique_ptr<Fade>* owner = &slot;
     std::weak_ptr<SoundManager> weak = shared_from_this();
     std::weak_ptr<rt::SoundChannel> weakChannel = channel;
     // The hook lives exactly as long as the fade object; a finished fade is dropped from the loop
     // afterwards, since a hook cannot remove itself while it runs.
-    fade->hook = runtime.addFrameHook([weak, weakChannel, volume, target, ms, start, fade, owner] {
+    fade->hook = runtime.addFrameHook([weak, weakChannel, volume, target, ms, start, fade, owner, serial] {
         if (weak.expired() || fade->done) return;
         double t = std::min(1.0, (rt::Runtime::current().now() - start) / ms);
         *volume = target * t;
         if (auto ch = weakChannel.lock()) ch->setSoundTransform({.volume = *volume});
         if (t < 1) return;
         fade->done = true;
-        rt::Runtime::current().post([weak, fade, owner] {
-            if (auto self = weak.lock(); self && owner->get() == fade) owner->reset();
+        rt::Runtime::current().post([weak, owner, serial] {
+            if (auto self = weak.lock(); self && *owner && (*owner)->serial == serial) owner->reset();
         });
     });
 }

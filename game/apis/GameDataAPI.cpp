@@ -3,6 +3,7 @@
 #include "core/DataXML.h"
 #include "rt/Json.h"
 #include "rt/Log.h"
+#include "rt/Runtime.h"
 #include "rt/Object.h"
 #include "rt/URLLoader.h"
 #include "rt/URLRequest.h"
@@ -50,7 +51,8 @@ void GameDataAPI::subscribe(const std::string& gameId, const std::string& email,
     std::string base = baseAddress();
     if (base.empty()) {
         rt::logWarning(kTag, "no address for the subscription service; nothing sent");
-        fail(callback);
+        // Answers never arrive inside the call that asked.
+        rt::Runtime::current().post([callback] { fail(callback); });
         return;
     }
     std::string url = base + "subscribe?" + subscribeQuery(gameId, email, name, context);

@@ -282,14 +282,16 @@ void GameState::registerActions() {
 
 void GameState::loadPreviousGame() {
     auto slot = openSlot();
-    if (!slot) return;
-    auto data = slot->data();
-    for (const char* key : kSavedKeys) {
-        rt::Value v = data->get(key);
-        if (!v.isNullish()) set(key, v);
+    auto data = slot ? slot->data() : nullptr;
+    if (data) {
+        for (const char* key : kSavedKeys) {
+            rt::Value v = data->get(key);
+            if (!v.isNullish()) set(key, v);
+        }
     }
+    // Scores read 0 even when the slot cannot be opened, so menus never show "null".
     for (int n = 0; n < kScoreSlots; ++n) {
-        rt::Value v = data->get(scoreKey(n));
+        rt::Value v = data ? data->get(scoreKey(n)) : rt::Value();
         set(scoreKey(n), v.isNullish() ? rt::Value(0.0) : v);
     }
 }

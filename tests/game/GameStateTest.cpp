@@ -254,4 +254,13 @@ TEST_F(SavedProgress, ACorruptSlotIsReportedAndStartsFresh) {
     EXPECT_EQ(GameState::getNumber("highestSceneReached"), 2) << "saving works again after the corrupt file";
 }
 
+TEST_F(SavedProgress, ScoresReadZeroWhenTheSlotCannotBeOpened) {
+    // A game name the store refuses as a file name: no slot, but the scores still start at 0.
+    DataXML::setText("<brcGame><config><gameName name=\"../escape\"/></config></brcGame>");
+    GameState::init();
+    GameState::loadPreviousGame();
+    EXPECT_EQ(GameState::getText("scene0score"), "0");
+    EXPECT_EQ(GameState::getText("scene99score"), "0");
+}
+
 }  // namespace

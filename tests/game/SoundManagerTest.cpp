@@ -6,6 +6,8 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
+#include "rt/BitmapData.h"
+#include "rt/Error.h"
 #include "rt/SoundMixer.h"
 
 namespace {
@@ -144,6 +146,16 @@ TEST_F(SoundManagerTest, MusicSwitchOffSilencesNewStartsOnly) {
     EXPECT_DOUBLE_EQ(rt::SoundMixer::soundTransform().volume, 0);
     ActionManager::doAction("muteTest");
     EXPECT_DOUBLE_EQ(rt::SoundMixer::soundTransform().volume, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundManagerTest, ASoundNameHoldingAPictureIsAnErrorForTheCaller) {
+    AssetLibrary::registerBitmap("images/menu/panel.png", std::make_shared<rt::BitmapData>(2, 2));
+    EXPECT_THROW(ActionManager::doAction("playSound,images/menu/panel.png"), rt::Error);
+    EXPECT_EQ(rt::SoundMixer::activeChannels(), 0);
 }
 
 }  // namespace
