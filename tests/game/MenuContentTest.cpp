@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include "rt/BitmapData.h"
+#include "rt/Renderer.h"
 
 #include <regex>
 #include <set>
@@ -133,10 +136,17 @@ TEST_F(GameMenus, EveryMenuBuildsAndTheLevelSelectShowsEveryLevel) {
     loadPacks();
     beginFlow();
     ASSERT_EQ(shown(), "root");
+    // Each screen is also written out as a picture, for a person to look at.
+    std::string pictures = std::string(TEST_BINARY_DIR) + "/menus";
+    std::filesystem::create_directories(pictures);
+    rt::Renderer renderer;
     for (const auto& m : DataXML::root().children("menu")) {
         flow->menuManager()->renderMenu(m.attr("id"));
         EXPECT_EQ(shown(), m.attr("id"));
-        runtime_->advance(100);
+        runtime_->advance(1000);
+        rt::BitmapData frame(600, 1024, false, 0xFF000000);
+        renderer.render(*stage, frame);
+        EXPECT_TRUE(frame.savePNG(pictures + "/" + m.attr("id") + ".png"));
     }
     flow->menuManager()->renderMenu("levelSelect");
     std::shared_ptr<wrenfold::menu::HiddenObjectSceneSelectorItem> grid;
