@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameClasses.h"
-#include "GameFixture.h"
+#include "RealPacksFixture.h"
 #include "Main.h"
 #include "Preloader.h"
 #include "SoundManager.h"
@@ -24,15 +24,10 @@ using wrenfold::core::GameManager;
 
 // The module's own start-up wiring with the real packs: preloader menu, "continue", the packs, the
 // level flow and its title menu.
-class GameStart : public gametest::GameFixture {
+class GameStart : public gametest::RealPacksFixture {
 protected:
     void SetUp() override {
-        storage_ = gametest::makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
-        resetModuleState();
-        AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
+        RealPacksFixture::SetUp();
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);
         domain = rt::ApplicationDomain::create();
@@ -47,16 +42,7 @@ protected:
         wrenfold::SoundManager::REFERENCE = nullptr;
         stage.reset();
         runtime_->setStage(nullptr);
-        AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
-        GameFixture::TearDown();
-    }
-    template <typename F>
-    void runUntil(F done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            rt::URLLoader::waitForNetwork(20);
-            runtime_->advance(10);
-        }
+        RealPacksFixture::TearDown();
     }
 
     std::shared_ptr<rt::Stage> stage;

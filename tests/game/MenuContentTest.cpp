@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "GameFixture.h"
+#include "RealPacksFixture.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -30,15 +30,10 @@ using wrenfold::core::GameManager;
 using wrenfold::core::GameState;
 
 // The game's own menus (the compiled-in configuration) over the real packs.
-class GameMenus : public gametest::GameFixture {
+class GameMenus : public gametest::RealPacksFixture {
 protected:
     void SetUp() override {
-        storage_ = gametest::makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
-        resetModuleState();
-        AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
+        RealPacksFixture::SetUp();
         GameState::init();
         for (const auto& var : DataXML::presetGameVars().children("gameVar"))
             GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
@@ -52,16 +47,7 @@ protected:
         input.reset();
         stage.reset();
         runtime_->setStage(nullptr);
-        AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
-        GameFixture::TearDown();
-    }
-    template <typename F>
-    void runUntil(F done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            rt::URLLoader::waitForNetwork(20);
-            runtime_->advance(10);
-        }
+        RealPacksFixture::TearDown();
     }
     void loadPacks() {
         wrenfold::playerUnique::InitPreloaderAssets preloaderAssets;
