@@ -101,6 +101,25 @@ TEST_F(LevelFlow, SetSceneLoadsTheScenePackOnceThenShowsThePlayScreen) {
     EXPECT_EQ(GameState::getNumber("highestLevel"), 2);
 }
 
+TEST_F(LevelFlow, APlayScreenWaitsForItsPackWhateverIsTappedMeanwhile) {
+    GameState::set("currentMode", "interface_picture");
+    ActionManager::doAction("newGame;setScene,0;setScene,0");
+    EXPECT_EQ(shown(), "root") << "a second tap does not show the level before its pack";
+    ActionManager::doAction("setScene,1");
+    EXPECT_EQ(shown(), "root");
+    int screens = 0;
+    std::string last = shown();
+    runUntil([&] {
+        if (shown() != last) ++screens, last = shown();
+        return AssetLibrary::packPending() == false && shown() != "root";
+    });
+    runtime_->advance(100);
+    EXPECT_EQ(shown(), "interface_picture");
+    EXPECT_EQ(screens, 1) << "the play screen is drawn once, for the level asked for last";
+    EXPECT_EQ(GameState::getNumber("currentLevel"), 1);
+    EXPECT_EQ(flow->scenesLoaded(), (std::vector<std::string>{"0", "1"}));
+}
+
 TEST_F(LevelFlow, ALevelNumberBeyondTheOrderShowsWon) {
     GameState::set("highestSceneReached", 1);
     ActionManager::doAction("showSceneNum,3,interface_story");
