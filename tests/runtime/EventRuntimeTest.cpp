@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "rt/EventDispatcher.h"
+#include "rt/Log.h"
 #include "rt/Runtime.h"
 
 namespace {
@@ -21,11 +22,16 @@ TEST(EventTest, CaptureTargetBubbleOrderAndPriorities) {
     mid->parent = root;
     leaf->parent = mid;
     std::vector<std::string> seen;
-    root->addEventListener("tap", [&](rt::Event& e) { seen.push_back("root-capture"); }, true);
-    mid->addEventListener("tap", [&](rt::Event&) { seen.push_back("mid-capture"); }, true);
-    leaf->addEventListener("tap", [&](rt::Event&) { seen.push_back("leaf-low"); }, false, -1);
-    leaf->addEventListener("tap", [&](rt::Event&) { seen.push_back("leaf-high"); }, false, 5);
-    leaf->addEventListener("tap", [&](rt::Event&) { seen.push_back("leaf-second"); }, false, 5);
+    root->addEventListener(
+        "tap", [&](rt::Event& e) { seen.push_back("root-capture"); }, true);
+    mid->addEventListener(
+        "tap", [&](rt::Event&) { seen.push_back("mid-capture"); }, true);
+    leaf->addEventListener(
+        "tap", [&](rt::Event&) { seen.push_back("leaf-low"); }, false, -1);
+    leaf->addEventListener(
+        "tap", [&](rt::Event&) { seen.push_back("leaf-high"); }, false, 5);
+    leaf->addEventListener(
+        "tap", [&](rt::Event&) { seen.push_back("leaf-second"); }, false, 5);
     mid->addEventListener("tap", [&](rt::Event& e) {
         seen.push_back("mid-bubble");
         EXPECT_EQ(e.eventPhase(), rt::EventPhase::Bubbling);
@@ -35,8 +41,8 @@ TEST(EventTest, CaptureTargetBubbleOrderAndPriorities) {
     root->addEventListener("tap", [&](rt::Event&) { seen.push_back("root-bubble"); });
     rt::Event e("tap", true);
     leaf->dispatchEvent(e);
-    EXPECT_EQ(seen, (std::vector<std::string>{"root-capture", "mid-capture", "leaf-high", "leaf-second", "leaf-low",
-                                              "mid-bubble", "root-bubble"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"root-capture", "mid-capture", "leaf-high", "leaf-second",
+                                              "leaf-low", "mid-bubble", "root-bubble"}));
     seen.clear();
     rt::Event noBubble("tap", false);
     leaf->dispatchEvent(noBubble);
@@ -70,7 +76,8 @@ TEST(EventTest, SameKeyIsHeldOnceAndCanBeRemoved) {
     auto key = rt::listenerKey(&owner, "onTap");
     d->addEventListener("tap", key, [&](rt::Event&) { ++calls; });
     d->addEventListener("tap", key, [&](rt::Event&) { ++calls; });
-    d->addEventListener("tap", key, [&](rt::Event&) { calls += 100; }, true);  // other phase: its own entry
+    d->addEventListener(
+        "tap", key, [&](rt::Event&) { calls += 100; }, true);  // other phase: its own entry
     d->dispatchEvent("tap");
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(d->hasEventListener("tap"));
@@ -139,13 +146,75 @@ TEST(RuntimeTest, FramesRunAtTheFrameRateAndPostedWorkArrivesLater) {
 TEST(RuntimeTest, ErrorsInDispatchReachTheUncaughtHandlerAndTheLoopGoesOn) {
     rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
     std::vector<std::string> errors;
-    runtime.setUncaughtHandler([&](const std::exception& e, const std::string&) { errors.push_back(e.what()); });
+    runtime.setUncaughtHandler(
+        [&](const std::exception& e, const std::string&) { errors.push_back(e.what()); });
     runtime.setTimeout([] { throw rt::Error("boom", 1009); }, 10);
     bool later = false;
     runtime.setTimeout([&] { later = true; }, 20);
     runtime.advance(30);
     EXPECT_EQ(errors, std::vector<std::string>{"boom"});
     EXPECT_TRUE(later);
+}
+
+TEST(RuntimeTest, ATimerReArmingItselfAtZeroDelayCannotHoldTheClock) {
+    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .frameRate = 10});
+    std::vector<std::string> warnings;
+    int sink = rt::addLogSink([&](rt::LogLevel level, std::string_view tag, std::string_view) {
+        if (level == rt::LogLevel::Warning && tag == "runtime") warnings.emplace_back(tag);
+    });
+    int spins = 0;
+    std::function<void()> again = [&] {
+        ++spins;
+        runtime.setTimeout(again, 0);
+    };
+    runtime.setTimeout(again, 0);
+    bool later = false;
+    runtime.setTimeout([&] { later = true; }, 250);
+    auto d = std::make_shared<Node>();
+    int frames = 0;
+    d->addEventListener(rt::Event::ENTER_FRAME, [&](rt::Event&) { ++frames; });
+    runtime.advance(300);
+    rt::removeLogSink(sink);
+    EXPECT_DOUBLE_EQ(runtime.now(), 300);
+    EXPECT_EQ(frames, 4);  // 0, 100, 200, 300: the spinning timer does not starve frames
+    EXPECT_TRUE(later);
+    EXPECT_GE(spins, 1000);
+    EXPECT_FALSE(warnings.empty());
+}
+
+TEST(RuntimeTest, RuntimesMayBeDestroyedInAnyOrder) {
+    auto a = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
+    auto b = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
+    EXPECT_EQ(rt::Runtime::currentOrNull(), b.get());
+    a.reset();
+    EXPECT_EQ(rt::Runtime::currentOrNull(), b.get());
+    b.reset();
+    EXPECT_EQ(rt::Runtime::currentOrNull(), nullptr);
+}
+
+TEST(RuntimeTest, ATimerStopsOnTheRuntimeItStartedOnAndOutlivesIt) {
+    auto a = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
+    auto timer = rt::Timer::create(10, 0);
+    int ticks = 0;
+    timer->addEventListener(rt::TimerEvent::TIMER, [&](rt::Event&) { ++ticks; });
+    timer->start();
+    a->advance(10);
+    EXPECT_EQ(ticks, 1);
+    {
+        rt::Runtime b(rt::Runtime::Options{.manualClock = true});
+        timer->stop();  // b is current, but the interval is on a
+        a->advance(50);
+        EXPECT_EQ(ticks, 1);
+        timer->start();  // now on b
+    }
+    timer->stop();  // b is gone: nothing to clear, nothing to touch
+    EXPECT_FALSE(timer->running());
+    timer->start();  // on a again
+    auto* first = a.get();
+    timer.reset();  // the interval must not tick a destroyed timer
+    first->advance(50);
+    EXPECT_EQ(ticks, 1);
+    a.reset();
 }
 
 TEST(RuntimeTest, SeededRandomIsRepeatable) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +15,30 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Lowers a resource limit for one scope, so that a write or an open fails even for root.
+class Limit {
+public:
+    using Resource = decltype(RLIMIT_NOFILE);
+    Limit(Resource resource, rlim_t soft) : resource_(resource) {
+        ::getrlimit(resource_, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(resource_, &lowered);
+    }
+    ~Limit() {
+        ::setrlimit(resource_, &saved_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    Limit(const Limit&) = delete;
+    Limit& operator=(const Limit&) = delete;
+
+private:
+    Resource resource_;
+    rlimit saved_{};
+    void (*previousSignal_)(int) = nullptr;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -73,24 +100,65 @@ TEST_F(StoreTest, HalfWrittenTemporaryIsNeverRead) {
         ASSERT_EQ(so->flush(), "flushed");
         fs::path file = so->path();
         // A crash during the next write leaves only the temporary half written.
-        writeRaw(file.string() + ".tmp", R"({"player":"Bo)");
+        writeRaw(file.string() + ".tmp-Ab12Cd", R"({"player":"Bo)");
     }
     auto so = rt::SharedObject::getLocal("sel_name");
     EXPECT_EQ(so->data()->get("player").toString(), "Ann");
-    EXPECT_FALSE(fs::exists(so->path() + ".tmp"));
+    EXPECT_FALSE(fs::exists(so->path() + ".tmp-Ab12Cd"));
+}
+
+TEST_F(StoreTest, TheTemporaryNeverFollowsALinkNorClobbersAFileBeside) {
+    fs::path outside = dir_ / "outside.txt";
+    writeRaw(outside, "keep");
+    auto so = rt::SharedObject::getLocal("links");
+    fs::create_symlink(outside, so->path() + ".tmp");
+    writeRaw(storage() / "notes.tmp", "mine");
+    so->data()->set("k", 1);
+    ASSERT_EQ(so->flush(), "flushed");
+    ASSERT_TRUE(rt::FileStore::write("notes", "new"));
+    EXPECT_EQ(readRaw(outside), "keep");
+    EXPECT_EQ(readRaw(storage() / "notes.tmp"), "mine");
+    EXPECT_EQ(readRaw(so->path()), R"({"k":1})");
+    EXPECT_EQ(readRaw(storage() / "notes"), "new");
+    // Only the store and the two files of the fixture: no temporary is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(storage())) ++entries;
+    EXPECT_EQ(entries, 4);
 }
 
 TEST_F(StoreTest, FailedWriteKeepsTheEarlierFile) {
     auto so = rt::SharedObject::getLocal("progress");
     so->data()->set("level", 1);
     ASSERT_EQ(so->flush(), "flushed");
-    // The temporary cannot be made: a folder stands in its place.
-    fs::create_directories(so->path() + ".tmp");
+    // The temporary cannot be written in full: the file size limit stops it part way.
     so->data()->set("level", 2);
-    std::string status = so->flush();
+    std::string status;
+    {
+        Limit fileSize(RLIMIT_FSIZE, 4);
+        status = so->flush();
+    }
     EXPECT_EQ(status.rfind("error", 0), 0u) << status;
     EXPECT_EQ(readRaw(so->path()), R"({"level":1})");
-    fs::remove_all(so->path() + ".tmp");
+}
+
+TEST_F(StoreTest, AStoreWhoseFileCannotBeReadNeverWritesOverIt) {
+    const std::string saved = R"({"level":7,"hints":3})";
+    writeRaw(storage() / "slot.json", saved);
+    std::shared_ptr<rt::SharedObject> so;
+    {
+        // Every descriptor taken: the file exists but opening it fails.
+        int lowest = ::dup(0);
+        ::close(lowest);
+        Limit files(RLIMIT_NOFILE, static_cast<rlim_t>(lowest));
+        so = rt::SharedObject::getLocal("slot");
+    }
+    EXPECT_TRUE(so->data()->get("level").isUndefined());
+    so->data()->set("level", 1);
+    std::string status = so->flush();
+    EXPECT_EQ(status.rfind("error", 0), 0u) << status;
+    EXPECT_NE(logged_.find("slot"), std::string::npos);
+    so.reset();  // nor does the store going away
+    EXPECT_EQ(readRaw(storage() / "slot.json"), saved);
 }
 
 TEST_F(StoreTest, CorruptStoreIsSetAsideAndReadEmpty) {

@@ -171,7 +171,11 @@ private:
     UncaughtHandler uncaught_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
-    Runtime* previous_ = nullptr;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+
+public:
+    /// Expires when this runtime is destroyed: lets a holder of a `Runtime*` tell it is still there.
+    std::weak_ptr<int> lifeToken() const { return life_; }
 };
 
 /// Timer with delay and repeat count (0: forever), firing "timer" and, after the last, "timerComplete".
@@ -201,6 +205,9 @@ private:
     int repeatCount_;
     int currentCount_ = 0;
     int timerId_ = 0;
+    Runtime* runtime_ = nullptr;  // where the interval runs; valid while runtimeLife_ holds
+    std::weak_ptr<int> runtimeLife_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the interval ticks only while this Timer lives
 };
 
 }  // namespace rt

@@ -44,6 +44,7 @@ private:
     std::shared_ptr<DynamicObject> data_;
     std::string written_;  // JSON text last read or written, to tell whether anything changed
     bool cleared_ = false;
+    bool unreadable_ = false;  // the file exists but could not be read: never written over
 };
 
 /// Writes bytes to a file atomically: a temporary file beside it, fsync, rename. False on failure

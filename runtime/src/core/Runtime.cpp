@@ -1,12 +1,13 @@
 // The loop: timers in due order, frames at the frame rate, posted work from other threads.
 #include "rt/Runtime.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "rt/Error.h"
 #include "rt/Log.h"
@@ -15,10 +16,16 @@
 namespace rt {
 namespace {
 
-thread_local Runtime* g_current = nullptr;
+// Live runtimes in creation order; the newest is current. Any of them may be destroyed first.
+thread_local std::vector<Runtime*> g_live;
+
+// Due timers run at one instant before the clock moves on: a timer re-arming itself at zero
+// delay would otherwise hold the loop forever.
+constexpr int kMaxDuePerInstant = 1000;
 
 int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -61,26 +68,27 @@ Runtime::Runtime(Options options) : options_(std::move(options)), random_(option
     if (options_.applicationDir.empty()) options_.applicationDir = executableDir();
     frameRate_ = options_.frameRate > 0 ? options_.frameRate : 30;
     nextFrameAt_ = 0;
-    previous_ = g_current;
-    g_current = this;
+    g_live.push_back(this);
 }
 
 Runtime::~Runtime() {
     stage_.reset();
     scheduled_.clear();
-    if (g_current == this) g_current = previous_;
+    life_.reset();
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
 }
 
 Runtime& Runtime::current() {
-    if (!g_current) throw Error("no runtime is running", errors::kNullReference);
-    return *g_current;
+    if (g_live.empty()) throw Error("no runtime is running", errors::kNullReference);
+    return *g_live.back();
 }
 
-Runtime* Runtime::currentOrNull() { return g_current; }
+Runtime* Runtime::currentOrNull() { return g_live.empty() ? nullptr : g_live.back(); }
 
 int Runtime::setTimeout(std::function<void()> fn, double ms) {
     int id = nextTimerId_++;
-    scheduled_[id] = Scheduled{now() + std::max(0.0, ms), seq_++, id, 0, ModuleScope::bindCurrent(std::move(fn))};
+    scheduled_[id] =
+        Scheduled{now() + std::max(0.0, ms), seq_++, id, 0, ModuleScope::bindCurrent(std::move(fn))};
     if (auto scope = ModuleScope::current()) scope->trackTimer(id);
     return id;
 }
@@ -88,7 +96,8 @@ int Runtime::setTimeout(std::function<void()> fn, double ms) {
 int Runtime::setInterval(std::function<void()> fn, double ms) {
     int id = nextTimerId_++;
     double interval = std::max(1.0, ms);
-    scheduled_[id] = Scheduled{now() + interval, seq_++, id, interval, ModuleScope::bindCurrent(std::move(fn))};
+    scheduled_[id] =
+        Scheduled{now() + interval, seq_++, id, interval, ModuleScope::bindCurrent(std::move(fn))};
     if (auto scope = ModuleScope::current()) scope->trackTimer(id);
     return id;
 }
@@ -113,7 +122,8 @@ void Runtime::drainPosted() {
 bool Runtime::runNextDue(double limit) {
     const Scheduled* next = nullptr;
     for (auto& [id, s] : scheduled_)
-        if (s.due <= limit && (!next || s.due < next->due || (s.due == next->due && s.seq < next->seq))) next = &s;
+        if (s.due <= limit && (!next || s.due < next->due || (s.due == next->due && s.seq < next->seq)))
+            next = &s;
     if (!next) return false;
     int id = next->id;
     auto fn = next->fn;
@@ -191,7 +201,7 @@ double Runtime::pump() {
     drainPosted();
     double t = now();
     // Bounded so that a timer that re-arms itself at zero delay cannot starve the frame.
-    for (int i = 0; i < 1000 && runNextDue(t); ++i) drainPosted();
+    for (int i = 0; i < kMaxDuePerInstant && runNextDue(t); ++i) drainPosted();
     if (t >= nextFrameAt_) {
         double period = 1000.0 / frameRate_;
         nextFrameAt_ = std::max(nextFrameAt_ + period, t - period);
@@ -210,6 +220,8 @@ double Runtime::pump() {
 void Runtime::advance(double ms) {
     if (!manual_) throw Error("advance() needs the manual clock");
     double target = now() + std::max(0.0, ms);
+    double instant = -1;
+    int runAtInstant = 0;
     for (;;) {
         for (auto& [id, hook] : std::map<int, std::function<void()>>(pumpHooks_))
             if (pumpHooks_.count(id)) guard("pump", hook);
@@ -217,11 +229,21 @@ void Runtime::advance(double ms) {
         // The earliest of the next timer and the next frame, if within the target.
         double nextTimer = INFINITY;
         for (auto& [id, s] : scheduled_) nextTimer = std::min(nextTimer, s.due);
-        double nextEvent = std::min(nextTimer, nextFrameAt_);
+        // Past the cap, the timers due at this instant wait for the next frame to move the clock.
+        bool deferTimers = runAtInstant >= kMaxDuePerInstant && manual_->nowMs() == instant;
+        double nextEvent = deferTimers ? nextFrameAt_ : std::min(nextTimer, nextFrameAt_);
         if (nextEvent > target) break;
         manual_->set(std::max(manual_->nowMs(), nextEvent));
-        if (nextTimer <= nextFrameAt_) {
-            runNextDue(manual_->nowMs());
+        if (!deferTimers && nextTimer <= nextFrameAt_) {
+            double at = manual_->nowMs();
+            if (at != instant) {
+                instant = at;
+                runAtInstant = 0;
+            }
+            if (++runAtInstant == kMaxDuePerInstant)
+                logWarning("runtime", "stopped running timers after " + std::to_string(kMaxDuePerInstant) +
+                                          " at one instant; the rest wait for the next frame");
+            runNextDue(at);
         } else {
             nextFrameAt_ += 1000.0 / frameRate_;
             runFrame();
@@ -250,8 +272,8 @@ void Runtime::reportUncaught(const std::exception& error, const std::string& whe
         }
     }
     if (auto* e = dynamic_cast<const Error*>(&error))
-        logError("runtime", "uncaught " + e->name() + " #" + std::to_string(e->errorID()) + " in " + where + ": " +
-                                e->message());
+        logError("runtime", "uncaught " + e->name() + " #" + std::to_string(e->errorID()) + " in " + where +
+                                ": " + e->message());
     else
         logError("runtime", "uncaught error in " + where + ": " + error.what());
 }
@@ -262,21 +284,27 @@ std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
 
 Timer::Timer(double delayMs, int repeatCount) : delay_(delayMs), repeatCount_(repeatCount) {}
 
-Timer::~Timer() {
-    if (timerId_)
-        if (auto* rt = Runtime::currentOrNull()) rt->clearTimeout(timerId_);
-}
+Timer::~Timer() { stop(); }
 
 void Timer::start() {
     if (timerId_) return;
     auto& rt = Runtime::current();
-    timerId_ = rt.setInterval([this] { tick(); }, delay_);
+    runtime_ = &rt;
+    runtimeLife_ = rt.lifeToken();
+    std::weak_ptr<int> alive = alive_;
+    timerId_ = rt.setInterval(
+        [alive, this] {
+            if (alive.lock()) tick();
+        },
+        delay_);
 }
 
 void Timer::stop() {
     if (!timerId_) return;
-    if (auto* rt = Runtime::currentOrNull()) rt->clearTimeout(timerId_);
+    // The interval lives on the runtime it started on, which may no longer be current or alive.
+    if (!runtimeLife_.expired()) runtime_->clearTimeout(timerId_);
     timerId_ = 0;
+    runtime_ = nullptr;
 }
 
 void Timer::reset() {

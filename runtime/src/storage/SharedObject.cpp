@@ -2,9 +2,11 @@
 #include "rt/SharedObject.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,15 +40,35 @@ bool validName(const std::string& name) {
 
 std::string errnoText() { return std::strerror(errno); }
 
+// Temporaries are "<target>.tmp-" plus six characters from mkstemp.
+constexpr const char* kTempMarker = ".tmp-";
+
+// Temporaries an interrupted write left beside `path`: never read, the target is still the last good one.
+void removeStaleTemporaries(const std::string& path) {
+    std::error_code ec;
+    fs::path target(path);
+    std::string prefix = target.filename().string() + kTempMarker;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code ignored;
+        if (fs::symlink_status(it->path(), ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh, exclusive name beside the target: never a link planted there, never someone's own file.
+    std::string tmp = path + kTempMarker + "XXXXXX";
+    int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        if (error) *error = "cannot create " + tmp + ": " + errnoText();
+        if (error) *error = "cannot create a temporary beside " + path + ": " + errnoText();
         return false;
     }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fchmod(fd, 0644);
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -61,8 +83,11 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        if (error) *error = "sync failed: " + errnoText();
+    bool synced = ::fsync(fd) == 0;
+    std::string syncError = synced ? "" : errnoText();
+    bool closed = ::close(fd) == 0;  // closed whether or not the sync worked
+    if (!synced || !closed) {
+        if (error) *error = "sync failed: " + (synced ? errnoText() : syncError);
         ::unlink(tmp.c_str());
         return false;
     }
@@ -136,13 +161,15 @@ SharedObject::~SharedObject() {
 
 void SharedObject::load() {
     std::error_code ec;
-    // A temporary left by an interrupted write is never read: the store file is still the last good one.
-    if (fs::exists(path_ + ".tmp", ec)) fs::remove(path_ + ".tmp", ec);
+    removeStaleTemporaries(path_);
     written_ = "{}";
     if (!fs::exists(path_, ec)) return;
     std::string text;
     if (!readFile(path_, text)) {
-        logError("storage", "store " + name_ + " cannot be read; using an empty one");
+        // The save may well be intact: writing over it with an empty store would lose it.
+        unreadable_ = true;
+        logError("storage", "store " + name_ + " cannot be read (" + errnoText() +
+                                "); using an empty one that is never written over it");
         return;
     }
     std::string error;
@@ -168,6 +195,10 @@ void SharedObject::load() {
 }
 
 bool SharedObject::writeStore(bool makeFolder, std::string* error) {
+    if (unreadable_) {
+        if (error) *error = "the existing store file could not be read and is kept as it is";
+        return false;
+    }
     std::string text = toJson(Value(data_));
     std::error_code ec;
     if (makeFolder) fs::create_directories(fs::path(path_).parent_path(), ec);
@@ -191,6 +222,7 @@ void SharedObject::clear() {
     for (const auto& key : data_->dynamicNames()) data_->deleteProperty(key);
     std::error_code ec;
     fs::remove(path_, ec);
+    if (!fs::exists(path_, ec)) unreadable_ = false;  // nothing left to protect
     written_ = "{}";
     cleared_ = true;
 }
