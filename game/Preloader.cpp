@@ -188,8 +188,12 @@ void Preloader::drawMenu() {
     screen_ = wrenfold::menu::MenuScreenManager::create();
     baseLayer_->addChild(screen_);
     screen_->renderMenu("preloader");
-    if (DataXML::getConfig("overlayMenu").attr("enabled") == "true")
-        rt::logWarning(kTag, "the overlay menu is not available in this build");
+    rt::XmlNode overlay = DataXML::getConfig("overlayMenu");
+    if (overlay.attr("enabled") == "true") {
+        overlayMenu_ = wrenfold::menu::MenuScreenManager::create();
+        overlayLayer_->addChild(overlayMenu_);
+        overlayMenu_->renderMenu(overlay.attr("startingMenu"));
+    }
     if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
         rt::logWarning(kTag, "mouse emulation is not available in this build");
     sizeGame();

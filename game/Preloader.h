@@ -75,6 +75,8 @@ public:
     std::shared_ptr<rt::DisplayObject> main() const { return main_; }
     /// The manager that draws the menu "preloader".
     std::shared_ptr<wrenfold::menu::MenuScreenManager> screen() const;
+    /// The manager on the overlay layer, when the configuration asks for one.
+    std::shared_ptr<wrenfold::menu::MenuScreenManager> overlayMenu() const { return overlayMenu_; }
 
     /// Class-level settings that the host or the asset library provide.
     static void setPackLoader(PackLoader loader);
@@ -100,6 +102,7 @@ private:
     std::shared_ptr<rt::DisplayObjectContainer> baseLayer_;
     std::shared_ptr<rt::DisplayObjectContainer> overlayLayer_;
     std::shared_ptr<wrenfold::menu::MenuScreenManager> screen_;
+    std::shared_ptr<wrenfold::menu::MenuScreenManager> overlayMenu_;
     std::shared_ptr<rt::DisplayObject> messageView_;
     std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager> externalAPI_;
     std::shared_ptr<wrenfold::StatsManager> stats_;

@@ -271,7 +271,9 @@ void ZKGameWrapper::delayedStartup() {
     auto stage = this->stage();
 
     if (auto rat = ALSettings::getSetting("rat")) {
-        NativeComponent rate(NativeComponent::kRateBox);
+        // Kept for the life of the wrapper: the host counts the prompt's events later.
+        rateBox_ = std::make_shared<NativeComponent>(NativeComponent::kRateBox);
+        auto& rate = *rateBox_;
         if (rate.isSupported()) {
             textDebug("creating rate box");
             rate.call("create", {"", "Rate This Game",
@@ -322,7 +324,8 @@ void ZKGameWrapper::delayedStartup() {
     if (ALSettings::has("flr")) {
         try {
             useFlurry = true;
-            NativeComponent(NativeComponent::kFlurry).call("startSession", {*ALSettings::getSetting("flr")});
+            flurry_ = std::make_shared<NativeComponent>(NativeComponent::kFlurry);
+            flurry_->call("startSession", {*ALSettings::getSetting("flr")});
             textDebug("Flurry init complete.");
         } catch (const std::exception&) {
             textDebug("Problem setting up flurry.");
@@ -378,7 +381,8 @@ void ZKGameWrapper::delayedStartup() {
     if (auto ana = ALSettings::getSetting("ana")) {
         textDebug("Google-Analytics tracking code was found:" + rt::maskSecret(*ana));
         textDebug("Checking if its supported.");
-        NativeComponent analytics(NativeComponent::kGoogleAnalytics);
+        analytics_ = std::make_shared<NativeComponent>(NativeComponent::kGoogleAnalytics);
+        auto& analytics = *analytics_;
         if (analytics.isSupported()) {
             textDebug("Google-Analytics is supported.  Creating instance and logging GameLaunch.");
             trackingGame = true;
@@ -433,6 +437,8 @@ void ZKGameWrapper::chooseGameService() {
     if (ALSettings::has("lts")) {
         auto lootsie = std::make_shared<LootsieService>();
         host->gameServicesAPI = lootsie;
+        // Lootsie keeps running (its award timer too) even when another service takes over below.
+        lootsie_ = lootsie;
         lootsie->initialize();
     }
     if (ALSettings::has("goo")) host->gameServicesAPI = std::make_shared<GooglePlayGameService>();

@@ -16,6 +16,7 @@ class TextField;
 namespace brindlecove::zkgamewrapper {
 
 class NativeComponent;
+class IGameServicesAPI;
 
 /// Made once by the program and put on the stage; once there it reads the descriptor, shows
 /// "Loading...", starts the device store, picks the store context and the ad providers, and one
@@ -61,6 +62,8 @@ public:
     bool debugFieldExists() const { return debugFieldExists_; }
     const std::string& debugText() const { return debugText_; }
     bool debugFieldVisible() const { return debugFieldVisible_; }
+    /// The Lootsie service when `lts` started one (it runs on beside the service in use).
+    std::shared_ptr<IGameServicesAPI> lootsieService() const { return lootsie_; }
     /// A tap on the debug text: drops its first 500 characters, or empties and hides a shorter text.
     void tapDebugField();
     bool loadingTextShown() const { return loadingText_ != nullptr; }
@@ -100,6 +103,8 @@ private:
     int delayedTimer_ = 0;
     std::shared_ptr<NativeComponent> mobileServices_;
     std::shared_ptr<NativeComponent> dolby_;
+    std::shared_ptr<NativeComponent> rateBox_, flurry_, analytics_;
+    std::shared_ptr<IGameServicesAPI> lootsie_;
 };
 
 }  // namespace brindlecove::zkgamewrapper

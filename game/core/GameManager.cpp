@@ -197,25 +197,31 @@ void GameManager::setScene(double num) {
 
 void GameManager::showScene(const std::string& sceneName, const std::string& menuName) {
     menuLevelToShow_ = menuName;
+    requestedScene_ = sceneName;
     GameState::set("loadingNextLevel", "true");
     if (isTrue("singleFile")) {
         levelDataLoaded();
         return;
     }
+    // A scene whose pack is still on its way is shown by that load's callback, once.
+    if (loadingScenes_.count(sceneName)) return;
     for (const auto& loaded : scenesLoaded_)
         if (loaded == sceneName) {
             levelDataLoaded();
             return;
         }
     scenesLoaded_.push_back(sceneName);
+    loadingScenes_.insert(sceneName);
     std::weak_ptr<GameManager> weak = std::static_pointer_cast<GameManager>(shared_from_this());
     AssetLibrary::loadAssetSWF(sceneName + std::string(rt::kModuleExtension), [weak, sceneName] {
         auto self = weak.lock();
         if (!self) return;
+        self->loadingScenes_.erase(sceneName);
         // The library calls back also when the pack failed; the level then plays without its pictures.
         if (!AssetLibrary::lastPackError().empty())
             rt::logError(kTag, "scene pack " + sceneName + " failed: " + AssetLibrary::lastPackError());
-        self->levelDataLoaded();
+        // Only the scene asked for last is shown; an earlier request's pack is simply kept.
+        if (self->requestedScene_ == sceneName) self->levelDataLoaded();
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     std::shared_ptr<menu::MenuScreenManager> menuManager_;
     std::string menuLevelToShow_;
     std::vector<std::string> scenesLoaded_;
+    std::set<std::string> loadingScenes_;
+    std::string requestedScene_;
     std::vector<std::pair<std::string, std::shared_ptr<ActionHandler>>> handlers_;
 };
 

@@ -120,6 +120,7 @@ bool CustomButton::registerClick(double x, double y) {
     double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
     if (x > bx && x < bx + bw && y > by && y < by + bh) {
         if (!active_ || !visible()) return false;
+        auto keep = shared_from_this();  // the click may replace the screen that holds this button
         buttonClick();
         if (emulatedMouse_) mouseIsOver_ = false;
         return true;

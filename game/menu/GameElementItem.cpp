@@ -11,10 +11,15 @@ void GameElementItem::create() {
     MenuItemBase::create();
     std::string id = myData_.attr("id");
     std::shared_ptr<rt::DisplayObject> element;
+    // The play element may be filed as a game element or as a clip; either is taken.
     try {
         element = core::AssetLibrary::getGameElement(id);
-    } catch (const std::exception& e) {
-        rt::logWarning("GameElementItem", "asset " + id + " is no game element: " + e.what());
+    } catch (const std::exception&) {
+        try {
+            element = core::AssetLibrary::getMovieClip(id);
+        } catch (const std::exception& e) {
+            rt::logWarning("GameElementItem", "asset " + id + " is no game element: " + e.what());
+        }
     }
     if (!element) {
         rt::logInfo("GameElementItem", "no game element " + id + " is registered; the item stays empty");

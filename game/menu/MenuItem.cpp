@@ -11,7 +11,9 @@
 #include "menu/CustomStateButton.h"
 #include "menu/CustomTextInput.h"
 #include "menu/GameElementItem.h"
+#include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItemBase.h"
+#include "menu/SceneSelectorItem.h"
 
 using wrenfold::core::Utility;
 
@@ -39,6 +41,8 @@ const std::map<std::string, MenuItem::Maker>& table() {
         {"indicator", maker<CustomIndicator>()},
         {"textInput", maker<CustomTextInput>()},
         {"gameElement", maker<GameElementItem>()},
+        {"hoSceneSelector", maker<HiddenObjectSceneSelectorItem>()},
+        {"sceneSelector", maker<SceneSelectorItem>()},
     };
     return types;
 }

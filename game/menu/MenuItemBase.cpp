@@ -40,15 +40,16 @@ void trackPointer() {
     auto* runtime = rt::Runtime::currentOrNull();
     auto stage = runtime ? runtime->stage() : nullptr;
     if (!stage) return;
-    stage->addEventListener(
-        rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(&kPointerTrackerKey, "pointer"),
-        [](rt::Event& e) {
-            if (auto* m = dynamic_cast<rt::MouseEvent*>(&e)) lastPointer() = {m->stageX, m->stageY};
-        },
-        true);
+    // Capture hears moves over any object, the target phase those over the bare stage.
+    for (bool capture : {true, false})
+        stage->addEventListener(
+            rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(&kPointerTrackerKey, "pointer"),
+            [](rt::Event& e) {
+                if (auto* m = dynamic_cast<rt::MouseEvent*>(&e)) lastPointer() = {m->stageX, m->stageY};
+            },
+            capture);
 }
 
-// An absent attribute reads as the empty text, which the number reading would make 0.
 double number(const std::string& text, double fallback) {
     if (text.empty()) return fallback;
     double v = rt::parseNumber(text);

@@ -1,5 +1,6 @@
 #include "menu/TimerItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ActionManager.h"
@@ -25,6 +26,8 @@ TimerItem::~TimerItem() {
 void TimerItem::start() {
     double ms = rt::parseNumber(myData_.attr("time"));
     if (!std::isfinite(ms) || ms < 0) ms = 0;
+    // A repeating timer of no time would fire without end at one instant: once a frame at most.
+    if (myData_.attr("repeat") == "true") ms = std::max(ms, 1000.0 / 60);
     std::weak_ptr<TimerItem> weak = shared_from_this();
     timerId_ = rt::Runtime::current().setTimeout(
         [weak] {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "RealPacksFixture.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -18,18 +18,10 @@ using wrenfold::core::GameManager;
 using wrenfold::core::GameState;
 
 // The level flow over the game's real scene packs, with a small level order and menus of its own.
-class LevelFlow : public gametest::GameFixture {
+class LevelFlow : public gametest::RealPacksFixture {
 protected:
     void SetUp() override {
-        storage_ = gametest::makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
-        resetModuleState();
-        AssetLibrary::reset();
-        GameData::reset();
-        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
-            logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        RealPacksFixture::SetUp();
         wrenfold::core::DataXML::setText(R"(<brcGame><config><gameName name="larkspurquest"/></config>
             <menu id="root"/><menu id="won"/><menu id="lose"/>
             <menu id="interface_story"/><menu id="interface_picture"/><menu id="interface_shape"/></brcGame>)");
@@ -66,20 +58,11 @@ protected:
         flow.reset();
         stage.reset();
         runtime_->setStage(nullptr);
-        AssetLibrary::reset();
-        GameData::reset();
-        GameFixture::TearDown();
+        RealPacksFixture::TearDown();
     }
     std::string shown() const {
         auto screen = flow->menuManager()->currentMenu();
         return screen ? screen->renderData().attr("id") : "";
-    }
-    template <typename F>
-    void runUntil(F done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            rt::URLLoader::waitForNetwork(20);
-            runtime_->advance(10);
-        }
     }
 
     std::shared_ptr<rt::Stage> stage;
@@ -116,6 +99,25 @@ TEST_F(LevelFlow, SetSceneLoadsTheScenePackOnceThenShowsThePlayScreen) {
     EXPECT_EQ(flow->scenesLoaded(), std::vector<std::string>{"0"});
     EXPECT_EQ(GameState::getNumber("highestSceneReached"), 2);
     EXPECT_EQ(GameState::getNumber("highestLevel"), 2);
+}
+
+TEST_F(LevelFlow, APlayScreenWaitsForItsPackWhateverIsTappedMeanwhile) {
+    GameState::set("currentMode", "interface_picture");
+    ActionManager::doAction("newGame;setScene,0;setScene,0");
+    EXPECT_EQ(shown(), "root") << "a second tap does not show the level before its pack";
+    ActionManager::doAction("setScene,1");
+    EXPECT_EQ(shown(), "root");
+    int screens = 0;
+    std::string last = shown();
+    runUntil([&] {
+        if (shown() != last) ++screens, last = shown();
+        return AssetLibrary::packPending() == false && shown() != "root";
+    });
+    runtime_->advance(100);
+    EXPECT_EQ(shown(), "interface_picture");
+    EXPECT_EQ(screens, 1) << "the play screen is drawn once, for the level asked for last";
+    EXPECT_EQ(GameState::getNumber("currentLevel"), 1);
+    EXPECT_EQ(flow->scenesLoaded(), (std::vector<std::string>{"0", "1"}));
 }
 
 TEST_F(LevelFlow, ALevelNumberBeyondTheOrderShowsWon) {

@@ -4,11 +4,13 @@
 #include "menu/CustomBar.h"
 #include "menu/CustomButton.h"
 #include "menu/CustomTextInput.h"
+#include "rt/BitmapData.h"
 #include "rt/TextField.h"
 
 namespace {
 
 using wrenfold::core::ActionManager;
+using wrenfold::core::AssetLibrary;
 using wrenfold::core::GameState;
 using wrenfold::menu::CustomBar;
 using wrenfold::menu::CustomButton;
@@ -71,6 +73,28 @@ TEST_F(MenuControls, ADisabledButtonNeitherHoversNorActs) {
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     input->pointerMove({300, 300});
     EXPECT_EQ(colour(button), 0x0000FFu);
+}
+
+TEST_F(MenuControls, PictureButtonsSwapToTheirOverPictureAndRolloverOpacity) {
+    auto normal = std::make_shared<rt::BitmapData>(40, 20, false, 0xFF0000FF);
+    auto over = std::make_shared<rt::BitmapData>(40, 20, false, 0xFFFF0000);
+    AssetLibrary::registerBitmap("n.png", normal);
+    AssetLibrary::registerBitmap("o.png", over);
+    auto button = only(R"(<item type="button" medium="bitmap" src="n.png" overSource="o.png" alpha="0.8">
+        <rollover alpha="0.5*2/2"/></item>)");
+    auto shown = [&] {
+        auto pixels = std::make_shared<rt::BitmapData>(40, 20, true, 0);
+        pixels->draw(*button);
+        return pixels->getPixel32(20, 10) & 0xFFFFFF;
+    };
+    EXPECT_EQ(shown(), 0x0000FFu);
+    EXPECT_DOUBLE_EQ(button->alpha(), 0.8);
+    input->pointerMove({20, 10});
+    EXPECT_EQ(shown(), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(button->alpha(), 0.5);
+    input->pointerMove({300, 300});
+    EXPECT_EQ(shown(), 0x0000FFu);
+    EXPECT_DOUBLE_EQ(button->alpha(), 0.8) << "back to its own opacity";
 }
 
 TEST_F(MenuControls, ButtonTextsFollowTheirVariables) {

@@ -194,6 +194,25 @@ TEST_F(MenuItems, NothingReachesTheItemsOfAScreenThatIsGone) {
     EXPECT_EQ(GameState::getText("typed"), "changed");
 }
 
+TEST_F(MenuItems, OpacityFollowsThePointersDistance) {
+    // A 20 by 20 item at (100, 100): its centre point is (110, 110).
+    menus(
+        R"(<menu id="root"><item type="static" name="near" medium="rectFilled" x="100" y="100" width="20" height="20">
+        <interaction type="alphaMouse" distance="120"/></item></menu>)");
+    manager->renderMenu("root");
+    auto it = item("near");
+    struct Case {
+        double dx;
+        double alpha;
+    };
+    const Case cases[] = {{0, 1}, {39, 1}, {70, 1 - (70 - 40) / 60.0}, {100, 0}, {119, 0}, {300, 0}};
+    for (const auto& c : cases) {
+        input->pointerMove({110 + c.dx, 110});
+        frame();
+        EXPECT_NEAR(it->alpha(), c.alpha, 1e-6) << c.dx;
+    }
+}
+
 TEST_F(MenuItems, PulseGoesDownAndUpAgain) {
     auto item = only(R"(<item type="static" medium="rect" width="10" height="10" animation="pulse"/>)");
     runtime_->advance(510);

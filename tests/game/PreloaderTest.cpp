@@ -282,3 +282,21 @@ TEST_F(StartUp, TheLoadingBarFollowsLoadingPercent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUp, AnOverlayMenuIsDrawnAboveTheLoadingMenuAndStays) {
+    boot(config("<overlayMenu enabled=\"true\" startingMenu=\"hud\"/><skipPreloader autoSkip=\"true\"/>",
+                "<menu id=\"hud\"/>"));
+    auto overlay = preloader->overlayMenu();
+    ASSERT_TRUE(overlay && overlay->currentMenu());
+    EXPECT_EQ(overlay->currentMenu()->renderData().attr("id"), "hud");
+    EXPECT_EQ(overlay->parent(), preloader->overlayLayer());
+    runtime_->advance(200);
+    ASSERT_TRUE(mainShown());
+    EXPECT_EQ(overlay->parent(), preloader->overlayLayer()) << "only the loading menu leaves";
+    EXPECT_FALSE(preloader->screen()->parent());
+    stage->removeChild(preloader);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "core/AssetLibrary.h"
+#include "core/GameData.h"
 #include "core/GameState.h"
 #include "rt/URLLoader.h"
 
@@ -16,6 +17,7 @@ protected:
             .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
         resetModuleState();
         wrenfold::core::AssetLibrary::reset();
+        wrenfold::core::GameData::reset();
         logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
             logLines_.push_back(std::string(tag) + ": " + std::string(message));
         });
@@ -23,6 +25,7 @@ protected:
     }
     void TearDown() override {
         wrenfold::core::AssetLibrary::reset();
+        wrenfold::core::GameData::reset();
         GameFixture::TearDown();
     }
     // Runs the loop until `done` holds; bounded, never sleeps.

@@ -1,6 +1,8 @@
 // The device store: going offline, merging replies, sharing a device's record, masking the dump.
 #include <gtest/gtest.h>
 
+#include "rt/Log.h"
+
 #include <filesystem>
 
 #include "kmr/net/DeviceSharedObject.h"
@@ -139,6 +141,9 @@ TEST_F(DeviceSharedObjectTest, DumpMasksWhatLooksSecret) {
         {"apiKey", "abc", true},
         {"blob", "Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5", true},
         {"title", "A long plain title with spaces in it", false},
+        {"blob2", "Zm9vYmFy+YmF6cXV4/MTIzNDU2Nzg5==", true},
+        {"list", "short,Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5", true},
+        {"list2", "a,b,c", false},
     };
     for (const auto& c : cases) {
         auto out = DeviceSharedObject::loggable(c.key, c.value);
@@ -149,6 +154,15 @@ TEST_F(DeviceSharedObjectTest, DumpMasksWhatLooksSecret) {
     s->dump();
     EXPECT_NE(log_.find("Dump--------------\n"), std::string::npos);
     EXPECT_NE(log_.find("contact: "), std::string::npos);
+    EXPECT_EQ(log_.find("ada@example.org"), std::string::npos);
+
+    // A reply cut off inside a string is refused without quoting what it held.
+    std::string runtimeLog;
+    int sink = rt::addLogSink([&](rt::LogLevel, std::string_view, std::string_view m) { runtimeLog += m; });
+    s->handleReply(R"({"subObjects":{"player":"ada@example.org)");
+    rt::removeLogSink(sink);
+    EXPECT_NE(runtimeLog.find("not JSON"), std::string::npos);
+    EXPECT_EQ(runtimeLog.find("ada@example.org"), std::string::npos);
     EXPECT_EQ(log_.find("ada@example.org"), std::string::npos);
 }
 

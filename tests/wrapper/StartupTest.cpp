@@ -413,6 +413,8 @@ TEST_F(StartupTest, GameServicePrecedence) {
             EXPECT_TRUE(l->timerRunning());
             EXPECT_EQ(l->timerDelay(), 500);
         }
+        auto kept = std::dynamic_pointer_cast<gameservices::LootsieService>(wrapper_->lootsieService());
+        EXPECT_EQ(kept && kept->timerRunning(), c.lootsieRunning);
     }
 }
 

@@ -77,7 +77,8 @@ void AppContext::readDirectLinks(const std::string& xmlText) {
         for (auto link : section.children()) {
             if (link.type() != pugi::node_element || localName(link.name()) != "link") continue;
             std::string uri = link.attribute("uri").value();
-            if (uri.empty()) continue;  // nothing to open (also the element cut off in a broken file)
+            // In a broken file the element cut off carries no address; it is not a link.
+            if (!result && uri.empty()) continue;
             if (useReferrerInDirectLinks_) uri += "&referrer=utm_source%3D" + ALSettings::applicationId();
             directLinks.emplace_back(link.attribute("name").value(), uri);
         }

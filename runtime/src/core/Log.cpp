@@ -64,9 +64,9 @@ void setConsoleLogLevel(LogLevel level) {
 }
 
 std::string maskSecret(std::string_view secret) {
+    // Nothing of the secret is shown, not even a prefix: only that there was one.
     if (secret.empty()) return "";
-    std::string shown(secret.substr(0, secret.size() > 8 ? 4 : 0));
-    return shown + "****";
+    return "****";
 }
 
 }  // namespace rt

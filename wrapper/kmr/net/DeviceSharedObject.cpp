@@ -159,7 +159,9 @@ void DeviceSharedObject::handleReply(const std::string& text) {
     try {
         std::string error;
         auto reply = rt::parseJson(text, &error);
-        if (reply.isUndefined()) throw rt::Error("reply is not JSON: " + error);
+        // The parser's message quotes the reply, which may hold player data: only the size is told.
+        if (reply.isUndefined())
+            throw rt::Error("reply is not JSON (" + std::to_string(text.size()) + " bytes)");
         auto subObjects = reply.get("subObjects");
         if (subObjects.isUndefined()) {
             // The reply itself may hold player data, so only its size is written.
@@ -205,16 +207,26 @@ std::string DeviceSharedObject::loggable(const std::string& key, const std::stri
     }
     if (value.find('@') != std::string::npos) return rt::maskSecret(value);
     // Long unbroken runs of letters and digits are taken for tokens.
-    bool letters = false, digits = false, plain = value.size() >= 24;
-    for (unsigned char c : value) {
-        if (std::isalpha(c))
-            letters = true;
-        else if (std::isdigit(c))
-            digits = true;
-        else if (c != '-' && c != '_' && c != '.')
-            plain = false;
+    // Each item of a list (joined by ",") is looked at on its own.
+    auto looksLikeToken = [](std::string_view v) {
+        bool letters = false, digits = false, plain = v.size() >= 24;
+        for (unsigned char c : v) {
+            if (std::isalpha(c))
+                letters = true;
+            else if (std::isdigit(c))
+                digits = true;
+            else if (c != '-' && c != '_' && c != '.' && c != '+' && c != '/' && c != '=')
+                plain = false;
+        }
+        return plain && letters && digits;
+    };
+    std::string_view rest = value;
+    while (true) {
+        auto comma = rest.find(',');
+        if (looksLikeToken(rest.substr(0, comma))) return rt::maskSecret(value);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
-    if (plain && letters && digits) return rt::maskSecret(value);
     return value;
 }
 

@@ -1,0 +1,133 @@
+#include "menu/SceneThumb.h"
+
+#include <algorithm>
+
+#include "core/ActionManager.h"
+#include "core/DataXML.h"
+#include "core/GameState.h"
+#include "rt/Bitmap.h"
+#include "rt/BitmapData.h"
+#include "rt/MouseEvent.h"
+
+using wrenfold::core::ActionManager;
+using wrenfold::core::GameState;
+
+namespace wrenfold::menu {
+
+std::shared_ptr<SceneThumb> SceneThumb::create(int id, bool mirrorMode) {
+    auto thumb = std::make_shared<SceneThumb>();
+    thumb->myID_ = id;
+    thumb->mirrorMode_ = mirrorMode;
+    thumb->overlay_ = std::make_shared<rt::Sprite>();
+    // The emulated cursor's hover needs the mouse emulator, which this build does not have; the
+    // setting is kept so that `registerClick` and the emulator can meet later.
+    thumb->emulatedMouse_ = core::DataXML::getConfig("mouseEmulation").attr("enabled") == "true";
+    return thumb;
+}
+
+void SceneThumb::receiveBitmapData(const std::shared_ptr<rt::BitmapData>& pixels) {
+    myBitmapData_ = pixels;
+    if (!pixels) return;
+    myWidth_ = pixels->width();
+    myHeight_ = pixels->height();
+    myBitmap1_ = std::make_shared<rt::Bitmap>(pixels, rt::PixelSnapping::Never, true);
+    addChild(myBitmap1_);
+    if (mirrorMode_) {
+        myBitmap2_ = std::make_shared<rt::Bitmap>(pixels, rt::PixelSnapping::Never, true);
+        if (pixels->width() > pixels->height()) {
+            myBitmap2_->setY(myHeight_);
+            myHeight_ *= 2;
+        } else {
+            myBitmap2_->setX(myWidth_);
+            myWidth_ *= 2;
+        }
+        addChild(myBitmap2_);
+    }
+    addChild(overlay_);
+    locked_ = !(myID_ <= GameState::getNumber("highestSceneReached"));
+    if (locked_)
+        disable();
+    else
+        enable();
+}
+
+void SceneThumb::constrain(double maxWidth, double maxHeight) {
+    maxDisplayWidth_ = maxWidth;
+    maxDisplayHeight_ = maxHeight;
+    if (myWidth_ <= 0 || myHeight_ <= 0) return;
+    double scale = std::min(maxWidth / myWidth_, maxHeight / myHeight_);
+    setScaleX(scale);
+    setScaleY(scale);
+}
+
+void SceneThumb::enable() {
+    setButtonMode(true);
+    setUseHandCursor(true);
+    std::weak_ptr<SceneThumb> weak = std::static_pointer_cast<SceneThumb>(shared_from_this());
+    auto on = [weak](void (SceneThumb::*member)()) {
+        return [weak, member](rt::Event&) {
+            if (auto self = weak.lock()) ((*self).*member)();
+        };
+    };
+    addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"), on(&SceneThumb::mouseClick));
+    addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"), on(&SceneThumb::mouseIn));
+    addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"), on(&SceneThumb::mouseOut));
+    active_ = true;
+}
+
+void SceneThumb::disable() {
+    if (active_) {
+        setButtonMode(false);
+        removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
+        removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
+        removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+        active_ = false;
+    }
+    auto& g = overlay_->graphics();
+    g.clear();
+    g.beginFill(0x000000, 0.95);
+    g.drawRect(0, 0, myWidth_, myHeight_);
+    g.endFill();
+}
+
+void SceneThumb::mouseClick() {
+    auto keep = shared_from_this();  // the actions replace the screen this thumb stands on
+    GameState::set("zazazResetScore", true);
+    ActionManager::doAction("newGame");
+    ActionManager::doAction("setScene," + std::to_string(myID_));
+    ActionManager::doAction("setVar,mouseEmulatedMoveAmount,25");
+}
+
+void SceneThumb::mouseIn() {
+    if (!active_) return;
+    mouseIsOver_ = true;
+    auto& g = overlay_->graphics();
+    g.beginFill(0xFFFFFF, 0.5);
+    g.drawRect(0, 0, myWidth_, myHeight_);
+    g.endFill();
+}
+
+void SceneThumb::mouseOut() {
+    mouseIsOver_ = false;
+    overlay_->graphics().clear();
+}
+
+bool SceneThumb::isVisible(const rt::DisplayObject& object) {
+    if (!object.visible() || object.alpha() == 0) return false;
+    auto parent = object.parent();
+    return parent ? isVisible(*parent) : true;
+}
+
+bool SceneThumb::registerClick(double, double) {
+    if (locked_ || !isVisible(*this)) return false;
+    mouseClick();
+    return true;
+}
+
+void SceneThumb::dispose() {
+    removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
+    removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
+    removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+}
+
+}  // namespace wrenfold::menu

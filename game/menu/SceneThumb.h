@@ -1,0 +1,64 @@
+// One cell of a level selector: the level's thumbnail, darkened and deaf to the pointer while the
+// level is locked; a click on an open one starts a new game at that level.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rt/Sprite.h"
+
+namespace rt {
+class Bitmap;
+class BitmapData;
+class Shape;
+}  // namespace rt
+
+namespace wrenfold::menu {
+
+///   auto thumb = SceneThumb::create(3, false);
+///   thumb->receiveBitmapData(pixels);   // locked beyond highestSceneReached
+///   thumb->constrain(134.29, 155);
+class SceneThumb : public rt::Sprite {
+public:
+    static std::shared_ptr<SceneThumb> create(int id, bool mirrorMode);
+    std::string className() const override { return "SceneThumb"; }
+
+    void receiveBitmapData(const std::shared_ptr<rt::BitmapData>& pixels);
+    void constrain(double maxWidth, double maxHeight);
+    void enable();
+    void disable();
+    void mouseClick();
+    void mouseIn();
+    void mouseOut();
+    /// False when the object or any container above it is hidden or fully transparent.
+    static bool isVisible(const rt::DisplayObject& object);
+    /// The emulated click: refused while locked or unseen; the point is not tested.
+    bool registerClick(double x, double y);
+    void dispose();
+
+    int myID() const { return myID_; }
+    bool locked() const { return locked_; }
+    bool active() const { return active_; }
+    bool mouseIsOver() const { return mouseIsOver_; }
+    double myWidth() const { return myWidth_; }
+    double myHeight() const { return myHeight_; }
+    const std::shared_ptr<rt::BitmapData>& myBitmapData() const { return myBitmapData_; }
+    const std::shared_ptr<rt::Sprite>& overlay() const { return overlay_; }
+
+    SceneThumb() = default;
+
+private:
+    std::shared_ptr<rt::BitmapData> myBitmapData_;
+    std::shared_ptr<rt::Bitmap> myBitmap1_, myBitmap2_;
+    int myID_ = 0;
+    std::shared_ptr<rt::Sprite> overlay_;
+    double myWidth_ = 0, myHeight_ = 0;
+    bool mirrorMode_ = false;
+    bool locked_ = true;
+    bool active_ = false;
+    bool mouseIsOver_ = false;
+    double maxDisplayWidth_ = 0, maxDisplayHeight_ = 0;
+    bool emulatedMouse_ = false;
+};
+
+}  // namespace wrenfold::menu

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <filesystem>
+#include "rt/BitmapData.h"
+#include "rt/Renderer.h"
+
+#include <regex>
+#include <set>
+
+#include "RealPacksFixture.h"
+#include "core/AssetLibrary.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "menu/HiddenObjectSceneSelectorItem.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuScreenManager.h"
+#include "menu/SceneThumb.h"
+#include "playerUnique/InitMainAssets.h"
+#include "playerUnique/InitPreloaderAssets.h"
+#include "rt/InputDispatcher.h"
+#include "rt/Stage.h"
+#include "rt/URLLoader.h"
+
+namespace {
+
+using wrenfold::core::ActionManager;
+using wrenfold::core::AssetLibrary;
+using wrenfold::core::DataXML;
+using wrenfold::core::GameManager;
+using wrenfold::core::GameState;
+
+// The game's own menus (the compiled-in configuration) over the real packs.
+class GameMenus : public gametest::RealPacksFixture {
+protected:
+    void SetUp() override {
+        RealPacksFixture::SetUp();
+        GameState::init();
+        for (const auto& var : DataXML::presetGameVars().children("gameVar"))
+            GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
+        GameState::set("skipTranslations", "true");
+        stage = rt::Stage::create(600, 1024);
+        runtime_->setStage(stage);
+        input = std::make_unique<rt::InputDispatcher>(stage);
+    }
+    void TearDown() override {
+        flow.reset();
+        input.reset();
+        stage.reset();
+        runtime_->setStage(nullptr);
+        RealPacksFixture::TearDown();
+    }
+    void loadPacks() {
+        wrenfold::playerUnique::InitPreloaderAssets preloaderAssets;
+        wrenfold::playerUnique::InitMainAssets mainAssets;
+        int arrived = 0;
+        AssetLibrary::loadAssetSWF("audioEmbed.mod", [&] { ++arrived; });
+        AssetLibrary::loadAssetSWF("menuEmbed.mod", [&] { ++arrived; });
+        runUntil([&] { return arrived == 2; });
+        ASSERT_EQ(arrived, 2);
+        ASSERT_TRUE(AssetLibrary::lastPackError().empty());
+    }
+    void beginFlow() {
+        flow = GameManager::create();
+        stage->addChild(flow);
+        flow->begin();
+    }
+    std::string shown() const {
+        auto screen = flow->menuManager()->currentMenu();
+        return screen ? screen->renderData().attr("id") : "";
+    }
+    // Clicks the centre of the shown screen's item of that holder name.
+    void clickItem(const std::string& name) {
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (holder->name() == name && holder->myItem()) {
+                auto b = holder->myItem()->getBounds(stage.get());
+                rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+                input->pointerMove(p);
+                input->pointerDown(p);
+                input->pointerUp(p);
+                return;
+            }
+        ADD_FAILURE() << "no item " << name << " on " << shown();
+    }
+
+    std::shared_ptr<rt::Stage> stage;
+    std::unique_ptr<rt::InputDispatcher> input;
+    std::shared_ptr<GameManager> flow;
+};
+
+TEST_F(GameMenus, EveryMenuTheCodeNamesExistsAndEveryShowMenuLeadsToOne) {
+    std::set<std::string> ids;
+    for (const auto& m : DataXML::root().children("menu")) ids.insert(m.attr("id"));
+    for (const char* needed :
+         {"preloader", "root", "won", "lose", "interface_story", "interface_picture", "interface_shape"})
+        EXPECT_TRUE(ids.count(needed)) << needed;
+
+    std::regex showMenu("showMenu,([^;]*)");
+    int buttons = 0;
+    for (const auto& item : DataXML::root().descendants("item")) {
+        std::string type = item.attr("type");
+        if (type == "button" || type == "stateButton") {
+            ++buttons;
+            EXPECT_FALSE(item.attr("action").empty()) << item.attr("name") << " does nothing";
+        }
+        std::string actions = item.attr("action") + ";" + item.attr("action2");
+        for (std::sregex_iterator it(actions.begin(), actions.end(), showMenu), end; it != end; ++it)
+            EXPECT_TRUE(ids.count((*it)[1])) << item.attr("name") << " leads to a missing menu " << (*it)[1];
+    }
+    EXPECT_GT(buttons, 20);
+}
+
+TEST_F(GameMenus, EveryPictureTheMenusNameIsInThePacks) {
+    loadPacks();
+    for (const auto& item : DataXML::root().descendants("item")) {
+        if (item.attr("medium") != "bitmap") continue;
+        std::string name = item.attr("src");
+        EXPECT_TRUE(AssetLibrary::getBitmap(name)) << name;
+    }
+}
+
+TEST_F(GameMenus, EveryMenuBuildsAndTheLevelSelectShowsEveryLevel) {
+    loadPacks();
+    beginFlow();
+    ASSERT_EQ(shown(), "root");
+    // Each screen is also written out as a picture, for a person to look at.
+    std::string pictures = std::string(TEST_BINARY_DIR) + "/menus";
+    std::filesystem::create_directories(pictures);
+    rt::Renderer renderer;
+    for (const auto& m : DataXML::root().children("menu")) {
+        flow->menuManager()->renderMenu(m.attr("id"));
+        EXPECT_EQ(shown(), m.attr("id"));
+        runtime_->advance(1000);
+        rt::BitmapData frame(600, 1024, false, 0xFF000000);
+        renderer.render(*stage, frame);
+        EXPECT_TRUE(frame.savePNG(pictures + "/" + m.attr("id") + ".png"));
+    }
+    flow->menuManager()->renderMenu("levelSelect");
+    std::shared_ptr<wrenfold::menu::HiddenObjectSceneSelectorItem> grid;
+    for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+        if (auto g =
+                std::dynamic_pointer_cast<wrenfold::menu::HiddenObjectSceneSelectorItem>(holder->myItem()))
+            grid = g;
+    ASSERT_TRUE(grid);
+    int levels = wrenfold::core::GameData::totalScenes();
+    ASSERT_EQ(static_cast<int>(grid->sceneThumbArray().size()), levels);
+    for (int i = 0; i < levels; ++i) {
+        EXPECT_TRUE(grid->sceneThumbArray()[i]->parent()) << "level " << i << " is on the page";
+        EXPECT_FALSE(AssetLibrary::has("sceneThumb" + std::to_string(i))) << "the pack's thumbnail is used";
+    }
+}
+
+TEST_F(GameMenus, FromTheTitleToTheFirstLevelAndBack) {
+    loadPacks();
+    beginFlow();
+    clickItem("play");
+    EXPECT_EQ(shown(), "selectMode");
+    clickItem("picture");
+    EXPECT_EQ(shown(), "levelSelect");
+    EXPECT_EQ(GameState::getText("currentMode"), "interface_picture");
+    auto grid = std::dynamic_pointer_cast<wrenfold::menu::HiddenObjectSceneSelectorItem>(
+        flow->menuManager()->currentMenu()->menuList()[2]->myItem());
+    ASSERT_TRUE(grid);
+    auto b = grid->sceneThumbArray()[0]->getBounds(stage.get());
+    rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+    input->pointerMove(p);
+    input->pointerDown(p);
+    input->pointerUp(p);
+    runUntil([&] { return shown() == "interface_picture"; });
+    ASSERT_EQ(shown(), "interface_picture");
+    EXPECT_EQ(GameState::getText("gameInProgress"), "true");
+
+    clickItem("pause");
+    EXPECT_EQ(GameState::getText("gamePaused"), "true");
+    runtime_->advance(40);  // the pause panel shows on the next frame
+    clickItem("menu");
+    EXPECT_EQ(shown(), "root");
+    EXPECT_EQ(GameState::getText("gamePaused"), "false");
+    clickItem("options");
+    clickItem("music");
+    EXPECT_EQ(GameState::getText("musicOn"), "false");
+    clickItem("back");
+    EXPECT_EQ(shown(), "root");
+}
+
+}  // namespace
