@@ -119,7 +119,10 @@ TEST(DisplayBitmapDataTest, PngRoundTripKeepsThePixels) {
     auto dir = std::filesystem::path(TEST_BINARY_DIR) / "bitmapdata_png";
     std::filesystem::create_directories(dir);
     auto file = (dir / "pic.png").string();
+    // A link at the old fixed temporary name is never written through.
+    std::filesystem::create_symlink(dir / "elsewhere.png", file + ".tmp");
     ASSERT_TRUE(pic.savePNG(file));
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.png"));
     auto loaded = rt::BitmapData::load(file);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(near(loaded->getPixel32(6, 4), pic.getPixel32(6, 4), 1));

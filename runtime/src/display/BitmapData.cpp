@@ -13,6 +13,7 @@
 #include "rt/DisplayObject.h"
 #include "rt/Log.h"
 #include "rt/Renderer.h"
+#include "rt/SharedObject.h"
 
 namespace rt {
 namespace {
@@ -346,21 +347,11 @@ bool BitmapData::savePNG(const std::string& path) const {
         logWarning("display", "picture not encoded for " + path);
         return false;
     }
-    // Written beside the target and renamed, so a reader never sees half a file.
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            logWarning("display", "cannot write " + path);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        logWarning("display", "cannot write " + path);
-        std::remove(tmp.c_str());
+    // The store's atomic write: a fresh temporary beside the target, never a fixed name a link could stand
+    // in.
+    std::string error;
+    if (!writeFileAtomic(path, bytes, &error)) {
+        logWarning("display", "cannot write " + path + ": " + error);
         return false;
     }
     return true;
