@@ -142,6 +142,9 @@ public:
     void registerFrameListener(EventDispatcher* d, uint64_t serial);
     void unregisterFrameListener(EventDispatcher* d);
 
+    /// Expires when this runtime is destroyed: lets a holder of a `Runtime*` tell it is still there.
+    std::weak_ptr<int> lifeToken() const { return life_; }
+
 private:
     struct Scheduled {
         double due;
@@ -175,11 +178,7 @@ private:
     UncaughtHandler uncaught_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
-
-public:
-    /// Expires when this runtime is destroyed: lets a holder of a `Runtime*` tell it is still there.
-    std::weak_ptr<int> lifeToken() const { return life_; }
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // see lifeToken()
 };
 
 /// Timer with delay and repeat count (0: forever), firing "timer" and, after the last, "timerComplete".
