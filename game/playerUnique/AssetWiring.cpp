@@ -2,28 +2,17 @@
 
 #include "Main.h"
 #include "Preloader.h"
-#include "PreloaderScreen.h"
 #include "SoundManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "playerUnique/InitMainAssets.h"
-#include "rt/Error.h"
-#include "rt/Log.h"
 #include "rt/ModuleFormat.h"
 
 namespace wrenfold::playerUnique {
 
 void installAssetsAndSound(const std::shared_ptr<rt::ApplicationDomain>& domain) {
     core::AssetLibrary::setCodeDomain(domain);
-    PreloaderScreen::setPictureLookup([](const std::string& name) -> std::shared_ptr<rt::BitmapData> {
-        try {
-            return core::AssetLibrary::getBitmap(name);
-        } catch (const rt::Error& e) {
-            rt::logWarning("AssetWiring", e.message());
-            return nullptr;
-        }
-    });
     Preloader::setPackLoader([](const std::string& name, std::function<void(bool, const std::string&)> done) {
         core::AssetLibrary::loadAssetSWF(name + std::string(rt::kModuleExtension), [done] {
             const auto& error = core::AssetLibrary::lastPackError();

@@ -4,7 +4,6 @@
 
 #include "Main.h"
 #include "Preloader.h"
-#include "PreloaderScreen.h"
 #include "StartUpFixture.h"
 #include "menu/CustomBar.h"
 #include "menu/MenuItem.h"

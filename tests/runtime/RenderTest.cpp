@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "PixelAssert.h"
 #include "rt/Bitmap.h"
 #include "rt/BitmapData.h"
 #include "rt/DropShadowFilter.h"
@@ -23,17 +24,7 @@ std::shared_ptr<rt::Sprite> box(double x, double y, double w, double h, uint32_t
     return s;
 }
 
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance = 2) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "0x%08X, expected 0x%08X", actual, expected);
-            return ::testing::AssertionFailure() << buf;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using rttest::near;
 
 struct Frame {
     rt::StagePtr stage = rt::Stage::create(100, 100);

@@ -105,6 +105,20 @@ void mergeRegions(std::vector<IRect>& rs) {
     }
 }
 
+// Draws an object's own content (children aside) into a picture through `local`.
+void renderContentInto(const DisplayObject& n, BitmapData& pic, const Matrix& local, const ColorTransform& ct) {
+    auto surface = detail::surfaceOf(pic);
+    detail::ContextPtr cr(cairo_create(surface.get()));
+    cairo_matrix_t cm = detail::toCairo(local);
+    cairo_set_matrix(cr.get(), &cm);
+    RenderContext ctx(cr.get());
+    ctx.matrix = local;
+    ctx.colorTransform = ct;
+    n.renderContent(ctx);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+}
+
 void prepare(DisplayObject& n) {
     n.prepareRender();
     if (auto m = n.mask()) {
@@ -237,19 +251,7 @@ struct Renderer::Impl {
         }
         // Tinted or faded content is drawn apart, transformed as pixels, then composited.
         BitmapData pic(db.w, db.h, true, 0);
-        {
-            auto surface = detail::surfaceOf(pic);
-            detail::ContextPtr cr(cairo_create(surface.get()));
-            Matrix local = g.then(Matrix::translation(-db.x, -db.y));
-            cairo_matrix_t cm = detail::toCairo(local);
-            cairo_set_matrix(cr.get(), &cm);
-            RenderContext ctx(cr.get());
-            ctx.matrix = local;
-            ctx.colorTransform = ct;
-            n.renderContent(ctx);
-            cr.reset();
-            cairo_surface_flush(surface.get());
-        }
+        renderContentInto(n, pic, g.then(Matrix::translation(-db.x, -db.y)), ct);
         double alpha = 1;
         if (alphaOnly(ct))
             alpha = ct.alphaMultiplier;
@@ -311,19 +313,7 @@ struct Renderer::Impl {
             IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
             if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
                 BitmapData pic(pb.w, pb.h, true, 0);
-                {
-                    auto surface = detail::surfaceOf(pic);
-                    detail::ContextPtr cr(cairo_create(surface.get()));
-                    Matrix local = Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y));
-                    cairo_matrix_t cm = detail::toCairo(local);
-                    cairo_set_matrix(cr.get(), &cm);
-                    RenderContext ctx(cr.get());
-                    ctx.matrix = local;
-                    ctx.colorTransform = ct;
-                    n.renderContent(ctx);
-                    cr.reset();
-                    cairo_surface_flush(surface.get());
-                }
+                renderContentInto(n, pic, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct);
                 detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
                 // Picture pixel -> local point -> projected device point, as one 3x3 homography.
                 double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
