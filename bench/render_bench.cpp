@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Renderer.h"
-#include "rt/Stage.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Renderer.h"
+#include "rt/display/Stage.h"
 
 namespace {
 

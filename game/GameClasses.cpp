@@ -3,8 +3,8 @@
 #include "Main.h"
 #include "Preloader.h"
 #include "playerUnique/AssetWiring.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Log.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/core/Log.h"
 #include "zkgameapi/ZKGameAPI.h"
 
 namespace wrenfold {

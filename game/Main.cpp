@@ -3,11 +3,11 @@
 #include "Preloader.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SharedObject.h"
-#include "rt/Stage.h"
-#include "rt/Xml.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/storage/SharedObject.h"
+#include "rt/display/Stage.h"
+#include "rt/xml/Xml.h"
 
 using wrenfold::core::GameState;
 

@@ -12,12 +12,12 @@
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Error.h"
-#include "rt/Loader.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/core/Error.h"
+#include "rt/module/Loader.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
 
 using wrenfold::StatsManager;
 using wrenfold::core::ActionArgs;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/DisplayObjectContainer.h"
+#include "rt/display/DisplayObjectContainer.h"
 
 namespace rt {
 class ApplicationDomain;

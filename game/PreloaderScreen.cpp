@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "rt/Sprite.h"
-#include "rt/TextField.h"
-#include "rt/TextFormat.h"
+#include "rt/display/Sprite.h"
+#include "rt/text/TextField.h"
+#include "rt/text/TextFormat.h"
 
 std::shared_ptr<rt::DisplayObject> PreloaderScreen::makeMessage(const std::string& text, double gameWidth,
                                                                 double gameHeight) {

@@ -6,9 +6,9 @@
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SoundMixer.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/SoundMixer.h"
 
 namespace wrenfold {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "rt/Sound.h"
-#include "rt/SoundChannel.h"
+#include "rt/sound/Sound.h"
+#include "rt/sound/SoundChannel.h"
 
 namespace wrenfold {
 

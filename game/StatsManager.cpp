@@ -2,8 +2,8 @@
 
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
-#include "rt/Log.h"
-#include "rt/Value.h"
+#include "rt/core/Log.h"
+#include "rt/core/Value.h"
 
 namespace wrenfold {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Stage.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/display/Stage.h"
 #include "zkgamewrapper/WrapperState.h"
 
 namespace rt {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ZKGameWrapper.h"
-#include "rt/Application.h"
-#include "rt/Stage.h"
+#include "rt/backend/Application.h"
+#include "rt/display/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/ApplicationFolder.h"

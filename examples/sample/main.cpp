@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "rt/Application.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
-#include "rt/MouseEvent.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
-#include "rt/TextField.h"
+#include "rt/backend/Application.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
+#include "rt/input/MouseEvent.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
+#include "rt/text/TextField.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "apis/GameDataAPI.h"
 
 #include "core/DataXML.h"
-#include "rt/Json.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Object.h"
-#include "rt/URLLoader.h"
-#include "rt/URLRequest.h"
-#include "rt/UrlEncoding.h"
+#include "rt/json/Json.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/core/Object.h"
+#include "rt/net/URLLoader.h"
+#include "rt/net/URLRequest.h"
+#include "rt/net/UrlEncoding.h"
 
 namespace brindlecove::apis {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace brindlecove::apis {
 

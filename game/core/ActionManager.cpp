@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Utility.h"
-#include "rt/Error.h"
+#include "rt/core/Error.h"
 
 namespace wrenfold::core {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "core/AssetLibrary.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
-#include "rt/ModuleFormat.h"
-#include "rt/Runtime.h"
-#include "rt/Sound.h"
-#include "rt/URLLoader.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleFormat.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/Sound.h"
+#include "rt/net/URLLoader.h"
 
 namespace wrenfold::core {
 

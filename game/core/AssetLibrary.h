@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 class BitmapData;

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
 
 // The build passes the folder of the generated pictures; each is assembled into the module as-is.
 #ifdef GAME_FILES_DIR

@@ -1,7 +1,7 @@
 #include "core/DataXML.h"
 
 #include "EmbeddedContent.h"
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace wrenfold::core {
 

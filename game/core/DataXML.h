@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::core {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "EmbeddedContent.h"
-#include "rt/Log.h"
-#include "rt/Value.h"
+#include "rt/core/Log.h"
+#include "rt/core/Value.h"
 
 namespace wrenfold::core {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::core {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Xml.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::core {
 

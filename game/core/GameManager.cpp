@@ -8,10 +8,10 @@
 #include "core/GameData.h"
 #include "core/GameState.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/Log.h"
-#include "rt/ModuleFormat.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleFormat.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
 
 namespace wrenfold::core {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/DisplayObjectContainer.h"
+#include "rt/display/DisplayObjectContainer.h"
 
 namespace wrenfold::menu {
 class MenuScreenManager;

@@ -7,10 +7,10 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/Error.h"
-#include "rt/Log.h"
-#include "rt/SharedObject.h"
-#include "rt/Xml.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+#include "rt/storage/SharedObject.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::core {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 class SharedObject;

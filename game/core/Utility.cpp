@@ -1,8 +1,8 @@
 #include "core/Utility.h"
 
 #include "core/GameState.h"
-#include "rt/Log.h"
-#include "rt/Value.h"
+#include "rt/core/Log.h"
+#include "rt/core/Value.h"
 
 namespace wrenfold::core {
 

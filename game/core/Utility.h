@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 namespace wrenfold::core {
 

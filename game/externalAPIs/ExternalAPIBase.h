@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/EventDispatcher.h"
+#include "rt/core/EventDispatcher.h"
 
 namespace wrenfold::externalAPIs {
 

@@ -7,8 +7,8 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
-#include "rt/Links.h"
-#include "rt/Log.h"
+#include "rt/util/Links.h"
+#include "rt/core/Log.h"
 
 namespace wrenfold::externalAPIs {
 namespace {

@@ -7,9 +7,9 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
 #include "zkgameapi/ZKGameAPI.h"
 #include "zkgameapi/events/ZKGameEvent.h"
 

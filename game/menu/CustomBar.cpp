@@ -4,9 +4,9 @@
 
 #include "core/GameState.h"
 #include "core/Utility.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Shape.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Shape.h"
 
 using wrenfold::core::GameState;
 using wrenfold::core::Utility;

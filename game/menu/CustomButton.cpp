@@ -5,12 +5,12 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/Utility.h"
-#include "rt/DisplayObjectContainer.h"
-#include "rt/DropShadowFilter.h"
-#include "rt/Log.h"
-#include "rt/MouseEvent.h"
-#include "rt/TextField.h"
-#include "rt/TextFormat.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/display/DropShadowFilter.h"
+#include "rt/core/Log.h"
+#include "rt/input/MouseEvent.h"
+#include "rt/text/TextField.h"
+#include "rt/text/TextFormat.h"
 
 using wrenfold::core::ActionManager;
 using wrenfold::core::Utility;

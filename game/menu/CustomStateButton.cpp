@@ -2,7 +2,7 @@
 
 #include "core/ActionManager.h"
 #include "core/GameState.h"
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 using wrenfold::core::ActionManager;
 using wrenfold::core::GameState;

@@ -1,8 +1,8 @@
 #include "menu/CustomTextInput.h"
 
 #include "core/GameState.h"
-#include "rt/Log.h"
-#include "rt/TextField.h"
+#include "rt/core/Log.h"
+#include "rt/text/TextField.h"
 
 using wrenfold::core::GameState;
 

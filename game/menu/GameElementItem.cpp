@@ -3,7 +3,7 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameElement.h"
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace wrenfold::menu {
 

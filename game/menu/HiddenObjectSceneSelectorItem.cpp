@@ -6,11 +6,11 @@
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "menu/SceneThumb.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
-#include "rt/TextField.h"
-#include "rt/TextFormat.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
+#include "rt/text/TextField.h"
+#include "rt/text/TextFormat.h"
 
 using wrenfold::core::AssetLibrary;
 using wrenfold::core::GameState;

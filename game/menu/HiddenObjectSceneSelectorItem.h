@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "menu/MenuItemBase.h"
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 class BitmapData;

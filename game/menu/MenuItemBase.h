@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "rt/Geometry.h"
-#include "rt/Sprite.h"
-#include "rt/Value.h"
-#include "rt/Xml.h"
+#include "rt/display/Geometry.h"
+#include "rt/display/Sprite.h"
+#include "rt/core/Value.h"
+#include "rt/xml/Xml.h"
 
 namespace rt {
 class TextField;

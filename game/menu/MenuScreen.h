@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Xml.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::menu {
 

@@ -5,7 +5,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "menu/MenuScreen.h"
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 using wrenfold::core::ActionManager;
 using wrenfold::core::GameState;

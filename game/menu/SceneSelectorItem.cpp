@@ -4,8 +4,8 @@
 
 #include "core/AssetLibrary.h"
 #include "core/DataXML.h"
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
 
 using wrenfold::core::AssetLibrary;
 

@@ -5,9 +5,9 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/MouseEvent.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/input/MouseEvent.h"
 
 using wrenfold::core::ActionManager;
 using wrenfold::core::GameState;

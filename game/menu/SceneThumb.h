@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Sprite.h"
+#include "rt/display/Sprite.h"
 
 namespace rt {
 class Bitmap;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/ActionManager.h"
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 using wrenfold::core::ActionManager;
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::menu {
 

@@ -1,6 +1,6 @@
 // The game module's entry: the descriptor the loader looks up, and the class registration.
 #include "GameClasses.h"
-#include "rt/CodeModule.h"
+#include "rt/module/CodeModule.h"
 
 namespace {
 

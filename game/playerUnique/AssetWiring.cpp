@@ -7,7 +7,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "playerUnique/InitMainAssets.h"
-#include "rt/ModuleFormat.h"
+#include "rt/module/ModuleFormat.h"
 
 namespace wrenfold::playerUnique {
 

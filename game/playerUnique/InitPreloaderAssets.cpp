@@ -4,10 +4,10 @@
 #include "core/BuiltInPictures.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/Bitmap.h"
-#include "rt/Log.h"
-#include "rt/URLLoader.h"
-#include "rt/Xml.h"
+#include "rt/display/Bitmap.h"
+#include "rt/core/Log.h"
+#include "rt/net/URLLoader.h"
+#include "rt/xml/Xml.h"
 
 namespace wrenfold::playerUnique {
 

@@ -1,8 +1,8 @@
 #include "zkgameapi/ZKGameAPI.h"
 
-#include "rt/Error.h"
-#include "rt/Log.h"
-#include "rt/Stage.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+#include "rt/display/Stage.h"
 #include "zkgameapi/events/ZKGameEvent.h"
 
 namespace brindlecove::zkgameapi {

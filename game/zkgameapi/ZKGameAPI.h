@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "rt/EventDispatcher.h"
-#include "rt/Object.h"
+#include "rt/core/EventDispatcher.h"
+#include "rt/core/Object.h"
 
 namespace rt {
 class Stage;

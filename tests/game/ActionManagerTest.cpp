@@ -3,7 +3,7 @@
 #include "GameFixture.h"
 #include "core/ActionManager.h"
 #include "core/GameState.h"
-#include "rt/Error.h"
+#include "rt/core/Error.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/GameState.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Error.h"
-#include "rt/Loader.h"
-#include "rt/Sound.h"
-#include "rt/URLLoader.h"
-#include "rt/ZipReader.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Error.h"
+#include "rt/module/Loader.h"
+#include "rt/sound/Sound.h"
+#include "rt/net/URLLoader.h"
+#include "rt/module/ZipReader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "GameFixture.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 namespace {
 

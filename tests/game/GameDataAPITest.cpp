@@ -6,7 +6,7 @@
 
 #include "GameFixture.h"
 #include "apis/GameDataAPI.h"
-#include "rt/URLLoader.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

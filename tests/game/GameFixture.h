@@ -15,9 +15,9 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/Links.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/util/Links.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "zkgameapi/ZKGameAPI.h"
 
 namespace gametest {

@@ -6,8 +6,8 @@
 #include "core/GameManager.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/Stage.h"
-#include "rt/URLLoader.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "GameFixture.h"
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Loader.h"
-#include "rt/Stage.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/module/Loader.h"
+#include "rt/display/Stage.h"
 
 namespace {
 

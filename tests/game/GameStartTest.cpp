@@ -12,9 +12,9 @@
 #include "menu/MenuItemBase.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Stage.h"
-#include "rt/URLLoader.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/SharedObject.h"
+#include "rt/storage/SharedObject.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
-#include "rt/BitmapData.h"
-#include "rt/Renderer.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Renderer.h"
 
 #include <regex>
 #include <set>
@@ -17,9 +17,9 @@
 #include "menu/SceneThumb.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
-#include "rt/InputDispatcher.h"
-#include "rt/Stage.h"
-#include "rt/URLLoader.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "menu/CustomBar.h"
 #include "menu/CustomButton.h"
 #include "menu/CustomTextInput.h"
-#include "rt/BitmapData.h"
-#include "rt/TextField.h"
+#include "rt/display/BitmapData.h"
+#include "rt/text/TextField.h"
 
 namespace {
 

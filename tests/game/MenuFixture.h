@@ -12,8 +12,8 @@
 #include "menu/MenuItemBase.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/InputDispatcher.h"
-#include "rt/Stage.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/display/Stage.h"
 
 namespace gametest {
 

@@ -6,9 +6,9 @@
 #include "menu/CustomBar.h"
 #include "menu/CustomButton.h"
 #include "menu/CustomTextInput.h"
-#include "rt/BitmapData.h"
-#include "rt/DropShadowFilter.h"
-#include "rt/TextField.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/DropShadowFilter.h"
+#include "rt/text/TextField.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/SceneSelectorItem.h"
 #include "menu/SceneThumb.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
 
 namespace {
 

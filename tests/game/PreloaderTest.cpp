@@ -9,9 +9,9 @@
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Stage.h"
-#include "rt/Xml.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/Stage.h"
+#include "rt/xml/Xml.h"
 
 namespace {
 

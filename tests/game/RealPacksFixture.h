@@ -5,7 +5,7 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameState.h"
-#include "rt/URLLoader.h"
+#include "rt/net/URLLoader.h"
 
 namespace gametest {
 

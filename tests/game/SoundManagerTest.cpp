@@ -6,9 +6,9 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
-#include "rt/BitmapData.h"
-#include "rt/Error.h"
-#include "rt/SoundMixer.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Error.h"
+#include "rt/sound/SoundMixer.h"
 
 namespace {
 

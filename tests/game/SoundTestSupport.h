@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/Sound.h"
+#include "rt/sound/Sound.h"
 
 namespace gametest {
 

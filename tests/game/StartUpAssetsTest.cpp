@@ -6,9 +6,9 @@
 #include "Preloader.h"
 #include "SoundManager.h"
 #include "core/AssetLibrary.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Stage.h"
-#include "rt/URLLoader.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "GameFixture.h"
 #include "Main.h"
 #include "Preloader.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Stage.h"
-#include "rt/Xml.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/Stage.h"
+#include "rt/xml/Xml.h"
 
 namespace gametest {
 

@@ -7,7 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalTabletAPI.h"
-#include "rt/Error.h"
+#include "rt/core/Error.h"
 #include "zkgameapi/ZKGameAPI.h"
 #include "zkgameapi/events/ZKGameEvent.h"
 

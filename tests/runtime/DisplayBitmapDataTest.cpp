@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "PixelAssert.h"
-#include "rt/BitmapData.h"
-#include "rt/DisplayObject.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/DisplayObject.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Vector drawing: what counts as a hit, the bounds lines add, and fills as drawn.
 #include <gtest/gtest.h>
 
-#include "rt/BitmapData.h"
-#include "rt/Shape.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Shape.h"
 
 namespace {
 

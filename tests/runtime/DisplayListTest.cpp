@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "rt/Error.h"
-#include "rt/MovieClip.h"
-#include "rt/Runtime.h"
-#include "rt/Shape.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
+#include "rt/core/Error.h"
+#include "rt/display/MovieClip.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Shape.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
 
 namespace {
 

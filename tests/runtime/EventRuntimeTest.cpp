@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "rt/EventDispatcher.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/EventDispatcher.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "rt/Error.h"
-#include "rt/ExtensionContext.h"
-#include "rt/Runtime.h"
-#include "rt/ScriptedProvider.h"
+#include "rt/core/Error.h"
+#include "rt/ext/ExtensionContext.h"
+#include "rt/core/Runtime.h"
+#include "rt/ext/ScriptedProvider.h"
 
 namespace {
 

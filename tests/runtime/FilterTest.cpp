@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "rt/BitmapData.h"
-#include "rt/BlurFilter.h"
-#include "rt/ColorMatrixFilter.h"
-#include "rt/ConvolutionFilter.h"
-#include "rt/DisplacementMapFilter.h"
-#include "rt/DropShadowFilter.h"
-#include "rt/GlowFilter.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/BlurFilter.h"
+#include "rt/display/ColorMatrixFilter.h"
+#include "rt/display/ConvolutionFilter.h"
+#include "rt/display/DisplacementMapFilter.h"
+#include "rt/display/DropShadowFilter.h"
+#include "rt/display/GlowFilter.h"
 
 namespace {
 

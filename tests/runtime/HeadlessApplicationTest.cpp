@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "rt/Application.h"
-#include "rt/BitmapData.h"
-#include "rt/HeadlessBackend.h"
-#include "rt/InputDispatcher.h"
-#include "rt/Keyboard.h"
-#include "rt/MouseEvent.h"
-#include "rt/Runtime.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
-#include "rt/TextField.h"
+#include "rt/backend/Application.h"
+#include "rt/display/BitmapData.h"
+#include "rt/backend/HeadlessBackend.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/input/Keyboard.h"
+#include "rt/input/MouseEvent.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
+#include "rt/text/TextField.h"
 
 namespace fs = std::filesystem;
 

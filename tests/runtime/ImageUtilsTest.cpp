@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rt/ImageUtils.h"
+#include "rt/util/ImageUtils.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "rt/FocusEvent.h"
-#include "rt/InputDispatcher.h"
-#include "rt/KeyboardEvent.h"
-#include "rt/MouseEvent.h"
-#include "rt/Runtime.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
-#include "rt/TextEvent.h"
-#include "rt/TextField.h"
+#include "rt/input/FocusEvent.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/input/KeyboardEvent.h"
+#include "rt/input/MouseEvent.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
+#include "rt/input/TextEvent.h"
+#include "rt/text/TextField.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rt/Json.h"
-#include "rt/Object.h"
+#include "rt/json/Json.h"
+#include "rt/core/Object.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rt/Links.h"
+#include "rt/util/Links.h"
 
 namespace {
 

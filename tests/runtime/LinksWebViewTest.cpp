@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rt/Links.h"
-#include "rt/LocationChangeEvent.h"
-#include "rt/Runtime.h"
-#include "rt/ScriptedWebView.h"
+#include "rt/util/Links.h"
+#include "rt/util/LocationChangeEvent.h"
+#include "rt/core/Runtime.h"
+#include "rt/util/ScriptedWebView.h"
 
 namespace {
 

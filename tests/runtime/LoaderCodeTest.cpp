@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/UncaughtErrorEvent.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/module/UncaughtErrorEvent.h"
 
 namespace rt::test {
 namespace {

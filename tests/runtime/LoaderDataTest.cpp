@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/Bitmap.h"
-#include "rt/ContentPack.h"
-#include "rt/DisplayModule.h"
-#include "rt/EmbeddedAsset.h"
-#include "rt/ModuleScope.h"
-#include "rt/Sound.h"
-#include "rt/TextField.h"
-#include "rt/ZipWriter.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/Bitmap.h"
+#include "rt/module/ContentPack.h"
+#include "rt/module/DisplayModule.h"
+#include "rt/module/EmbeddedAsset.h"
+#include "rt/module/ModuleScope.h"
+#include "rt/sound/Sound.h"
+#include "rt/text/TextField.h"
+#include "rt/module/ZipWriter.h"
 
 namespace rt::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "ModuleTestSupport.h"
-#include "rt/Bitmap.h"
-#include "rt/ContentPack.h"
-#include "rt/URLLoader.h"
-#include "rt/ZipWriter.h"
+#include "rt/display/Bitmap.h"
+#include "rt/module/ContentPack.h"
+#include "rt/net/URLLoader.h"
+#include "rt/module/ZipWriter.h"
 
 namespace rt::test {
 namespace {

@@ -2,10 +2,10 @@
 // winning, and the runtime's own classes in the system domain.
 #include <gtest/gtest.h>
 
-#include "rt/ApplicationDomain.h"
-#include "rt/ContentPack.h"
-#include "rt/DisplayModule.h"
-#include "rt/Runtime.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/module/ContentPack.h"
+#include "rt/module/DisplayModule.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
-#include "rt/ModuleScope.h"
-#include "rt/Runtime.h"
-#include "rt/Sound.h"
-#include "rt/SoundChannel.h"
+#include "rt/module/ModuleScope.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/Sound.h"
+#include "rt/sound/SoundChannel.h"
 
 namespace rt {
 namespace {

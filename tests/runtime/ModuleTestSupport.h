@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "rt/Loader.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
+#include "rt/module/Loader.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
 
 namespace rt::test {
 

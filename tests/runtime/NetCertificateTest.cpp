@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "rt/Runtime.h"
-#include "rt/URLLoader.h"
+#include "rt/core/Runtime.h"
+#include "rt/net/URLLoader.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <thread>
 
-#include "rt/Error.h"
-#include "rt/FileStore.h"
-#include "rt/HTTPStatusEvent.h"
-#include "rt/Runtime.h"
-#include "rt/URLLoader.h"
-#include "rt/URLVariables.h"
+#include "rt/core/Error.h"
+#include "rt/storage/FileStore.h"
+#include "rt/net/HTTPStatusEvent.h"
+#include "rt/core/Runtime.h"
+#include "rt/net/URLLoader.h"
+#include "rt/net/URLVariables.h"
 
 namespace fs = std::filesystem;
 

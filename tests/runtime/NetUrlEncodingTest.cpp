@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "rt/Error.h"
-#include "rt/URLVariables.h"
-#include "rt/UrlEncoding.h"
+#include "rt/core/Error.h"
+#include "rt/net/URLVariables.h"
+#include "rt/net/UrlEncoding.h"
 
 namespace {
 

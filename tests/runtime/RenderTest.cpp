@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "PixelAssert.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/DropShadowFilter.h"
-#include "rt/Renderer.h"
-#include "rt/Shape.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/DropShadowFilter.h"
+#include "rt/display/Renderer.h"
+#include "rt/display/Shape.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Sound.h"
-#include "rt/SoundChannel.h"
-#include "rt/SoundMixer.h"
-#include "rt/Stage.h"
-#include "rt/Tween.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/Sound.h"
+#include "rt/sound/SoundChannel.h"
+#include "rt/sound/SoundMixer.h"
+#include "rt/display/Stage.h"
+#include "rt/tween/Tween.h"
 
 namespace {
 

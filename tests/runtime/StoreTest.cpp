@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "rt/Error.h"
-#include "rt/FileStore.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SharedObject.h"
+#include "rt/core/Error.h"
+#include "rt/storage/FileStore.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/storage/SharedObject.h"
 
 namespace fs = std::filesystem;
 

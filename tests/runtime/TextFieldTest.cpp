@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "rt/BitmapData.h"
-#include "rt/Keyboard.h"
-#include "rt/Renderer.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
-#include "rt/TextField.h"
+#include "rt/display/BitmapData.h"
+#include "rt/input/Keyboard.h"
+#include "rt/display/Renderer.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/text/TextField.h"
 
 namespace {
 

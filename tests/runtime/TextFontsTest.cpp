@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "rt/Fonts.h"
-#include "rt/Log.h"
-#include "rt/TextField.h"
+#include "rt/text/Fonts.h"
+#include "rt/core/Log.h"
+#include "rt/text/TextField.h"
 
 namespace fs = std::filesystem;
 

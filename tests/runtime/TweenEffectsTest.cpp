@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "rt/ColorMatrixFilter.h"
-#include "rt/DropShadowFilter.h"
-#include "rt/Ease.h"
-#include "rt/GlowFilter.h"
-#include "rt/Runtime.h"
-#include "rt/Shape.h"
-#include "rt/Tween.h"
+#include "rt/display/ColorMatrixFilter.h"
+#include "rt/display/DropShadowFilter.h"
+#include "rt/tween/Ease.h"
+#include "rt/display/GlowFilter.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Shape.h"
+#include "rt/tween/Tween.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "rt/Ease.h"
-#include "rt/Runtime.h"
-#include "rt/Tween.h"
+#include "rt/tween/Ease.h"
+#include "rt/core/Runtime.h"
+#include "rt/tween/Tween.h"
 
 namespace {
 

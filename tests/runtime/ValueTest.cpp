@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rt/Object.h"
-#include "rt/Value.h"
+#include "rt/core/Object.h"
+#include "rt/core/Value.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ContentGenerator.h"
 #include "ModuleArchive.h"
 #include "TempDir.h"
-#include "rt/ModuleFormat.h"
+#include "rt/module/ModuleFormat.h"
 
 using contenttools::ContentGenerator;
 using contenttools::ModuleArchive;

@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/ContentPack.h"
-#include "rt/Loader.h"
-#include "rt/Runtime.h"
-#include "rt/Sound.h"
-#include "rt/Stage.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/module/ContentPack.h"
+#include "rt/module/Loader.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/Sound.h"
+#include "rt/display/Stage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/DebugLog.h"

@@ -4,10 +4,10 @@
 #include "calvex/wrappertools/WrapperTools.h"
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/kudi/KUDI.h"
-#include "rt/ExtensionRegistry.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/ScriptedProvider.h"
+#include "rt/ext/ExtensionRegistry.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/ext/ScriptedProvider.h"
 #include "zknotifyservice/ZKNotifyExtension.h"
 
 namespace {

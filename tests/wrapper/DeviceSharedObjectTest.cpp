@@ -1,12 +1,12 @@
 // The device store: going offline, merging replies, sharing a device's record, masking the dump.
 #include <gtest/gtest.h>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 #include <filesystem>
 
 #include "kmr/net/DeviceSharedObject.h"
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 #include "zkgamewrapper/DebugLog.h"
 
 using kmr::net::DeviceSharedObject;

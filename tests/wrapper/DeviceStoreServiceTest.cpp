@@ -13,10 +13,10 @@
 
 #include "ZKGameWrapper.h"
 #include "kmr/net/DeviceSharedObject.h"
-#include "rt/Json.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
-#include "rt/URLLoader.h"
+#include "rt/json/Json.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 
 using namespace brindlecove::zkgamewrapper;
 using kmr::net::DeviceSharedObject;

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "rt/Error.h"
-#include "rt/URLLoader.h"
-#include "rt/URLRequest.h"
-#include "rt/UrlEncoding.h"
+#include "rt/core/Error.h"
+#include "rt/net/URLLoader.h"
+#include "rt/net/URLRequest.h"
+#include "rt/net/UrlEncoding.h"
 #include "zkgamewrapper/ALSettings.h"
 
 namespace brindlecove::apis {

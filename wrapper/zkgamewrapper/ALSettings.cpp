@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper {
 

@@ -5,9 +5,9 @@
 #include <pugixml.hpp>
 #include <tuple>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/Value.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/ApplicationFolder.h"
 #include "zkgamewrapper/DebugLog.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Geometry.h"
+#include "rt/display/Geometry.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/GameWrapper.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 namespace brindlecove::zkgamewrapper {
 

@@ -1,6 +1,6 @@
 #include "zkgamewrapper/EasyPushNotificationManager.h"
 
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/DebugLog.h"
 
 namespace brindlecove::zkgamewrapper {

@@ -1,7 +1,7 @@
 #include "zkgamewrapper/ExtensionHandle.h"
 
-#include "rt/ExtensionRegistry.h"
-#include "rt/Runtime.h"
+#include "rt/ext/ExtensionRegistry.h"
+#include "rt/core/Runtime.h"
 
 namespace brindlecove::zkgamewrapper {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 
 namespace rt {
 class Runtime;

@@ -1,7 +1,7 @@
 #include "zkgamewrapper/GameWrapper.h"
 
-#include "rt/Log.h"
-#include "rt/Value.h"
+#include "rt/core/Log.h"
+#include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
 
 namespace brindlecove::zkgamewrapper {

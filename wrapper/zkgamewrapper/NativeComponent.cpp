@@ -1,7 +1,7 @@
 #include "zkgamewrapper/NativeComponent.h"
 
-#include "rt/Error.h"
-#include "rt/ExtensionContext.h"
+#include "rt/core/Error.h"
+#include "rt/ext/ExtensionContext.h"
 
 namespace brindlecove::zkgamewrapper {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 class ExtensionContext;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "rt/Geometry.h"
+#include "rt/display/Geometry.h"
 #include "zkgamewrapper/AppContext.h"
 
 namespace brindlecove::zkgamewrapper {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "rt/Error.h"
-#include "rt/Log.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
 namespace brindlecove::zknotifyservice {

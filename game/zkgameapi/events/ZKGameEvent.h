@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rt/Event.h"
+#include "rt/core/Event.h"
 
 namespace brindlecove::zkgameapi::events {
 

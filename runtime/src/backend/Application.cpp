@@ -1,5 +1,5 @@
 // The program runner: options, backend choice, the frame loop and scripted input.
-#include "rt/Application.h"
+#include "rt/backend/Application.h"
 
 #include <cairo.h>
 
@@ -7,15 +7,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "rt/BitmapData.h"
-#include "rt/HeadlessBackend.h"
-#include "rt/InputDispatcher.h"
-#include "rt/Log.h"
-#include "rt/Renderer.h"
-#include "rt/Runtime.h"
-#include "rt/SdlBackend.h"
-#include "rt/Stage.h"
-#include "rt/Value.h"
+#include "rt/display/BitmapData.h"
+#include "rt/backend/HeadlessBackend.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/core/Log.h"
+#include "rt/display/Renderer.h"
+#include "rt/core/Runtime.h"
+#include "rt/backend/SdlBackend.h"
+#include "rt/display/Stage.h"
+#include "rt/core/Value.h"
 #include "text/StyledText.h"
 
 namespace rt {

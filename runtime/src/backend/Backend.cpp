@@ -1,5 +1,5 @@
 // Shared part of the backends: the queue of injected input.
-#include "rt/Backend.h"
+#include "rt/backend/Backend.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // The windowless backend: an in-memory screen and queued input.
-#include "rt/HeadlessBackend.h"
+#include "rt/backend/HeadlessBackend.h"
 
 #include <cairo.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <thread>
 
-#include "rt/BitmapData.h"
-#include "rt/Keyboard.h"
-#include "rt/Log.h"
+#include "rt/display/BitmapData.h"
+#include "rt/input/Keyboard.h"
+#include "rt/core/Log.h"
 #include "text/StyledText.h"
 
 namespace rt {

@@ -1,5 +1,5 @@
 // SDL2 window: streaming texture of the stage, scaled present, input translation.
-#include "rt/SdlBackend.h"
+#include "rt/backend/SdlBackend.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <map>
 
-#include "rt/BitmapData.h"
-#include "rt/Keyboard.h"
-#include "rt/Log.h"
+#include "rt/display/BitmapData.h"
+#include "rt/input/Keyboard.h"
+#include "rt/core/Log.h"
 
 namespace rt {
 

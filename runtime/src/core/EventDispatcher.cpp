@@ -1,11 +1,11 @@
 // Three-phase dispatch with priorities, registration order and listener identity.
-#include "rt/EventDispatcher.h"
+#include "rt/core/EventDispatcher.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "rt/ModuleScope.h"
-#include "rt/Runtime.h"
+#include "rt/module/ModuleScope.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 namespace {

@@ -1,5 +1,5 @@
 // The runtime's log: standard error plus any number of sinks (the wrapper's debug log, tests).
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 #include <cstdio>
 #include <map>

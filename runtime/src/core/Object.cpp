@@ -1,9 +1,9 @@
 // Named properties and operations of objects and classes.
-#include "rt/Object.h"
+#include "rt/core/Object.h"
 
 #include <algorithm>
 
-#include "rt/ModuleScope.h"
+#include "rt/module/ModuleScope.h"
 
 namespace rt {
 

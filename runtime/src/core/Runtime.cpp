@@ -1,5 +1,5 @@
 // The loop: timers in due order, frames at the frame rate, posted work from other threads.
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "rt/Error.h"
-#include "rt/Log.h"
-#include "rt/ModuleScope.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleScope.h"
 
 namespace rt {
 namespace {

@@ -1,5 +1,5 @@
 // Conversions of the dynamic value, written once for the whole system.
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 
-#include "rt/Error.h"
-#include "rt/Object.h"
+#include "rt/core/Error.h"
+#include "rt/core/Object.h"
 
 namespace rt {
 namespace {

@@ -1,10 +1,10 @@
 // Shows a shared picture, snapped to whole pixels when it is not scaled or rotated.
-#include "rt/Bitmap.h"
+#include "rt/display/Bitmap.h"
 
 #include <cmath>
 
 #include "CairoPixels.h"
-#include "rt/RenderContext.h"
+#include "rt/display/RenderContext.h"
 
 namespace rt {
 

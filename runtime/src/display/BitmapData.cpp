@@ -1,5 +1,5 @@
 // Pixels held premultiplied for Cairo; decoding with gdk-pixbuf, encoding with Cairo.
-#include "rt/BitmapData.h"
+#include "rt/display/BitmapData.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "CairoPixels.h"
-#include "rt/BitmapFilter.h"
-#include "rt/DisplayObject.h"
-#include "rt/Log.h"
-#include "rt/Renderer.h"
-#include "rt/SharedObject.h"
+#include "rt/display/BitmapFilter.h"
+#include "rt/display/DisplayObject.h"
+#include "rt/core/Log.h"
+#include "rt/display/Renderer.h"
+#include "rt/storage/SharedObject.h"
 
 namespace rt {
 namespace {

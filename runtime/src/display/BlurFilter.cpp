@@ -1,5 +1,5 @@
 // Box blur in passes: each pass averages a window of blurX (then blurY) pixels, edges fractional.
-#include "rt/BlurFilter.h"
+#include "rt/display/BlurFilter.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "rt/BitmapData.h"
+#include "rt/display/BitmapData.h"
 
 namespace rt::detail {
 

@@ -1,5 +1,5 @@
 // 4x5 colour matrix over straight RGBA.
-#include "rt/ColorMatrixFilter.h"
+#include "rt/display/ColorMatrixFilter.h"
 
 #include <cmath>
 

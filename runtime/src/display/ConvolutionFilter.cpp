@@ -1,5 +1,5 @@
 // Kernel convolution over straight RGBA, with edge pixels repeated or a fixed outside colour.
-#include "rt/ConvolutionFilter.h"
+#include "rt/display/ConvolutionFilter.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Moves pixels by amounts read from a map picture's channels.
-#include "rt/DisplacementMapFilter.h"
+#include "rt/display/DisplacementMapFilter.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Transform, appearance, coordinates, bounds and hit tests of a display node.
-#include "rt/DisplayObject.h"
+#include "rt/display/DisplayObject.h"
 
 #include <atomic>
 #include <cmath>
 
-#include "rt/BitmapFilter.h"
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Stage.h"
+#include "rt/display/BitmapFilter.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/display/Stage.h"
 
 namespace rt {
 namespace {

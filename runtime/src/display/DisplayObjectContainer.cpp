@@ -1,11 +1,11 @@
 // Child lists, the events of joining and leaving the tree, and the search for input targets.
-#include "rt/DisplayObjectContainer.h"
+#include "rt/display/DisplayObjectContainer.h"
 
 #include <algorithm>
 
-#include "rt/Error.h"
-#include "rt/Sprite.h"
-#include "rt/Stage.h"
+#include "rt/core/Error.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
 
 namespace rt {
 namespace {

@@ -1,10 +1,10 @@
 // Shadows (and, with no offset, glows): shifted, blurred, strengthened and tinted alpha.
-#include "rt/DropShadowFilter.h"
+#include "rt/display/DropShadowFilter.h"
 
 #include <cmath>
 #include <vector>
 
-#include "rt/BlurFilter.h"
+#include "rt/display/BlurFilter.h"
 
 namespace rt {
 namespace {

@@ -1,8 +1,8 @@
 // A glow is a shadow cast straight down onto the object itself.
-#include "rt/GlowFilter.h"
+#include "rt/display/GlowFilter.h"
 
-#include "rt/BlurFilter.h"
-#include "rt/DropShadowFilter.h"
+#include "rt/display/BlurFilter.h"
+#include "rt/display/DropShadowFilter.h"
 
 namespace rt {
 

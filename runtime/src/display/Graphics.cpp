@@ -1,10 +1,10 @@
 // Vector drawing recorded as commands and replayed onto Cairo for painting, bounds and hits.
-#include "rt/Graphics.h"
+#include "rt/display/Graphics.h"
 
 #include <cmath>
 
 #include "CairoPixels.h"
-#include "rt/DisplayObject.h"
+#include "rt/display/DisplayObject.h"
 
 namespace rt {
 namespace {

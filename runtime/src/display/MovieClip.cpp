@@ -1,9 +1,9 @@
 // A sprite with numbered frames, each showing one display object, stepped on enter-frame.
-#include "rt/MovieClip.h"
+#include "rt/display/MovieClip.h"
 
 #include <algorithm>
 
-#include "rt/Error.h"
+#include "rt/core/Error.h"
 
 namespace rt {
 

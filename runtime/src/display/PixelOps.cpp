@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "CairoPixels.h"
-#include "rt/DisplayObject.h"
+#include "rt/display/DisplayObject.h"
 
 namespace rt::detail {
 

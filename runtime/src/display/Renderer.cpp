@@ -1,15 +1,15 @@
 // Software rendering of the display list on Cairo image surfaces, redrawing only what changed.
-#include "rt/Renderer.h"
+#include "rt/display/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "CairoPixels.h"
-#include "rt/BitmapFilter.h"
-#include "rt/DisplayObjectContainer.h"
-#include "rt/RenderContext.h"
-#include "rt/Stage.h"
+#include "rt/display/BitmapFilter.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/display/RenderContext.h"
+#include "rt/display/Stage.h"
 
 namespace rt {
 

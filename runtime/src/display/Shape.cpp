@@ -1,7 +1,7 @@
 // A display object made only of vector drawing.
-#include "rt/Shape.h"
+#include "rt/display/Shape.h"
 
-#include "rt/RenderContext.h"
+#include "rt/display/RenderContext.h"
 
 namespace rt {
 

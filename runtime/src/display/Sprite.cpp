@@ -1,7 +1,7 @@
 // A container that also draws its own vector graphics beneath its children.
-#include "rt/Sprite.h"
+#include "rt/display/Sprite.h"
 
-#include "rt/RenderContext.h"
+#include "rt/display/RenderContext.h"
 
 namespace rt {
 

@@ -1,9 +1,9 @@
 // The stage: size, scaling to the screen, frame rate, orientation and focus.
-#include "rt/Stage.h"
+#include "rt/display/Stage.h"
 
 #include <algorithm>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
 // Extension contexts: calls go straight to the provider; status is posted to the loop.
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 
 #include <mutex>
 
-#include "rt/Error.h"
-#include "rt/Event.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/Error.h"
+#include "rt/core/Event.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 

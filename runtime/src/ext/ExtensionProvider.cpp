@@ -1,5 +1,5 @@
 // Status fan-out of a provider to its contexts.
-#include "rt/ExtensionProvider.h"
+#include "rt/ext/ExtensionProvider.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // Registered providers by extension id, shared by every thread that asks.
-#include "rt/ExtensionRegistry.h"
+#include "rt/ext/ExtensionRegistry.h"
 
 #include <map>
 #include <mutex>
 
-#include "rt/ExtensionProvider.h"
+#include "rt/ext/ExtensionProvider.h"
 
 namespace rt {
 namespace {

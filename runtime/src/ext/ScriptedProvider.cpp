@@ -1,8 +1,8 @@
 // Scripted answers per call name, with a record of every call.
-#include "rt/ScriptedProvider.h"
+#include "rt/ext/ScriptedProvider.h"
 
-#include "rt/Error.h"
-#include "rt/ExtensionRegistry.h"
+#include "rt/core/Error.h"
+#include "rt/ext/ExtensionRegistry.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
 // Pointer, key and focus input turned into display-list events.
-#include "rt/InputDispatcher.h"
+#include "rt/input/InputDispatcher.h"
 
-#include "rt/KeyboardEvent.h"
-#include "rt/MouseEvent.h"
-#include "rt/Runtime.h"
-#include "rt/Stage.h"
-#include "rt/TextEvent.h"
-#include "rt/TextField.h"
+#include "rt/input/KeyboardEvent.h"
+#include "rt/input/MouseEvent.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/input/TextEvent.h"
+#include "rt/text/TextField.h"
 
 namespace rt {
 namespace {

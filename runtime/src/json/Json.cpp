@@ -1,5 +1,5 @@
 // JSON to and from rt::Value over nlohmann-json (ordered, so objects keep their member order).
-#include "rt/Json.h"
+#include "rt/json/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "rt/Log.h"
-#include "rt/Object.h"
+#include "rt/core/Log.h"
+#include "rt/core/Object.h"
 
 namespace rt {
 namespace {

@@ -1,10 +1,10 @@
 // Classes by full name, with lookups falling back to the parent domain and last to the runtime's own.
-#include "rt/ApplicationDomain.h"
+#include "rt/module/ApplicationDomain.h"
 
-#include "rt/ContentPack.h"
-#include "rt/DisplayModule.h"
-#include "rt/ModuleFormat.h"
-#include "rt/ModuleScope.h"
+#include "rt/module/ContentPack.h"
+#include "rt/module/DisplayModule.h"
+#include "rt/module/ModuleFormat.h"
+#include "rt/module/ModuleScope.h"
 
 namespace rt {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "rt/CodeModule.h"
+#include "rt/module/CodeModule.h"
 
 namespace rt {
 

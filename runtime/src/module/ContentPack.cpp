@@ -1,5 +1,5 @@
 // The registry of a content pack, published by name.
-#include "rt/ContentPack.h"
+#include "rt/module/ContentPack.h"
 
 namespace rt {
 

@@ -3,15 +3,15 @@
 
 #include <map>
 
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/ContentPack.h"
-#include "rt/DisplayModule.h"
-#include "rt/EmbeddedAsset.h"
-#include "rt/Log.h"
-#include "rt/ModuleFormat.h"
-#include "rt/Sound.h"
-#include "rt/ZipReader.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/module/ContentPack.h"
+#include "rt/module/DisplayModule.h"
+#include "rt/module/EmbeddedAsset.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleFormat.h"
+#include "rt/sound/Sound.h"
+#include "rt/module/ZipReader.h"
 
 namespace rt {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ModuleManifest.h"
-#include "rt/ApplicationDomain.h"
-#include "rt/DisplayObject.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/display/DisplayObject.h"
 
 namespace rt {
 

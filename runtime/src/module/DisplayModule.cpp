@@ -1,13 +1,13 @@
 // Building a display module's tree from its layout.
-#include "rt/DisplayModule.h"
+#include "rt/module/DisplayModule.h"
 
 #include <nlohmann/json.hpp>
 
-#include "rt/Bitmap.h"
-#include "rt/Log.h"
-#include "rt/Sprite.h"
-#include "rt/TextField.h"
-#include "rt/Value.h"
+#include "rt/display/Bitmap.h"
+#include "rt/core/Log.h"
+#include "rt/display/Sprite.h"
+#include "rt/text/TextField.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 namespace {

@@ -1,5 +1,5 @@
 // Entry bytes as an object reachable by name ("kind", "text", "length").
-#include "rt/EmbeddedAsset.h"
+#include "rt/module/EmbeddedAsset.h"
 
 namespace rt {
 

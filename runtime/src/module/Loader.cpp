@@ -1,6 +1,6 @@
 // Loading modules and pictures: reading the bytes, telling the kind, mapping code into a domain,
 // building data modules, and reporting every step from the loop, never inside load().
-#include "rt/Loader.h"
+#include "rt/module/Loader.h"
 
 #include <cstring>
 #include <filesystem>
@@ -10,14 +10,14 @@
 #include "CodeImage.h"
 #include "DataModule.h"
 #include "net/ShownUrl.h"
-#include "rt/Bitmap.h"
-#include "rt/BitmapData.h"
-#include "rt/Log.h"
-#include "rt/ModuleFormat.h"
-#include "rt/ModuleScope.h"
-#include "rt/Runtime.h"
-#include "rt/URLLoader.h"
-#include "rt/UncaughtErrorEvent.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleFormat.h"
+#include "rt/module/ModuleScope.h"
+#include "rt/core/Runtime.h"
+#include "rt/net/URLLoader.h"
+#include "rt/module/UncaughtErrorEvent.h"
 
 namespace rt {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // Tracing callbacks, timers, listeners and errors back to the loaded module that made them.
-#include "rt/ModuleScope.h"
+#include "rt/module/ModuleScope.h"
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 namespace {

@@ -1,5 +1,5 @@
 // Zip reading on libzip, from a buffer that the reader keeps for the archive's lifetime.
-#include "rt/ZipReader.h"
+#include "rt/module/ZipReader.h"
 
 #include <zip.h>
 

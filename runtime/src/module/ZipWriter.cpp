@@ -1,12 +1,12 @@
 // Zip writing on libzip into a memory source.
-#include "rt/ZipWriter.h"
+#include "rt/module/ZipWriter.h"
 
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace rt {
 

@@ -6,15 +6,15 @@
 #include <mutex>
 
 #include "ShownUrl.h"
-#include "rt/Error.h"
-#include "rt/FileStore.h"
-#include "rt/HTTPStatusEvent.h"
-#include "rt/Links.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SharedObject.h"
-#include "rt/URLVariables.h"
-#include "rt/UrlEncoding.h"
+#include "rt/core/Error.h"
+#include "rt/storage/FileStore.h"
+#include "rt/net/HTTPStatusEvent.h"
+#include "rt/util/Links.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/storage/SharedObject.h"
+#include "rt/net/URLVariables.h"
+#include "rt/net/UrlEncoding.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/URLLoader.h"
+#include "rt/net/URLLoader.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
 // URLLoader: starts and cancels transfers of the runtime's network pump.
-#include "rt/URLLoader.h"
+#include "rt/net/URLLoader.h"
 
 #include <cctype>
 #include <set>
 
 #include "NetworkPump.h"
-#include "rt/Error.h"
-#include "rt/ModuleScope.h"
+#include "rt/core/Error.h"
+#include "rt/module/ModuleScope.h"
 
 namespace rt {
 

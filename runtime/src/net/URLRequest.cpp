@@ -1,7 +1,7 @@
 // Request bodies: text, form variables or bytes.
-#include "rt/URLRequest.h"
+#include "rt/net/URLRequest.h"
 
-#include "rt/URLVariables.h"
+#include "rt/net/URLVariables.h"
 
 namespace rt {
 

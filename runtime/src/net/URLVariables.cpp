@@ -1,8 +1,8 @@
 // Form variables: decoding keeps repeated names as lists, encoding expands them again.
-#include "rt/URLVariables.h"
+#include "rt/net/URLVariables.h"
 
-#include "rt/Error.h"
-#include "rt/UrlEncoding.h"
+#include "rt/core/Error.h"
+#include "rt/net/UrlEncoding.h"
 
 namespace rt {
 

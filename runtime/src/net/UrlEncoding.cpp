@@ -1,9 +1,9 @@
 // Percent-encoding shared by every caller that puts a value into an address or a form.
-#include "rt/UrlEncoding.h"
+#include "rt/net/UrlEncoding.h"
 
 #include <cstring>
 
-#include "rt/Error.h"
+#include "rt/core/Error.h"
 
 namespace rt {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "rt/SoundMixer.h"
+#include "rt/sound/SoundMixer.h"
 
 namespace rt {
 

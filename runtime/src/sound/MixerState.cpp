@@ -7,10 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SoundChannel.h"
-#include "rt/Stage.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/SoundChannel.h"
+#include "rt/display/Stage.h"
 #include "sound/SdlMixer.h"
 #include "sound/SilentMixer.h"
 #include "sound/SoundData.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "rt/SoundMixer.h"
-#include "rt/SoundTransform.h"
+#include "rt/sound/SoundMixer.h"
+#include "rt/sound/SoundTransform.h"
 
 namespace rt {
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "sound/MixerState.h"
 #include "sound/SoundData.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 #include "sound/MixerState.h"
 #include "sound/SoundData.h"
 

@@ -1,13 +1,13 @@
 // Making sounds from bytes: validate and measure here, let the mixer decode what it plays.
-#include "rt/Sound.h"
+#include "rt/sound/Sound.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "rt/Log.h"
-#include "rt/ModuleScope.h"
-#include "rt/Runtime.h"
-#include "rt/SoundChannel.h"
+#include "rt/core/Log.h"
+#include "rt/module/ModuleScope.h"
+#include "rt/core/Runtime.h"
+#include "rt/sound/SoundChannel.h"
 #include "sound/MixerState.h"
 #include "sound/SdlMixer.h"
 #include "sound/SoundData.h"

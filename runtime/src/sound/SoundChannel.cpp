@@ -1,10 +1,10 @@
 // A channel's own bookkeeping: where it is in the sound, with time spent suspended left out.
-#include "rt/SoundChannel.h"
+#include "rt/sound/SoundChannel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 #include "sound/MixerState.h"
 #include "sound/SoundData.h"
 

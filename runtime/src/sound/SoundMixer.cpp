@@ -1,5 +1,5 @@
 // The static face of the running runtime's mixer.
-#include "rt/SoundMixer.h"
+#include "rt/sound/SoundMixer.h"
 
 #include "sound/MixerState.h"
 

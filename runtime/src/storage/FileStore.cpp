@@ -1,13 +1,13 @@
 // Confined file access to the storage and application folders.
-#include "rt/FileStore.h"
+#include "rt/storage/FileStore.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SharedObject.h"
-#include "rt/UrlEncoding.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/storage/SharedObject.h"
+#include "rt/net/UrlEncoding.h"
 
 namespace fs = std::filesystem;
 

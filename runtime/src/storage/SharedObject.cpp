@@ -1,5 +1,5 @@
 // Local stores as JSON files, written atomically; a corrupt file is set aside, never loaded as garbage.
-#include "rt/SharedObject.h"
+#include "rt/storage/SharedObject.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +14,10 @@
 #include <mutex>
 #include <sstream>
 
-#include "rt/Error.h"
-#include "rt/Json.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/Error.h"
+#include "rt/json/Json.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // Font registry: aliases, run-time font files and the shared Pango font map they feed.
-#include "rt/Fonts.h"
+#include "rt/text/Fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 #include "text/PangoShared.h"
 
 namespace rt {

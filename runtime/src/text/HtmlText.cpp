@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 
 namespace rt {
 namespace {

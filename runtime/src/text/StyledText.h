@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rt/TextFormat.h"
+#include "rt/text/TextFormat.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
 // Text field: storage, formats, autosize, drawing and the editing that input fields take.
-#include "rt/TextField.h"
+#include "rt/text/TextField.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rt/Keyboard.h"
-#include "rt/RenderContext.h"
-#include "rt/Stage.h"
+#include "rt/input/Keyboard.h"
+#include "rt/display/RenderContext.h"
+#include "rt/display/Stage.h"
 #include "text/HtmlText.h"
 #include "text/PangoShared.h"
 #include "text/StyledText.h"

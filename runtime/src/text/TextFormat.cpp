@@ -1,5 +1,5 @@
 // Format merging and the runtime's default character format.
-#include "rt/TextFormat.h"
+#include "rt/text/TextFormat.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rt/Fonts.h"
+#include "rt/text/Fonts.h"
 #include "text/PangoShared.h"
 
 namespace rt {

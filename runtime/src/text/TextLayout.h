@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "rt/Geometry.h"
+#include "rt/display/Geometry.h"
 #include "text/StyledText.h"
 
 namespace rt {

@@ -1,5 +1,5 @@
 // The easing curves, in their classic closed forms.
-#include "rt/Ease.h"
+#include "rt/tween/Ease.h"
 
 namespace rt::ease {
 namespace {

@@ -1,11 +1,11 @@
 // A tween's life: wait out the delay, read start values, take properties over, step, complete.
-#include "rt/Tween.h"
+#include "rt/tween/Tween.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "tween/TweenChannel.h"
 #include "tween/TweenEngine.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rt/ColorMatrixFilter.h"
-#include "rt/DisplayObject.h"
-#include "rt/Error.h"
-#include "rt/GlowFilter.h"
-#include "rt/Log.h"
-#include "rt/Object.h"
+#include "rt/display/ColorMatrixFilter.h"
+#include "rt/display/DisplayObject.h"
+#include "rt/core/Error.h"
+#include "rt/display/GlowFilter.h"
+#include "rt/core/Log.h"
+#include "rt/core/Object.h"
 
 namespace rt {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/Tween.h"
+#include "rt/tween/Tween.h"
 
 namespace rt {
 

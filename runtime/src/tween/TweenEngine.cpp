@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "rt/Runtime.h"
-#include "rt/Tween.h"
+#include "rt/core/Runtime.h"
+#include "rt/tween/Tween.h"
 
 namespace rt {
 namespace {

@@ -1,10 +1,10 @@
 // Resizing by style on BitmapData's own drawing, so scaling and smoothing match the renderer.
-#include "rt/ImageUtils.h"
+#include "rt/util/ImageUtils.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace rt {
 namespace {

@@ -1,5 +1,5 @@
 // Links leave the program only through xdg-open with an argument vector, or a scheme's own handler.
-#include "rt/Links.h"
+#include "rt/util/Links.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // The scripted view: loads are recorded; the test plays the page.
-#include "rt/ScriptedWebView.h"
+#include "rt/util/ScriptedWebView.h"
 
 namespace rt {
 

@@ -1,14 +1,14 @@
 // Web views: the browser kind for desktop and the events every kind shares.
-#include "rt/WebView.h"
+#include "rt/util/WebView.h"
 
 #include <mutex>
 
-#include "rt/Error.h"
-#include "rt/Event.h"
-#include "rt/Links.h"
-#include "rt/LocationChangeEvent.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
+#include "rt/core/Error.h"
+#include "rt/core/Event.h"
+#include "rt/util/Links.h"
+#include "rt/util/LocationChangeEvent.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 
 namespace rt {
 namespace {

@@ -1,11 +1,11 @@
 // XmlNode and XmlDocument over pugixml: local names, attributes read as text, in-place edits.
-#include "rt/Xml.h"
+#include "rt/xml/Xml.h"
 
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "rt/Log.h"
-#include "rt/SharedObject.h"
+#include "rt/core/Log.h"
+#include "rt/storage/SharedObject.h"
 
 namespace rt {
 namespace {

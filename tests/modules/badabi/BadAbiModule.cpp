@@ -1,6 +1,6 @@
 // A code module built for another module interface: the loader must refuse it without calling it.
-#include "rt/ApplicationDomain.h"
-#include "rt/CodeModule.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/module/CodeModule.h"
 
 namespace {
 

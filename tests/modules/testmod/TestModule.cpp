@@ -2,11 +2,11 @@
 // operations, a handler that raises, a timer, and a handler that calls back into the test.
 #include <memory>
 
-#include "rt/ApplicationDomain.h"
-#include "rt/CodeModule.h"
-#include "rt/DisplayObjectContainer.h"
-#include "rt/Error.h"
-#include "rt/Runtime.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/module/CodeModule.h"
+#include "rt/display/DisplayObjectContainer.h"
+#include "rt/core/Error.h"
+#include "rt/core/Runtime.h"
 
 namespace {
 

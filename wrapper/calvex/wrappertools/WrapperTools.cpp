@@ -1,6 +1,6 @@
 #include "calvex/wrappertools/WrapperTools.h"
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
 namespace calvex::wrappertools {

@@ -1,6 +1,6 @@
 #include "kmr/extensions/ReferralExtension.h"
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
 namespace kmr::extensions {

@@ -1,6 +1,6 @@
 #include "kmr/lootsieswc/LootsieExtension.h"
 
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 
 namespace kmr::lootsieswc {
 

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <map>
 
-#include "rt/Json.h"
-#include "rt/Log.h"
-#include "rt/Runtime.h"
-#include "rt/SharedObject.h"
-#include "rt/URLLoader.h"
-#include "rt/URLRequest.h"
+#include "rt/json/Json.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/storage/SharedObject.h"
+#include "rt/net/URLLoader.h"
+#include "rt/net/URLRequest.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "rt/EventDispatcher.h"
-#include "rt/Object.h"
+#include "rt/core/EventDispatcher.h"
+#include "rt/core/Object.h"
 
 namespace rt {
 class SharedObject;

@@ -1,6 +1,6 @@
 #include "kmr/quicklaunch/QuickLaunchExtension.h"
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
 namespace kmr::quicklaunch {

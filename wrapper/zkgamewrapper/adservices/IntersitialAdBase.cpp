@@ -1,7 +1,7 @@
 #include "zkgamewrapper/adservices/IntersitialAdBase.h"
 
-#include "rt/Error.h"
-#include "rt/ExtensionContext.h"
+#include "rt/core/Error.h"
+#include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/DebugLog.h"
 
 namespace brindlecove::zkgamewrapper::adservices {

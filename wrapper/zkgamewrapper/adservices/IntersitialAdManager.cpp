@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "kmr/kudi/KUDI.h"
-#include "rt/Runtime.h"
-#include "rt/URLLoader.h"
-#include "rt/URLRequest.h"
-#include "rt/UrlEncoding.h"
-#include "rt/Value.h"
+#include "rt/core/Runtime.h"
+#include "rt/net/URLLoader.h"
+#include "rt/net/URLRequest.h"
+#include "rt/net/UrlEncoding.h"
+#include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/DebugLog.h"

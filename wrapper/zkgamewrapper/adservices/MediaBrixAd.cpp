@@ -1,6 +1,6 @@
 #include "zkgamewrapper/adservices/MediaBrixAd.h"
 
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"

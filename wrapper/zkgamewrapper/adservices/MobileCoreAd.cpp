@@ -1,7 +1,7 @@
 #include "zkgamewrapper/adservices/MobileCoreAd.h"
 
-#include "rt/ExtensionContext.h"
-#include "rt/Log.h"
+#include "rt/ext/ExtensionContext.h"
+#include "rt/core/Log.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"

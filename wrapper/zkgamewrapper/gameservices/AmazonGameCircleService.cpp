@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rt/ExtensionContext.h"
+#include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/DebugLog.h"
 
 namespace brindlecove::zkgamewrapper::gameservices {

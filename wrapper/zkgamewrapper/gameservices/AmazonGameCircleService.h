@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "rt/Value.h"
+#include "rt/core/Value.h"
 #include "zkgamewrapper/IGameServicesAPI.h"
 
 namespace rt {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kmr/lootsieswc/LootsieExtension.h"
-#include "rt/Runtime.h"
+#include "rt/core/Runtime.h"
 #include "zkgamewrapper/ALSettings.h"
 
 namespace brindlecove::zkgamewrapper::gameservices {

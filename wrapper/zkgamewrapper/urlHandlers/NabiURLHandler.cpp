@@ -1,6 +1,6 @@
 #include "zkgamewrapper/urlHandlers/NabiURLHandler.h"
 
-#include "rt/Log.h"
+#include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper::urlHandlers {
 

@@ -1,0 +1,108 @@
+// The runner a program's main() uses: options, the runtime, the stage, a window or none, and the loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/input/InputEvent.h"
+
+namespace rt {
+
+class Runtime;
+class Stage;
+class Backend;
+class InputDispatcher;
+class Renderer;
+class BitmapData;
+
+/// Command line: --headless, --frames N (quit after N frames), --storage DIR, --screenshot FILE
+/// (the last frame, as PNG), --script FILE (scripted input for tests and checks: lines "click x y"
+/// in stage pixels, "wait ms", "key code", "screenshot file"; "#" starts a comment).
+/// A headless run with a script and no --frames ends one frame after the script's last line.
+///   int main(int argc, char** argv) {
+///       rt::Application app(rt::Application::parseArgs(argc, argv));
+///       app.stage()->addChild(makeScene());
+///       return app.run();
+///   }
+class Application {
+public:
+    struct Options {
+        bool headless = false;
+        int frames = -1;  // <0: until quit
+        std::string storageDir;
+        std::string applicationDir;
+        std::string screenshot;
+        std::string script;
+        std::string title = "Larkspur Quest";
+        int width = 600, height = 1024;         // the stage
+        int windowWidth = 0, windowHeight = 0;  // the first window (0: the stage's size)
+        double frameRate = 30;
+        bool manualClock = false;  // tests: drive with step(ms)
+        uint64_t seed = 1;
+        std::vector<std::string> rest;  // arguments the runner does not know, in order
+    };
+
+    /// Reads the runner's options over `defaults`; a bad value is logged and ignored.
+    static Options parseArgs(int argc, const char* const* argv, Options defaults);
+    static Options parseArgs(const std::vector<std::string>& args, Options defaults);
+    static Options parseArgs(int argc, const char* const* argv);
+
+    explicit Application(Options options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Runtime& runtime() { return *runtime_; }
+    std::shared_ptr<Stage> stage() const { return stage_; }
+    Backend& backend() { return *backend_; }
+    InputDispatcher& input() { return *input_; }
+    const Options& options() const { return options_; }
+    bool headless() const { return headless_; }
+    /// Frames drawn (and presented when something changed) so far.
+    int framesRendered() const { return frames_; }
+    /// The stage's last frame.
+    const BitmapData& frame() const { return *frame_; }
+
+    /// Runs until the runtime is asked to quit or the frame limit is reached; then writes the
+    /// screenshot when asked. With the manual clock the loop steps time without waiting.
+    int run();
+    /// Manual clock only: handles pending input, then advances time by `ms` (frames render as they fall due).
+    void step(double ms);
+    /// Takes the backend's input now.
+    void processInput();
+    /// Draws the stage now and presents what changed.
+    void renderNow();
+    /// Writes the stage's current frame as PNG.
+    bool saveFrame(const std::string& path);
+
+private:
+    struct ScriptLine {
+        std::string op;
+        double a = 0, b = 0;
+        std::string arg;
+    };
+    void onFrame();
+    void loadScript(const std::string& path);
+    void runScript();
+
+    Options options_;
+    std::unique_ptr<Runtime> runtime_;
+    std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<InputDispatcher> input_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<BitmapData> frame_;
+    bool headless_ = false;
+    int frames_ = 0;
+    int frameHook_ = 0;
+    bool presentedOnce_ = false;
+    double lastMatrix_[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<ScriptLine> script_;
+    size_t scriptPos_ = 0;
+    bool scriptDone_ = true;
+    int quitAtFrame_ = -1;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace rt

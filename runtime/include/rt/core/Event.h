@@ -1,0 +1,117 @@
+// String-typed events with capture, target and bubble phases.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rt/core/Value.h"
+
+namespace rt {
+
+class EventDispatcher;
+
+enum class EventPhase { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
+
+/// Base event. Subclasses add their fields (MouseEvent, KeyboardEvent, ProgressEvent, ...).
+///   rt::Event e("complete");  loader->dispatchEvent(e);
+class Event {
+public:
+    explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
+        : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
+    virtual ~Event() = default;
+
+    const std::string& type() const { return type_; }
+    bool bubbles() const { return bubbles_; }
+    bool cancelable() const { return cancelable_; }
+    EventPhase eventPhase() const { return phase_; }
+    /// The object the event was dispatched to, and the one whose listener runs now.
+    std::shared_ptr<EventDispatcher> target() const { return target_.lock(); }
+    std::shared_ptr<EventDispatcher> currentTarget() const { return currentTarget_.lock(); }
+
+    void stopPropagation() { stopped_ = true; }
+    void stopImmediatePropagation() {
+        stopped_ = true;
+        stoppedImmediate_ = true;
+    }
+    void preventDefault() {
+        if (cancelable_) prevented_ = true;
+    }
+    bool isDefaultPrevented() const { return prevented_; }
+    bool propagationStopped() const { return stopped_; }
+    bool immediatePropagationStopped() const { return stoppedImmediate_; }
+
+    /// Free-form payload for events that carry one value (status codes, messages, data).
+    Value data;
+
+    // Event names used across the runtime.
+    static constexpr const char* ADDED = "added";
+    static constexpr const char* ADDED_TO_STAGE = "addedToStage";
+    static constexpr const char* REMOVED = "removed";
+    static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+    static constexpr const char* ENTER_FRAME = "enterFrame";
+    static constexpr const char* EXIT_FRAME = "exitFrame";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* CHANGE = "change";
+    static constexpr const char* RESIZE = "resize";
+    static constexpr const char* ACTIVATE = "activate";
+    static constexpr const char* DEACTIVATE = "deactivate";
+    static constexpr const char* OPEN = "open";
+    static constexpr const char* CLOSE = "close";
+    static constexpr const char* INIT = "init";
+    static constexpr const char* CANCEL = "cancel";
+    static constexpr const char* SOUND_COMPLETE = "soundComplete";
+    static constexpr const char* FULLSCREEN = "fullScreen";
+
+private:
+    friend class EventDispatcher;
+    std::string type_;
+    bool bubbles_;
+    bool cancelable_;
+    EventPhase phase_ = EventPhase::None;
+    std::weak_ptr<EventDispatcher> target_;
+    std::weak_ptr<EventDispatcher> currentTarget_;
+    bool stopped_ = false;
+    bool stoppedImmediate_ = false;
+    bool prevented_ = false;
+};
+
+/// Text events: errors ("ioError", "securityError") and status lines.
+class ErrorEvent : public Event {
+public:
+    ErrorEvent(std::string type, std::string text, int errorID = 0)
+        : Event(std::move(type)), text(std::move(text)), errorID(errorID) {}
+    std::string text;
+    int errorID;
+    static constexpr const char* IO_ERROR = "ioError";
+    static constexpr const char* SECURITY_ERROR = "securityError";
+    static constexpr const char* ERROR = "error";
+};
+
+class ProgressEvent : public Event {
+public:
+    ProgressEvent(std::string type, double loaded, double total)
+        : Event(std::move(type)), bytesLoaded(loaded), bytesTotal(total) {}
+    double bytesLoaded;
+    double bytesTotal;
+    static constexpr const char* PROGRESS = "progress";
+};
+
+/// Timer ticks: "timer" and "timerComplete".
+class TimerEvent : public Event {
+public:
+    using Event::Event;
+    static constexpr const char* TIMER = "timer";
+    static constexpr const char* TIMER_COMPLETE = "timerComplete";
+};
+
+/// Status events of extensions and network objects: a code and a level.
+class StatusEvent : public Event {
+public:
+    StatusEvent(std::string type, std::string code, std::string level)
+        : Event(std::move(type)), code(std::move(code)), level(std::move(level)) {}
+    std::string code;
+    std::string level;
+    static constexpr const char* STATUS = "status";
+};
+
+}  // namespace rt

@@ -1,0 +1,216 @@
+// The loop: one thread handles timers, frames, posted completions and input, one at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rt/core/EventDispatcher.h"
+
+namespace rt {
+
+class Stage;
+class EventDispatcher;
+
+/// Milliseconds since the runtime started.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double nowMs() const = 0;
+};
+
+class RealClock : public Clock {
+public:
+    RealClock();
+    double nowMs() const override;
+
+private:
+    int64_t startNs_;
+};
+
+/// A clock that only moves when told; `Runtime::advance` moves it.
+class ManualClock : public Clock {
+public:
+    double nowMs() const override { return now_; }
+    void set(double ms) { now_ = ms; }
+
+private:
+    double now_ = 0;
+};
+
+/// Seeded random source shared by everything that needs chance.
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) : engine_(seed) {}
+    /// In [0, 1), like the runtime's Math.random.
+    double next();
+    /// Whole number in [0, n); 0 when n <= 0.
+    int nextInt(int n);
+    void seed(uint64_t s) { engine_.seed(s); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+/// What the runtime does with an error that escaped a dispatch: the module loader installs its
+/// uncaught-error channel here; the default logs it.
+using UncaughtHandler = std::function<void(const std::exception& error, const std::string& where)>;
+
+/// The running runtime. One per process is current; tests make their own with a manual clock.
+///   rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .seed = 7});
+///   runtime.setTimeout([&] { fired = true; }, 500);
+///   runtime.advance(500);  // fires
+class Runtime {
+public:
+    struct Options {
+        bool manualClock = false;
+        uint64_t seed = 1;
+        double frameRate = 30;
+        int stageWidth = 600;
+        int stageHeight = 1024;
+        std::string storageDir;      // application storage folder; empty: the user data folder
+        std::string applicationDir;  // application folder; empty: the executable's folder
+    };
+
+    explicit Runtime(Options options);
+    Runtime() : Runtime(Options{}) {}
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The current runtime; raises rt::Error when none exists.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    double now() const { return clock_->nowMs(); }
+    /// getTimer(): whole milliseconds since start.
+    int getTimer() const { return static_cast<int>(now()); }
+    bool isManualClock() const { return manual_ != nullptr; }
+    /// Manual clock only: runs, in time order, every frame, timer and posted item that falls due
+    /// within the next `ms` milliseconds.
+    void advance(double ms);
+
+    /// Schedules `fn` once after `ms` (at least the next pump, never inside this call). Returns an id.
+    int setTimeout(std::function<void()> fn, double ms);
+    void clearTimeout(int id);
+    bool hasTimer(int id) const { return scheduled_.count(id) != 0; }
+    /// Repeats every `ms` until cleared.
+    int setInterval(std::function<void()> fn, double ms);
+    void clearInterval(int id) { clearTimeout(id); }
+
+    /// Thread-safe: delivers `fn` on the main thread at the next pump.
+    void post(std::function<void()> fn);
+    /// Runs what is due now: posted work, due timers and a frame when one is due. Returns the
+    /// milliseconds until the next thing falls due (for a backend to wait on).
+    double pump();
+
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps);
+    /// Frame hooks run after the enter-frame broadcast (the renderer, the mixer, the network pump).
+    int addFrameHook(std::function<void()> hook);
+    void removeFrameHook(int id);
+    /// Work to do on every pump (network transfers): returns nothing.
+    int addPumpHook(std::function<void()> hook);
+    void removePumpHook(int id);
+    /// Work for when this runtime is destroyed (links that other threads use to reach it are cut).
+    int addShutdownHook(std::function<void()> hook);
+    void removeShutdownHook(int id);
+    uint64_t frameCount() const { return frameCount_; }
+
+    Random& random() { return random_; }
+
+    /// Runs `fn`, catching anything it raises and handing it to the uncaught handler.
+    void guard(const std::string& where, const std::function<void()>& fn);
+    void setUncaughtHandler(UncaughtHandler handler) { uncaught_ = std::move(handler); }
+    void reportUncaught(const std::exception& error, const std::string& where);
+
+    std::shared_ptr<Stage> stage() const { return stage_; }
+    void setStage(std::shared_ptr<Stage> stage) { stage_ = std::move(stage); }
+    const Options& options() const { return options_; }
+    const std::string& storageDir() const { return options_.storageDir; }
+    const std::string& applicationDir() const { return options_.applicationDir; }
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Enter-frame broadcast: every dispatcher with an "enterFrame"/"exitFrame" listener.
+    void registerFrameListener(EventDispatcher* d, uint64_t serial);
+    void unregisterFrameListener(EventDispatcher* d);
+
+    /// Expires when this runtime is destroyed: lets a holder of a `Runtime*` tell it is still there.
+    std::weak_ptr<int> lifeToken() const { return life_; }
+
+private:
+    struct Scheduled {
+        double due;
+        uint64_t seq;
+        int id;
+        double interval;  // 0: one-shot
+        std::function<void()> fn;
+    };
+    void runFrame();
+    void drainPosted();
+    bool runNextDue(double limit);
+    double nextFrameTime() const;
+
+    Options options_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manual_ = nullptr;
+    Random random_;
+    double frameRate_;
+    double nextFrameAt_ = 0;
+    uint64_t frameCount_ = 0;
+    std::map<int, Scheduled> scheduled_;
+    int nextTimerId_ = 1;
+    uint64_t seq_ = 0;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::map<int, std::function<void()>> frameHooks_;
+    std::map<int, std::function<void()>> pumpHooks_;
+    std::map<int, std::function<void()>> shutdownHooks_;
+    int nextHookId_ = 1;
+    std::vector<std::pair<EventDispatcher*, uint64_t>> frameListeners_;
+    UncaughtHandler uncaught_;
+    std::shared_ptr<Stage> stage_;
+    bool quit_ = false;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // see lifeToken()
+};
+
+/// Timer with delay and repeat count (0: forever), firing "timer" and, after the last, "timerComplete".
+///   auto t = rt::Timer::create(100, 0);  t->addEventListener(rt::TimerEvent::TIMER, tick);  t->start();
+class Timer : public EventDispatcher {
+public:
+    static std::shared_ptr<Timer> create(double delayMs, int repeatCount = 0);
+    Timer(double delayMs, int repeatCount);
+    ~Timer() override;
+
+    void start();
+    void stop();
+    /// Stops and sets the count back to 0.
+    void reset();
+    bool running() const { return timerId_ != 0; }
+    int currentCount() const { return currentCount_; }
+    int repeatCount() const { return repeatCount_; }
+    void setRepeatCount(int n) { repeatCount_ = n; }
+    double delay() const { return delay_; }
+    /// Takes effect from the next tick; a running timer restarts its wait.
+    void setDelay(double ms);
+    std::string className() const override { return "Timer"; }
+
+private:
+    void tick();
+    double delay_;
+    int repeatCount_;
+    int currentCount_ = 0;
+    int timerId_ = 0;
+    Runtime* runtime_ = nullptr;  // where the interval runs; valid while runtimeLife_ holds
+    std::weak_ptr<int> runtimeLife_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the interval ticks only while this Timer lives
+};
+
+}  // namespace rt

@@ -1,0 +1,84 @@
+// Pixels: ARGB, 32 bits per pixel, held premultiplied for Cairo; the pixel API speaks straight ARGB.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/display/Geometry.h"
+
+namespace rt {
+
+class DisplayObject;
+class BitmapFilter;
+enum class BlendMode;
+
+/// A picture in memory. Shared by many `Bitmap`s; copying pixels is explicit (`clone`).
+///   auto pic = rt::BitmapData::decode(pngBytes);
+///   auto copy = std::make_shared<rt::BitmapData>(100, 100, true, 0x00000000);
+///   copy->copyPixels(*pic, {0, 0, 100, 100}, {0, 0});
+class BitmapData {
+public:
+    /// A picture of that size filled with `fill` (0xAARRGGBB; ignored alpha when not transparent).
+    BitmapData(int width, int height, bool transparent = true, uint32_t fill = 0xFFFFFFFF);
+    ~BitmapData();
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+
+    /// Decodes PNG, JPEG or GIF bytes (by content, not by name); null and `error` on failure.
+    static std::shared_ptr<BitmapData> decode(std::string_view bytes, std::string* error = nullptr);
+    static std::shared_ptr<BitmapData> load(const std::string& path, std::string* error = nullptr);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    Rectangle rect() const { return {0, 0, static_cast<double>(width_), static_cast<double>(height_)}; }
+
+    uint32_t getPixel32(int x, int y) const;  // 0xAARRGGBB; 0 outside
+    uint32_t getPixel(int x, int y) const;    // 0xRRGGBB
+    void setPixel32(int x, int y, uint32_t argb);
+    void setPixel(int x, int y, uint32_t rgb);
+    void fillRect(const Rectangle& r, uint32_t argb);
+    /// Copies a region; with mergeAlpha the source is composited over, else it replaces.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                    bool mergeAlpha = false);
+    /// Draws a display object (its content and children, leaving out its own transform, colour,
+    /// filters and blend) or another picture through a matrix. `smoothing` applies to pictures;
+    /// bitmaps inside a display object keep their own setting.
+    void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
+              BlendMode* blend = nullptr, const Rectangle* clip = nullptr, bool smoothing = false);
+    void draw(const BitmapData& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
+              BlendMode* blend = nullptr, const Rectangle* clip = nullptr, bool smoothing = false);
+    void colorTransform(const Rectangle& r, const ColorTransform& ct);
+    void applyFilter(const BitmapData& source, const Rectangle& sourceRect, Point dest,
+                     const BitmapFilter& filter);
+    /// Smallest rectangle whose pixels match (pixel & mask) == color when findColor, or differ when not.
+    Rectangle getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor = true) const;
+    /// Bounds of the pixels that are not fully transparent.
+    Rectangle opaqueBounds() const { return getColorBoundsRect(0xFF000000, 0x00000000, false); }
+    std::shared_ptr<BitmapData> clone() const;
+    bool encodePNG(std::string& out) const;
+    bool savePNG(const std::string& path) const;
+
+    /// Raw premultiplied ARGB32 rows for the renderer and backends.
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    int stride() const { return stride_; }
+    /// Changes whenever the pixels change (caches compare it).
+    uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+    /// Changes the size; the pixels become `fill` (the renderer sizes its frame this way).
+    void resize(int width, int height, uint32_t fill = 0);
+
+private:
+    int width_, height_, stride_;
+    bool transparent_;
+    std::vector<uint8_t> pixels_;
+    uint64_t revision_ = 1;
+};
+
+using BitmapDataPtr = std::shared_ptr<BitmapData>;
+
+}  // namespace rt
