@@ -12,6 +12,7 @@
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
+#include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/core/Error.h"
 #include "rt/module/Loader.h"
@@ -39,8 +40,8 @@ struct ClassLevel {
 };
 
 ClassLevel& classLevel() {
-    static ClassLevel c;
-    return c;
+    static rt::ClassState<ClassLevel> c;
+    return *c;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -63,6 +64,8 @@ bool listHolds(const std::string& list, const std::string& value) {
 
 std::weak_ptr<Preloader> Preloader::REFERENCE;
 bool Preloader::gameInBuilder = false;
+static const rt::ClassReset resetREFERENCE(Preloader::REFERENCE);
+static const rt::ClassReset resetGameInBuilder(Preloader::gameInBuilder);
 
 Preloader::Preloader() = default;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
@@ -16,6 +17,7 @@ bool ZKGameDataAPI::initialised_ = false;
 bool ZKGameDataAPI::comboGame_ = false;
 std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
 std::vector<std::string> ZKGameDataAPI::requests_;
+static const rt::ClassReset resetAll([] { ZKGameDataAPI::reset(); });
 
 void ZKGameDataAPI::init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                          bool comboGame) {
