@@ -52,7 +52,9 @@ std::shared_ptr<MouseEmulator> MouseEmulator::engaged() {
     if (!emulator) return nullptr;
     rt::XmlNode config = DataXML::getConfig("mouseEmulation");
     if (!config.hasAttr("varName")) return emulator;
-    return GameState::equals(GameState::get(config.attr("varName")), true) ? emulator : nullptr;
+    rt::Value on = GameState::get(config.attr("varName"));
+    bool switchedOn = on.isString() ? on.asString() == "true" : GameState::equals(on, true);
+    return switchedOn ? emulator : nullptr;
 }
 
 void MouseEmulator::setCursorPosition(double x, double y) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/CairoPixels.h"
 #include "rt/display/Shape.h"
 #include "rt/particles/Renderer.h"
 
@@ -107,9 +108,24 @@ const BitmapRenderer::Stamp& BitmapRenderer::stampFor(const std::shared_ptr<Disp
 }
 
 void BitmapRenderer::renderParticles() {
+    dirty_ = true;
+    invalidate();
+}
+
+void BitmapRenderer::prepareRender() {
+    paint();
+    Bitmap::prepareRender();
+}
+
+void BitmapRenderer::paint() {
     auto canvas = bitmapData();
-    if (!canvas) return;
-    canvas->fillRect(canvas->rect(), 0);
+    if (!dirty_ || !canvas) return;
+    dirty_ = false;
+    auto surface = detail::surfaceOf(*canvas);
+    detail::ContextPtr cr(cairo_create(surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     for (const auto& p : allParticles()) {
         if (!p->image || p->alpha <= 0) continue;
         const Stamp& stamp = stampFor(p->image);
@@ -117,11 +133,27 @@ void BitmapRenderer::renderParticles() {
                        .then(Matrix::scaling(p->scale, p->scale))
                        .then(Matrix::rotation(p->rotation))
                        .then(Matrix::translation(p->x - canvas_.x, p->y - canvas_.y));
-        ColorTransform ct = tint(*p);
-        canvas->draw(*stamp.pixels, m, &ct, nullptr, nullptr, smoothing());
+        cairo_matrix_t cm = detail::toCairo(m);
+        cairo_set_matrix(cr.get(), &cm);
+        auto source = detail::sourceOf(*stamp.pixels);
+        double alpha = std::min(1.0, p->alpha);
+        if (p->color == 0xFFFFFF) {
+            cairo_set_source_surface(cr.get(), source.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr.get()), smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            cairo_paint_with_alpha(cr.get(), alpha);
+        } else {
+            // The colour through the picture's coverage: a white picture multiplied by the colour.
+            cairo_set_source_rgba(cr.get(), ((p->color >> 16) & 0xFF) / 255.0, ((p->color >> 8) & 0xFF) / 255.0,
+                                  (p->color & 0xFF) / 255.0, alpha);
+            cairo_pattern_t* mask = cairo_pattern_create_for_surface(source.get());
+            cairo_pattern_set_filter(mask, smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            cairo_mask(cr.get(), mask);
+            cairo_pattern_destroy(mask);
+        }
     }
+    cr.reset();
+    cairo_surface_flush(surface.get());
     canvas->touch();
-    invalidate();
 }
 
 std::shared_ptr<DisplayObject> makeRadialDot(double radius, uint32_t color) {

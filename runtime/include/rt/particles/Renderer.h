@@ -40,12 +40,17 @@ private:
     std::map<const Particle*, std::shared_ptr<DisplayObject>> shown_;
 };
 
-/// All particles drawn into one picture of `canvas`'s size; what falls outside is not seen.
+/// All particles drawn into one picture of `canvas`'s size; what falls outside is not seen. The
+/// picture is painted when the display is drawn (or `paint` is called), not on every step: steps
+/// that nobody sees cost no pixels. A particle's colour tints its picture, which for that is white.
 class BitmapRenderer : public Bitmap, public Renderer {
 public:
     static std::shared_ptr<BitmapRenderer> create(const Rectangle& canvas, bool smoothing = true);
     std::string className() const override { return "BitmapRenderer"; }
     void renderParticles() override;
+    /// Paints the canvas now if the particles changed since it was last painted.
+    void paint();
+    void prepareRender() override;
     const Rectangle& canvas() const { return canvas_; }
 
 private:
@@ -59,6 +64,7 @@ private:
 
     Rectangle canvas_;
     std::map<const DisplayObject*, Stamp> stamps_;
+    bool dirty_ = false;
 };
 
 /// A round dot of `radius`: the colour at the centre, fading to transparent at the rim.
