@@ -110,7 +110,8 @@ void ExternalTabletAPI::onApiReady() {
 }
 
 void ExternalTabletAPI::onGamePausing() {
-    GameState::saveProgress();
+    // Outside a level there is no progress to keep; a save here would set the continue point to 0.
+    if (GameState::getText("gameInProgress") == "true") GameState::saveProgress();
     ActionManager::doAction("pauseGame");
     ActionManager::doAction("stopMusic");
     ActionManager::doAction("stopSounds");

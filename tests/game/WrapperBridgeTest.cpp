@@ -205,6 +205,22 @@ TEST_F(WrapperBridge, LevelAdvertsFollowTheRate) {
     }
 }
 
+TEST_F(WrapperBridge, APauseOutsideALevelKeepsTheSavedContinuePoint) {
+    boot(config(""));
+    handshake();
+    GameState::set("currentLevel", 6);
+    GameState::set("gameInProgress", "true");
+    message("zkwGamePausing");
+    ASSERT_EQ(GameState::getNumber("savedLevel"), 6);
+    // Back on the title menu the level number is 0 again; a pause there must not save it.
+    GameState::set("gameInProgress", "false");
+    GameState::set("currentLevel", 0);
+    message("zkwGamePausing");
+    EXPECT_EQ(GameState::getNumber("savedLevel"), 6);
+    GameState::loadPreviousGame();
+    EXPECT_EQ(GameState::getNumber("savedLevel"), 6) << "the stored slot keeps level 6";
+}
+
 TEST_F(WrapperBridge, ContainerMessagesBecomeActionsAndVariables) {
     boot(config(""));
     message("zkwGamePausing");  // the game is ready from the start, so this one counts
@@ -217,6 +233,7 @@ TEST_F(WrapperBridge, ContainerMessagesBecomeActionsAndVariables) {
                    [&actions, n](const wrenfold::core::ActionArgs&) { actions.push_back(n); }));
     }
     GameState::set("currentLevel", 4);
+    GameState::set("gameInProgress", "true");
     message("zkwGamePausing");
     EXPECT_EQ(actions, (std::vector<std::string>{"pauseGame", "stopMusic", "stopSounds"}));
     EXPECT_EQ(GameState::getNumber("savedLevel"), 4) << "progress saved on pause";

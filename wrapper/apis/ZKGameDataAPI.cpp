@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Object.h"
 #include "rt/core/Runtime.h"
@@ -19,6 +20,7 @@ bool ZKGameDataAPI::initialised_ = false;
 bool ZKGameDataAPI::comboGame_ = false;
 std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
 std::vector<std::string> ZKGameDataAPI::requests_;
+static const rt::ClassReset resetAll([] { ZKGameDataAPI::reset(); });
 
 void ZKGameDataAPI::init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                          bool comboGame) {
