@@ -59,13 +59,14 @@ std::vector<std::string> intoFirstLevel(int modeButtonY) {
             "click 110 270", "wait 3000"};
 }
 
-// A level from its start to the next: the story's Start, the round, the bonus round, the level end.
+// A level from its start to the next: the story's Start (elsewhere a tap the round forgives), the
+// round, the bonus round, the count of the time left into points, the tap that goes on.
 std::vector<std::string> playLevel(int scene) {
-    std::vector<std::string> lines = {"click 300 556", "wait 500"};
+    std::vector<std::string> lines = {"wait 2000", "click 300 556", "wait 2500"};
     append(lines, tapEveryObject(scene));
     append(lines, {"wait 3000", "click 300 780", "wait 1500"});
     append(lines, tapEveryObject(scene));
-    append(lines, {"wait 3000", "click 300 780", "wait 3000"});
+    append(lines, {"wait 6000", "click 300 780", "wait 3000"});
     return lines;
 }
 
@@ -97,6 +98,21 @@ TEST_F(PlayThroughTest, ALevelOfEachPlayModeIsPlayedToItsEndAndSaved) {
         EXPECT_EQ(saved.value("currentMode", ""), mode.name);
         EXPECT_EQ(saved.value("savedLevel", -1), 1);
     }
+}
+
+TEST_F(PlayThroughTest, PlayingEveryLevelOfTheStoryEndsInWon) {
+    auto script = intoFirstLevel(410);
+    for (int scene = 0; scene < 20; ++scene) append(script, playLevel(scene));
+    append(script, {"click 300 780", "wait 3000", "screenshot " + shot("won")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> expected;
+    for (int scene = 0; scene < 20; ++scene)
+        expected.push_back("achievement granted:level" + std::to_string(scene) + "completed");
+    expected.push_back("Game state is:game_end");
+    EXPECT_TRUE(inOrder(run.output, expected)) << run.output;
+    EXPECT_EQ(run.output.find("Game state is:level_end"), std::string::npos) << "no level was lost";
+    EXPECT_EQ(savedProgress(dir() / "store").value("highestLevel", -1), 20) << "every level done";
 }
 
 TEST_F(PlayThroughTest, ASecondRunContinuesWhereTheFirstStopped) {
