@@ -78,6 +78,7 @@ public:
 
 private:
     void init();
+    void onAddedToStage();
     void immediateStartup();
     void startDSO();
     void setupImmediateAdNetworks();

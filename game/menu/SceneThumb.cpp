@@ -5,6 +5,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "rt/core/Listen.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/input/MouseEvent.h"
@@ -63,24 +64,22 @@ void SceneThumb::constrain(double maxWidth, double maxHeight) {
 void SceneThumb::enable() {
     setButtonMode(true);
     setUseHandCursor(true);
-    std::weak_ptr<SceneThumb> weak = std::static_pointer_cast<SceneThumb>(shared_from_this());
-    auto on = [weak](void (SceneThumb::*member)()) {
-        return [weak, member](rt::Event&) {
-            if (auto self = weak.lock()) ((*self).*member)();
-        };
-    };
-    addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"), on(&SceneThumb::mouseClick));
-    addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"), on(&SceneThumb::mouseIn));
-    addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"), on(&SceneThumb::mouseOut));
+    rt::listen(*this, rt::MouseEvent::CLICK, this, &SceneThumb::mouseClick);
+    rt::listen(*this, rt::MouseEvent::ROLL_OVER, this, &SceneThumb::mouseIn);
+    rt::listen(*this, rt::MouseEvent::ROLL_OUT, this, &SceneThumb::mouseOut);
     active_ = true;
+}
+
+void SceneThumb::stopListening() {
+    rt::unlisten(*this, rt::MouseEvent::CLICK, this, &SceneThumb::mouseClick);
+    rt::unlisten(*this, rt::MouseEvent::ROLL_OVER, this, &SceneThumb::mouseIn);
+    rt::unlisten(*this, rt::MouseEvent::ROLL_OUT, this, &SceneThumb::mouseOut);
 }
 
 void SceneThumb::disable() {
     if (active_) {
         setButtonMode(false);
-        removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
-        removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
-        removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+        stopListening();
         active_ = false;
     }
     auto& g = overlay_->graphics();
@@ -125,9 +124,7 @@ bool SceneThumb::registerClick(double, double) {
 }
 
 void SceneThumb::dispose() {
-    removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
-    removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
-    removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+    stopListening();
 }
 
 }  // namespace wrenfold::menu
