@@ -7,6 +7,7 @@
 #include "StatsManager.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
+#include "core/MouseEmulator.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "externalAPIs/ExternalTabletAPI.h"
@@ -187,8 +188,11 @@ void Preloader::drawMenu() {
         overlayLayer_->addChild(overlayMenu_);
         overlayMenu_->renderMenu(overlay.attr("startingMenu"));
     }
-    if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
-        rt::logWarning(kTag, "mouse emulation is not available in this build");
+    if (wrenfold::core::MouseEmulator::enabledByConfig() && !mouseEmulator_) {
+        mouseEmulator_ = wrenfold::core::MouseEmulator::create();
+        overlayLayer_->addChild(mouseEmulator_);
+        mouseEmulator_->connectKeys(stage());
+    }
     sizeGame();
 }
 

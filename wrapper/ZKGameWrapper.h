@@ -58,6 +58,10 @@ public:
     bool useFlurry = false;
     bool trackingGame = false;
     std::optional<rt::StageOrientation> initialOrientation;
+    /// The stage's size when the game was handed over.
+    int displayWidth = 0, displayHeight = 0;
+    /// The rate-this-app prompt when `rat` set one up (null otherwise).
+    std::shared_ptr<NativeComponent> rateBox() const { return rateBox_; }
 
     // The on-screen debug text and the loading text as they stand.
     bool debugFieldExists() const { return debugFieldExists_; }

@@ -193,8 +193,18 @@ void GameManager::showSceneNum(double num, const std::string& menuName) {
 void GameManager::setScene(double num) {
     GameState::set("currentLevel", num);
     rt::XmlNode level = GameData::findLevel(num);
-    if (level && level.hasAttr("onEnterAction")) ActionManager::doAction(level.attr("onEnterAction"));
+    enterActionRunFor_ = -1;
+    if (level && level.hasAttr("onEnterAction")) {
+        enterActionRunFor_ = num;
+        ActionManager::doAction(level.attr("onEnterAction"));
+    }
     showSceneNum(num, GameState::getText("currentMode"));
+}
+
+bool GameManager::takeEnterActionRun(double num) {
+    bool ran = enterActionRunFor_ == num;
+    enterActionRunFor_ = -1;
+    return ran;
 }
 
 void GameManager::showScene(const std::string& sceneName, const std::string& menuName) {

@@ -5,6 +5,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "core/MouseEmulator.h"
 #include "rt/core/Listen.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -20,9 +21,8 @@ std::shared_ptr<SceneThumb> SceneThumb::create(int id, bool mirrorMode) {
     thumb->myID_ = id;
     thumb->mirrorMode_ = mirrorMode;
     thumb->overlay_ = std::make_shared<rt::Sprite>();
-    // The emulated cursor's hover needs the mouse emulator, which this build does not have; the
-    // setting is kept so that `registerClick` and the emulator can meet later.
-    thumb->emulatedMouse_ = core::DataXML::getConfig("mouseEmulation").attr("enabled") == "true";
+    thumb->emulatedMouse_ = core::MouseEmulator::enabledByConfig();
+    if (thumb->emulatedMouse_) rt::listen(*thumb, rt::Event::ENTER_FRAME, thumb.get(), &SceneThumb::checkEmulatedCursor);
     return thumb;
 }
 
@@ -123,7 +123,22 @@ bool SceneThumb::registerClick(double, double) {
     return true;
 }
 
+void SceneThumb::checkEmulatedCursor() {
+    auto emulator = core::MouseEmulator::engaged();
+    if (!emulator || !stage()) return;
+    rt::Point cursor = emulator->mousePoint();
+    bool inside = getBounds(emulator.get()).contains(cursor.x, cursor.y);
+    if (inside && !mouseIsOver_) {
+        emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
+        mouseIn();
+    } else if (!inside && mouseIsOver_) {
+        emulator->releaseActiveButton(this);
+        mouseOut();
+    }
+}
+
 void SceneThumb::dispose() {
+    rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &SceneThumb::checkEmulatedCursor);
     stopListening();
 }
 
