@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/GameState.h"
+#include "rt/core/ClassState.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/text/TextField.h"
@@ -13,8 +14,8 @@ namespace wrenfold::hiddenObject {
 namespace {
 
 std::map<std::string, std::shared_ptr<rt::BitmapData>>& cache() {
-    static std::map<std::string, std::shared_ptr<rt::BitmapData>> pictures;
-    return pictures;
+    static rt::ClassState<std::map<std::string, std::shared_ptr<rt::BitmapData>>> pictures;
+    return *pictures;
 }
 
 }  // namespace
