@@ -60,7 +60,7 @@ protected:
     }
 
 public:
-    /// One scene entry: a 40 by 40 picture named after the object.
+    /// One scene entry: a 40 by 40 picture (none for a source under "missing/") named after the object.
     static std::string entry(const std::string& name, double x, double y, const std::string& type = "normal",
                              const std::string& extra = "") {
         return "<item name=\"" + name + "\" source=\"p/" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" +
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(doc) << xml;
         wrenfold::core::GameData::replaceXML(doc);
         for (const auto& item : doc->root().descendants("item"))
-            if (!wrenfold::core::AssetLibrary::has(item.attr("source")))
+            if (!wrenfold::core::AssetLibrary::has(item.attr("source")) && item.attr("source").rfind("missing/", 0) != 0)
                 wrenfold::core::AssetLibrary::registerBitmap(item.attr("source"),
                                                              std::make_shared<rt::BitmapData>(40, 40, true, 0xFF336699));
         game = wrenfold::hiddenObject::HiddenObjectGame::create();
