@@ -464,6 +464,37 @@ TEST_F(LevelWalk, TheSceneBuildFadesObjectsInBeforeTheClockStarts) {
     EXPECT_DOUBLE_EQ(ho->currentItems.back()->alpha(), 1);
 }
 
+TEST_F(LevelWalk, GhostsFlickerOnlyWhileTheClockRunsAndHideModeShowsObjectsFaint) {
+    GameState::set("useHideMode", "true");
+    for (const char* mode : {"easy", "normal", "hard"}) {
+        SCOPED_TRACE(mode);
+        GameState::set("hideMode", mode);
+        scenes({entry("Ghost", 300, 300, "ghost") + entry("Spaced", 400, 300, " gho st ") + normals(10)});
+        play();
+        double expected = std::string(mode) == "easy" ? 1 : (std::string(mode) == "normal" ? 0.75 : 0.6);
+        EXPECT_DOUBLE_EQ(active().front()->alpha(), expected);
+        EXPECT_DOUBLE_EQ(named("Ghost")->alpha(), 1) << "scenery is not hidden";
+    }
+    GameState::set("useHideMode", "false");
+    auto ghost = named("Ghost");
+    EXPECT_EQ(named("Spaced")->myType, " gho st ") << "the flicker reads the type as written";
+    EXPECT_EQ(named("Spaced")->myData.attr("type"), "ghost");
+    EXPECT_FALSE(named("Spaced")->active);
+    ActionManager::doAction("gameLevelEndGame");
+    EXPECT_FALSE(ho->clockRunning()) << "ending the game from a menu stops the clock";
+    runtime_->advance(20000);
+    EXPECT_EQ(ghost->animationState, "normal");
+    ActionManager::doAction("startGameTimer");
+    bool flickered = false;
+    for (int i = 0; i < 300 && !flickered; ++i) {
+        runtime_->advance(100);
+        flickered = ghost->animationState == "flicker";
+    }
+    EXPECT_TRUE(flickered);
+    runtime_->advance(1300);
+    EXPECT_DOUBLE_EQ(ghost->alpha(), 1);
+}
+
 TEST_F(LevelWalk, AFoundObjectTurnsWhiteFadesAndIsGone) {
     scenes({normals(12)});
     play();
