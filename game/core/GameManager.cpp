@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/GameState.h"
 #include "menu/MenuScreenManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/module/ModuleFormat.h"
 #include "rt/core/Runtime.h"
@@ -30,6 +31,7 @@ SoundManager* sound() { return SoundManager::REFERENCE.get(); }
 }  // namespace
 
 std::weak_ptr<GameManager> GameManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(GameManager::REFERENCE);
 
 std::shared_ptr<GameManager> GameManager::create() {
     auto manager = std::make_shared<GameManager>();

@@ -73,7 +73,10 @@ void ExternalTabletAPI::onApiReady() {
     GameState::set("cheatsOn", "false");
     if (GameState::getText("showStartAd") == "true") ZKGameAPI::show3rdPartyAd("");
 
-    if (auto preloader = main_.lock()) {
+    // A second container-ready (a second hand-over) starts no second poll and no second game.
+    auto preloader = main_.lock();
+    if (preloader && (preloader->main() || pollTimer_ != 0)) preloader.reset();
+    if (preloader) {
         if (preloader->gameLoaded()) {
             preloader->startup();
         } else {

@@ -114,6 +114,20 @@ TEST_F(WrapperBridge, AContainerReadyBeforeTheFirstFramePollsForTheEndOfLoading)
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(WrapperBridge, ASecondContainerReadyStartsNoSecondPollOrGame) {
+    boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
+    handshake();
+    handshake();  // before the module counts as loaded: the first poll is still running
+    runtime_->advance(500);
+    EXPECT_TRUE(mainShown());
+    handshake();  // after the start
+    runtime_->advance(500);
+    EXPECT_FALSE(logged("startup called again"));
+    int starts = 0;
+    for (const auto& s : steps()) starts += s == "startup";
+    EXPECT_EQ(starts, 1);
+}
+
 TEST_F(WrapperBridge, CommandsReachTheHostOnlyOnceItIsReady) {
     boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
     ActionManager::doAction("externalAPICall,awardAchievement,early");
