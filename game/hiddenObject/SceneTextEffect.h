@@ -52,8 +52,6 @@ public:
     int runningTweens() const { return running_; }
     /// Texts drawn so far (the cache only grows within a run).
     static size_t cachedTexts();
-    /// A fresh module's empty cache.
-    static void resetCache();
 
     SceneTextEffect();
 

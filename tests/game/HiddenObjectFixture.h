@@ -31,7 +31,6 @@ protected:
         GameFixture::SetUp();
         wrenfold::core::AssetLibrary::reset();
         wrenfold::core::GameData::reset();
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         GameState::init();
         GameState::set("disableSceneBuildAnimation", "true");
         GameState::set("hintsLeft", 3);
@@ -55,7 +54,6 @@ protected:
         runtime_->setStage(nullptr);
         wrenfold::core::AssetLibrary::reset();
         wrenfold::core::GameData::reset();
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         GameFixture::TearDown();
     }
 

@@ -37,7 +37,6 @@ protected:
 
     void SetUp() override {
         RealPacksFixture::SetUp();
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         GameState::init();
         for (const auto& var : wrenfold::core::DataXML::presetGameVars().children("gameVar"))
             GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
@@ -53,7 +52,6 @@ protected:
         stage.reset();
         runtime_->setStage(nullptr);
         wrenfold::SoundManager::REFERENCE = nullptr;
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         RealPacksFixture::TearDown();
     }
     // The packs, the level flow and the engine, in start-up's order.
