@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "SoundManager.h"
 #include "hiddenObject/Chance.h"
@@ -152,6 +153,7 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
         auto self = weak.lock();
         auto st = self ? self->stage() : nullptr;
         if (!st) return;
+        self->backOnStage();
         std::weak_ptr<HiddenObjectInterface> again = self;
         st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(self.get(), "keyDownHandler"),
                              [again](rt::Event& e) {
@@ -160,8 +162,8 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
                              });
     });
     addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::listenerKey(this, "removedFromStage"), [weak](rt::Event&) {
-        // A play screen being rebuilt takes the element off and puts it back in one go: only
-        // an element still off the stage afterwards has really been left.
+        // A play screen being rebuilt (or crossing over in a transition) takes the element off and
+        // puts it back: what runs is held while it is off and goes on when it is back.
         rt::Runtime::current().post([weak] {
             if (auto self = weak.lock(); self && !self->onStage()) self->leftStage();
         });
@@ -211,10 +213,34 @@ void HiddenObjectInterface::stopLevelEnd() {
 }
 
 void HiddenObjectInterface::leftStage() {
-    myTimer->stop();
-    stopLevelEnd();
+    if (myTimer->running()) {
+        myTimer->stop();
+        held_.clock = true;
+    }
+    if (timeToPointsRunning_) {
+        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+        held_.phase = true;
+    }
+    if (levelAdvanceTimer->running()) {
+        levelAdvanceTimer->stop();
+        held_.wait = true;
+    }
     if (clockTicking && SoundManager::REFERENCE) SoundManager::REFERENCE->stopLoop();
     clockTicking = false;
+}
+
+void HiddenObjectInterface::backOnStage() {
+    Held held = std::exchange(held_, Held{});
+    if (held.clock && !levelEnded_) myTimer->start();
+    if (held.phase && timeToPointsRunning_) attachTimeToPoints();
+    if (held.wait) levelAdvanceTimer->start();
+}
+
+void HiddenObjectInterface::attachTimeToPoints() {
+    std::weak_ptr<HiddenObjectInterface> weak = std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"), [weak](rt::Event&) {
+        if (auto self = weak.lock()) self->timeToPoints();
+    });
 }
 
 void HiddenObjectInterface::clearScene() {
@@ -230,6 +256,7 @@ void HiddenObjectInterface::clearScene() {
 
 void HiddenObjectInterface::receiveData(const rt::XmlNode& item) {
     stopLevelEnd();
+    held_ = Held{};
     levelEnded_ = false;
     acceptTaps = true;
     myData = item;
@@ -806,10 +833,7 @@ void HiddenObjectInterface::awardBonusPoints() {
     if (timeToPointsRunning_) return;
     timeToPointsRunning_ = true;
     newLevelCounter = 1;
-    std::weak_ptr<HiddenObjectInterface> weak = std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->timeToPoints();
-    });
+    attachTimeToPoints();
 }
 
 void HiddenObjectInterface::timeToPoints() {
@@ -870,7 +894,10 @@ void HiddenObjectInterface::nextLevel() {
 }
 
 void HiddenObjectInterface::allowNextLevel() {
-    if (!onStage()) return;
+    if (!onStage()) {
+        held_.wait = true;
+        return;
+    }
     itemFindDisplay->showContinue();
     tapToContinue = true;
 }

@@ -145,6 +145,8 @@ private:
     void placeItem(const rt::XmlNode& entry, int position, bool last);
     void stopLevelEnd();
     void leftStage();
+    void backOnStage();
+    void attachTimeToPoints();
     void clampPan();
     bool timed() const;
     bool anyFindable() const;
@@ -160,6 +162,12 @@ private:
     rt::Point lastDrag_{};
     bool pressed_ = false;
     std::shared_ptr<rt::Sprite> sceneMask_;
+    /// What was running when the element left the stage.
+    struct Held {
+        bool clock = false;
+        bool phase = false;
+        bool wait = false;
+    } held_;
 };
 
 }  // namespace wrenfold::hiddenObject

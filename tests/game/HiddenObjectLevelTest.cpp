@@ -326,12 +326,18 @@ TEST_F(LevelWalk, LeavingThePlayScreenStopsItsClockItsPhaseAndItsWait) {
             ActionManager::doAction("nextLevel");
         }
         double left = num("timeLeft");
+        double score = num("score");
         ho->removeFromParent();
         runtime_->advance(5000);
         EXPECT_FALSE(ho->clockRunning());
-        EXPECT_FALSE(ho->timeToPointsRunning());
         EXPECT_FALSE(ho->tapToContinue);
         EXPECT_DOUBLE_EQ(num("timeLeft"), left);
+        EXPECT_DOUBLE_EQ(num("score"), score) << "no time turned into points off the screen";
+        // A screen that only crossed over (a transition) and comes back goes on where it was.
+        stage->addChild(ho);
+        runtime_->advance(2100);
+        bool goesOn[] = {num("timeLeft") < left, var("timeDisplay") == "0:00", ho->tapToContinue};
+        EXPECT_TRUE(goesOn[what]);
     }
 }
 

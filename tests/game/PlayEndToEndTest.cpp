@@ -13,6 +13,7 @@ TEST_P(PlayEndToEnd, TheFirstLevelIsPlayedToItsEndAndTheNextLevelIsSaved) {
     auto [mode, style] = GetParam();
     start();
     enter(mode);
+    savePicture("play", std::string(mode) + "-start");
     EXPECT_EQ(ho->itemFindDisplay->itemStyle, style);
     EXPECT_EQ(ho->itemFindDisplay->itemList.size(), 9u);
     EXPECT_EQ(GameState::getText("timeDisplay"), "3:00");
@@ -30,7 +31,7 @@ TEST_P(PlayEndToEnd, TheFirstLevelIsPlayedToItsEndAndTheNextLevelIsSaved) {
     runtime_->advance(300);
     savePicture("play", mode);
 
-    playToContinue();
+    playToContinue(std::string(mode) + "-bonus");
     savePicture("play", std::string(mode) + "-end");
     EXPECT_GT(GameState::getNumber("score"), 9 * 50) << "bonus rounds and time to points add more";
     clickAt(stagePointOf(listed().empty() ? ho->currentItems.front()->myData : listed().front()));
@@ -86,6 +87,8 @@ TEST_F(PlayScreen, ALevelEnteredThroughTheLevelFlowRunsItsEntryActionOnce) {
     flow->menuManager()->renderMenu("interface_shape");
     runtime_->advance(40);
     EXPECT_EQ(entered, 2);
+    runtime_->advance(1000);
+    EXPECT_EQ(GameState::getText("timeDisplay"), "2:59") << "the rebuilt screen's clock runs";
 }
 
 TEST_F(PlayScreen, TheWheelZoomsAboutThePointerAndADragPansWithinTheScene) {

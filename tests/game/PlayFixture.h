@@ -128,10 +128,14 @@ protected:
     }
     // Plays the level on screen to its continue tap: the story's start, every round's objects,
     // the bonus message's button; bounded.
-    void playToContinue() {
+    void playToContinue(const std::string& bonusPicture = "") {
         for (int step = 0; step < 3000 && !ho->tapToContinue; ++step) {
             if (GameState::getText("showStoryText") == "true") clickItem("storyStart");
             if (GameState::getText("showBonusRoundMessage") == "true") {
+                if (!bonusPicture.empty()) {
+                    runtime_->advance(40);
+                    savePicture("play", bonusPicture);
+                }
                 ASSERT_TRUE(clickItem("bonusStart"));
             }
             if (ho->acceptTaps && !ho->levelEnded()) tapListed();
