@@ -145,6 +145,7 @@ private:
     void placeItem(const rt::XmlNode& entry, int position, bool last);
     void stopLevelEnd();
     void leftStage();
+    void showPopup(const std::string& text, double x, double y, double size, uint32_t color);
     void backOnStage();
     void attachTimeToPoints();
     void clampPan();

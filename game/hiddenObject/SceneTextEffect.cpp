@@ -30,10 +30,9 @@ SceneTextEffect::SceneTextEffect() {
     startFormat.align = rt::TextFormatAlign::Left;
 }
 
-std::shared_ptr<SceneTextEffect> SceneTextEffect::create(const std::string& text, int effects, double x, double y,
-                                                         double width, double height,
-                                                         std::vector<std::shared_ptr<rt::BitmapFilter>> filters,
-                                                         std::optional<rt::TextFormat> format) {
+std::shared_ptr<SceneTextEffect> SceneTextEffect::create(
+    const std::string& text, int effects, double x, double y, double width, double height,
+    std::vector<std::shared_ptr<rt::BitmapFilter>> filters, std::optional<rt::TextFormat> format) {
     auto effect = std::make_shared<SceneTextEffect>();
     effect->text = text;
     effect->textx = x;

@@ -27,10 +27,16 @@ TEST_F(ObjectChoice, EachModeChoosesItsObjectsAndListsThem) {
     };
     std::vector<Case> cases = {
         {"default, normal objects only", gametest::HiddenObjectFixture::normals(12), "", 9, 9},
-        {"default, always and features first", many("A", "always", 2, 0) + many("F", "feature", 5, 1) + many("N", "normal", 9, 2), "", 9, 9},
-        {"findAll, every findable object", many("F", "feature", 5, 0) + many("N", "normal", 2, 1) + gametest::HiddenObjectFixture::entry("Bg", 0, 0, "background"), "mode=\"findAll\"", 7, 7},
-        {"train, one object in three entries", gametest::HiddenObjectFixture::normals(5), "mode=\"train\"", 1, 3},
-        {"groupFind, one group and no entries", gametest::HiddenObjectFixture::normals(20, "group=\" G \""), "mode=\"groupFind\"", 0, 0},
+        {"default, always and features first",
+         many("A", "always", 2, 0) + many("F", "feature", 5, 1) + many("N", "normal", 9, 2), "", 9, 9},
+        {"findAll, every findable object",
+         many("F", "feature", 5, 0) + many("N", "normal", 2, 1) +
+             gametest::HiddenObjectFixture::entry("Bg", 0, 0, "background"),
+         "mode=\"findAll\"", 7, 7},
+        {"train, one object in three entries", gametest::HiddenObjectFixture::normals(5), "mode=\"train\"", 1,
+         3},
+        {"groupFind, one group and no entries", gametest::HiddenObjectFixture::normals(20, "group=\" G \""),
+         "mode=\"groupFind\"", 0, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,7 +93,8 @@ TEST_F(ObjectChoice, AGhostOrADisplayEntryIsNeverFindableAndAMultiLocationObject
             }
             EXPECT_EQ(keys, 1);
             EXPECT_EQ(ho->currentItems.size(), 6u) << "ghost, key, cup and three more";
-            EXPECT_EQ(ho->currentItems[1]->myData.attr("name"), "Key") << "in its first entry's stacking place";
+            EXPECT_EQ(ho->currentItems[1]->myData.attr("name"), "Key")
+                << "in its first entry's stacking place";
         }
         EXPECT_EQ(places.size(), scramble ? 3u : 1u);
     }
@@ -97,8 +104,8 @@ TEST_F(ObjectChoice, ClockTextIsMinutesAndTwoDigitSecondsRoundedUp) {
     struct Case {
         double seconds;
         const char* shown;
-    } cases[] = {{180, "3:00"}, {59.95, "1:00"}, {9.1, "0:10"}, {60, "1:00"}, {0.01, "0:01"}, {0, "0:00"},
-                 {-4, "0:00"}, {NAN, "0:00"}};
+    } cases[] = {{180, "3:00"},  {59.95, "1:00"}, {9.1, "0:10"}, {60, "1:00"},
+                 {0.01, "0:01"}, {0, "0:00"},     {-4, "0:00"},  {NAN, "0:00"}};
     for (auto& c : cases) EXPECT_EQ(HiddenObjectInterface::formatTimeText(c.seconds), c.shown) << c.seconds;
 }
 

@@ -37,13 +37,14 @@ protected:
         GameState::set("score", 0);
         GameState::set("currentMenuName", "interface_story");
         for (const char* name : {"playSound", "showMenu", "setScene", "externalAPICall", "resumeMusic"})
-            ActionManager::registerAction(name, ActionManager::makeHandler(
-                                                    [this, n = std::string(name)](const wrenfold::core::ActionArgs& a) {
-                                                        std::string line = n;
-                                                        for (const auto& arg : a) line += "," + arg;
-                                                        fired.push_back(line);
-                                                    },
-                                                    0, {}, true));
+            ActionManager::registerAction(
+                name, ActionManager::makeHandler(
+                          [this, n = std::string(name)](const wrenfold::core::ActionArgs& a) {
+                              std::string line = n;
+                              for (const auto& arg : a) line += "," + arg;
+                              fired.push_back(line);
+                          },
+                          0, {}, true));
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);
     }
@@ -71,11 +72,13 @@ public:
             out += entry("N" + std::to_string(i), 50.0 * (i % 10), 60.0 * (i / 10), "normal", extra);
         return out;
     }
+
 protected:
     /// Scenes named "0", "1", ... with a level each; pictures registered for every entry.
     void scenes(const std::vector<std::string>& bodies, const std::string& levelExtra = "") {
         std::string xml = "<scenes>";
-        for (size_t i = 0; i < bodies.size(); ++i) xml += "<scene name=\"" + std::to_string(i) + "\">" + bodies[i] + "</scene>";
+        for (size_t i = 0; i < bodies.size(); ++i)
+            xml += "<scene name=\"" + std::to_string(i) + "\">" + bodies[i] + "</scene>";
         xml += "<levelOrder>";
         for (size_t i = 0; i < bodies.size(); ++i)
             xml += "<level id=\"" + std::to_string(i) + "\" name=\"" + std::to_string(i) + "\" " +
@@ -85,9 +88,10 @@ protected:
         ASSERT_TRUE(doc) << xml;
         wrenfold::core::GameData::replaceXML(doc);
         for (const auto& item : doc->root().descendants("item"))
-            if (!wrenfold::core::AssetLibrary::has(item.attr("source")) && item.attr("source").rfind("missing/", 0) != 0)
-                wrenfold::core::AssetLibrary::registerBitmap(item.attr("source"),
-                                                             std::make_shared<rt::BitmapData>(40, 40, true, 0xFF336699));
+            if (!wrenfold::core::AssetLibrary::has(item.attr("source")) &&
+                item.attr("source").rfind("missing/", 0) != 0)
+                wrenfold::core::AssetLibrary::registerBitmap(
+                    item.attr("source"), std::make_shared<rt::BitmapData>(40, 40, true, 0xFF336699));
         game = wrenfold::hiddenObject::HiddenObjectGame::create();
         ho = game->hoInterface;
         stage->addChild(ho);
@@ -96,8 +100,8 @@ protected:
     /// Starts the level `currentLevel` from a play item with these attributes.
     void play(const std::string& attrs = "", const std::string& listAttrs = "layoutStyle=\"grid\"") {
         itemDoc = rt::XmlDocument::parse("<item type=\"gameElement\" id=\"hiddenObject\" " + attrs + "/>");
-        listDoc = rt::XmlDocument::parse("<item type=\"gameElement\" id=\"itemList\" width=\"420\" height=\"184\" " +
-                                         listAttrs + "/>");
+        listDoc = rt::XmlDocument::parse(
+            "<item type=\"gameElement\" id=\"itemList\" width=\"420\" height=\"184\" " + listAttrs + "/>");
         ASSERT_TRUE(itemDoc && listDoc);
         fired.clear();
         ho->receiveData(itemDoc->root());

@@ -222,7 +222,8 @@ TEST_F(LevelWalk, CasualModeAndNoBonusEndTheLevelRightAfterTheLastFind) {
         EXPECT_EQ(num("score"), 50 * ho->activeItemList.size()) << "no time turned into points";
         std::string shown;
         for (auto& child : ho->textOverlaySprite->children())
-            if (auto pop = std::dynamic_pointer_cast<wrenfold::hiddenObject::SceneTextEffect>(child)) shown = pop->text;
+            if (auto pop = std::dynamic_pointer_cast<wrenfold::hiddenObject::SceneTextEffect>(child))
+                shown = pop->text;
         EXPECT_EQ(shown, c.message);
     }
     GameState::set("casualMode", "false");
@@ -377,9 +378,9 @@ TEST_F(LevelWalk, NoRoundWaitsForObjectsThatAreNotThere) {
     std::vector<Case> cases = {
         {"group mode, a bonus round after every object", normals(12, "group=\"G\""), "mode=\"groupFind\""},
         {"untimed, bonus rounds past the last object", normals(11), "useTimer=\"false\""},
-        {"findAll with five features", entry("F0", 0, 300, "feature") + entry("F1", 50, 300, "feature") +
-                                           entry("F2", 100, 300, "feature") + entry("F3", 150, 300, "feature") +
-                                           entry("F4", 200, 300, "feature") + normals(2),
+        {"findAll with five features",
+         entry("F0", 0, 300, "feature") + entry("F1", 50, 300, "feature") + entry("F2", 100, 300, "feature") +
+             entry("F3", 150, 300, "feature") + entry("F4", 200, 300, "feature") + normals(2),
          "mode=\"findAll\""},
         {"default with too few normal objects", normals(4), ""},
     };
@@ -459,7 +460,8 @@ TEST_F(LevelWalk, AClockHeldForTheStoryStartsOnlyOnItsAction) {
 TEST_F(LevelWalk, TheSceneBuildFadesObjectsInBeforeTheClockStarts) {
     GameState::set("disableSceneBuildAnimation", "false");
     std::string scene;
-    for (int i = 0; i < 40; ++i) scene += entry("N" + std::to_string(i), 10.0 * i, 0, i == 3 ? "display" : "normal");
+    for (int i = 0; i < 40; ++i)
+        scene += entry("N" + std::to_string(i), 10.0 * i, 0, i == 3 ? "display" : "normal");
     scenes({scene});
     play();
     EXPECT_FALSE(ho->clockRunning());

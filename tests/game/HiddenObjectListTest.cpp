@@ -38,8 +38,18 @@ TEST_F(FindTheseList, GridCellsFollowTheCountsAndNarrowRowsAreCentred) {
         double cellX1;  // x of the second entry
         double y4;      // y of the fourth entry (or of the last when fewer)
     } cases[] = {
-        {"nine in 3 by 3 of 600 by 300", "layoutStyle=\"grid\" width=\"600\" height=\"300\"", {}, 9, 200, 100},
-        {"one bonus object in one column", "layoutStyle=\"grid\" width=\"600\" height=\"300\"", {1, 1}, 1, 200, 0},
+        {"nine in 3 by 3 of 600 by 300",
+         "layoutStyle=\"grid\" width=\"600\" height=\"300\"",
+         {},
+         9,
+         200,
+         100},
+        {"one bonus object in one column",
+         "layoutStyle=\"grid\" width=\"600\" height=\"300\"",
+         {1, 1},
+         1,
+         200,
+         0},
         {"four in 3 by 2", "layoutStyle=\"grid\" width=\"600\" height=\"300\"", {3, 2}, 4, 200, 150},
     };
     for (auto& c : cases) {
@@ -94,7 +104,8 @@ TEST_F(FindTheseList, TheDefaultLayoutSortsWidestFirstAndPutsUnmeasuredEntriesAf
     for (auto& e : ho->itemFindDisplay->itemList)
         if (e->itemStyle == "picture") pictures.push_back(e->correctWord);
     ASSERT_EQ(pictures.size(), 3u);
-    EXPECT_EQ(order, (std::vector<std::string>{"A much longer name", "Tiny", pictures[0], pictures[1], pictures[2]}));
+    EXPECT_EQ(order, (std::vector<std::string>{"A much longer name", "Tiny", pictures[0], pictures[1],
+                                               pictures[2]}));
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(byY[i]->y(), i * 184.0 / 5);
 }
 

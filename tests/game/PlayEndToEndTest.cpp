@@ -35,8 +35,10 @@ TEST_P(PlayEndToEnd, TheFirstLevelIsPlayedToItsEndAndTheNextLevelIsSaved) {
     savePicture("play", std::string(mode) + "-end");
     EXPECT_GT(GameState::getNumber("score"), 9 * 50) << "bonus rounds and time to points add more";
     clickAt(stagePointOf(listed().empty() ? ho->currentItems.front()->myData : listed().front()));
-    runUntil([&] { return GameState::getNumber("currentLevel") == 1 && !ho->levelEnded() &&
-                          GameState::getText("loadingNextLevel") == "false"; });
+    runUntil([&] {
+        return GameState::getNumber("currentLevel") == 1 && !ho->levelEnded() &&
+               GameState::getText("loadingNextLevel") == "false";
+    });
     EXPECT_EQ(shown(), mode);
     EXPECT_EQ(GameState::getNumber("savedLevel"), 1);
     GameState::loadPreviousGame();
@@ -61,8 +63,10 @@ TEST_F(PlayWholeGame, EveryLevelOfTheLevelOrderLeadsToWon) {
         playToContinue();
         clickAt({300, 400});
         if (level + 1 < total)
-            runUntil([&] { return GameState::getNumber("currentLevel") == level + 1 && !ho->levelEnded() &&
-                                  GameState::getText("loadingNextLevel") == "false"; });
+            runUntil([&] {
+                return GameState::getNumber("currentLevel") == level + 1 && !ho->levelEnded() &&
+                       GameState::getText("loadingNextLevel") == "false";
+            });
     }
     EXPECT_EQ(shown(), "won");
     EXPECT_EQ(GameState::getText("gameInProgress"), "false");
@@ -77,8 +81,8 @@ class PlayScreen : public gametest::PlayFixture {};
 
 TEST_F(PlayScreen, ALevelEnteredThroughTheLevelFlowRunsItsEntryActionOnce) {
     int entered = 0;
-    ActionManager::registerAction("countEntry",
-                                  ActionManager::makeHandler([&](const wrenfold::core::ActionArgs&) { ++entered; }));
+    ActionManager::registerAction(
+        "countEntry", ActionManager::makeHandler([&](const wrenfold::core::ActionArgs&) { ++entered; }));
     wrenfold::core::GameData::findLevel(0).setAttr("onEnterAction", "countEntry");
     start();
     enter("interface_shape");

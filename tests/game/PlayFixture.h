@@ -7,15 +7,16 @@
 #include <string>
 
 #include "RealPacksFixture.h"
+#include "SoundManager.h"
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameManager.h"
+#include "hiddenObject/HiddenObjectDisplayItem.h"
 #include "hiddenObject/HiddenObjectFindTheseDisplay.h"
 #include "hiddenObject/HiddenObjectGame.h"
 #include "hiddenObject/HiddenObjectInterface.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
-#include "hiddenObject/HiddenObjectDisplayItem.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuItemBase.h"
 #include "menu/MenuScreen.h"
@@ -26,7 +27,6 @@
 #include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
 #include "rt/input/InputDispatcher.h"
-#include "SoundManager.h"
 
 namespace gametest {
 
