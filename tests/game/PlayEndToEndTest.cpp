@@ -116,6 +116,7 @@ TEST_F(PlayScreen, TheWheelZoomsAboutThePointerAndADragPansWithinTheScene) {
     input->pointerUp({1200, 400});
     EXPECT_NEAR(ho->itemSprite->localToGlobal({0, 0}).x, 0, 1e-6);
     EXPECT_EQ(GameState::getNumber("itemsLeft"), 9) << "a drag is no tap";
+    savePicture("play", "interface_picture-zoomed");
     // Taps still find objects where the scene XML puts them, now at twice the size.
     EXPECT_EQ(tapListed(1), 1);
     EXPECT_EQ(GameState::getNumber("itemsLeft"), 8);
