@@ -78,6 +78,23 @@ std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(
 
 HiddenObjectInterface::~HiddenObjectInterface() {
     for (auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
+    if (auto st = keyStage_.lock())
+        st->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+}
+
+void HiddenObjectInterface::listenForKeys(const std::shared_ptr<rt::Stage>& st) {
+    auto old = keyStage_.lock();
+    if (old == st) return;
+    if (old) old->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+    keyStage_ = st;
+    if (!st) return;
+    std::weak_ptr<HiddenObjectInterface> weak =
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
+                         [weak](rt::Event& e) {
+                             auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
+                             if (auto self = weak.lock(); self && k) self->keyDownHandler(k->keyCode);
+                         });
 }
 
 void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& owner) {
@@ -158,15 +175,9 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
     });
     addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "addedToStage"), [weak](rt::Event&) {
         auto self = weak.lock();
-        auto st = self ? self->stage() : nullptr;
-        if (!st) return;
+        if (!self || !self->stage()) return;
+        self->listenForKeys(self->stage());
         self->backOnStage();
-        std::weak_ptr<HiddenObjectInterface> again = self;
-        st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(self.get(), "keyDownHandler"),
-                             [again](rt::Event& e) {
-                                 auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
-                                 if (auto me = again.lock(); me && k) me->keyDownHandler(k->keyCode);
-                             });
     });
     addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::listenerKey(this, "removedFromStage"),
                      [weak](rt::Event&) {
@@ -174,7 +185,10 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
                          // off and puts it back: what runs is held while it is off and goes on when it is
                          // back.
                          rt::Runtime::current().post([weak] {
-                             if (auto self = weak.lock(); self && !self->onStage()) self->leftStage();
+                             auto self = weak.lock();
+                             if (!self || self->onStage()) return;
+                             self->leftStage();
+                             self->listenForKeys(nullptr);
                          });
                      });
     registerActions();

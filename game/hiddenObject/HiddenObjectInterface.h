@@ -16,6 +16,7 @@
 #include "rt/xml/Xml.h"
 
 namespace rt {
+class Stage;
 class Timer;
 class MouseEvent;
 }  // namespace rt
@@ -147,6 +148,8 @@ private:
     void leftStage();
     void showPopup(const std::string& text, double x, double y, double size, uint32_t color);
     void backOnStage();
+    /// The cheat key is heard on the stage the element stands on, and only there.
+    void listenForKeys(const std::shared_ptr<rt::Stage>& stage);
     void attachTimeToPoints();
     void clampPan();
     bool timed() const;
@@ -163,6 +166,7 @@ private:
     rt::Point lastDrag_{};
     bool pressed_ = false;
     std::shared_ptr<rt::Sprite> sceneMask_;
+    std::weak_ptr<rt::Stage> keyStage_;
     /// What was running when the element left the stage.
     struct Held {
         bool clock = false;

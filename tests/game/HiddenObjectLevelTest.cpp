@@ -265,6 +265,25 @@ TEST_F(LevelWalk, WinningTheLastLevelUnlocksTheNextModeAndSaves) {
     EXPECT_EQ(var("pictureModeLocked"), "false") << "saved with the progress";
 }
 
+TEST_F(LevelWalk, ALevelWithoutBonusRoundsLeavesTheNextOneItsOwn) {
+    scenes({normals(10), normals(10)}, "useBonus=\"false\"");
+    play();
+    findAllActive();
+    EXPECT_TRUE(ho->levelEnded());
+    EXPECT_EQ(var("showBonusRoundMessage"), "false");
+    GameState::set("currentLevel", 1);
+    play();
+    findAllActive();
+    EXPECT_EQ(var("showBonusRoundMessage"), "true");
+    // Taps while the message waits are still tested: nothing is findable, so they are misses.
+    ho->freeMissCount = 0;
+    tapOn(ho->currentItems.front());
+    EXPECT_EQ(ho->freeMissCount, -1);
+    fired.clear();
+    tapOn(ho->currentItems.front());
+    EXPECT_TRUE(firedLine("playSound,sounds/missedClick.mp3"));
+}
+
 TEST_F(LevelWalk, AnEntryWithAnOnCompleteActionKeepsTheLevelNumber) {
     scenes({normals(10), normals(10)}, "onCompleteAction=\"showMenu,root\"");
     play("useBonus=\"false\"");
