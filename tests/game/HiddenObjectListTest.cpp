@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "HiddenObjectFixture.h"
 #include "rt/display/Bitmap.h"
 #include "rt/text/TextField.h"
@@ -125,6 +127,60 @@ TEST_F(FindTheseList, TrainStyleShowsPictureSilhouetteAndNameAndMarksAllThree) {
     // The next step's list starts its styles again from the picture.
     ASSERT_EQ(ho->itemFindDisplay->itemList.size(), 3u);
     EXPECT_EQ(ho->itemFindDisplay->itemList[0]->itemStyle, "picture");
+}
+
+TEST_F(FindTheseList, EachStyleShowsItsEntryAndMarksItFound) {
+    struct Case {
+        const char* style;
+        bool picture;     // a picture is shown
+        bool black;       // as a silhouette
+        double textSize;  // NAN: no text laid out
+    } cases[] = {
+        {"text", false, false, 19},
+        {"textRandom", false, false, 12},
+        {"picture", true, false, NAN},
+        {"shape", true, true, NAN},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        scenes({normals(9)});
+        play("", std::string("layoutStyle=\"grid\" fontSize=\"19\" itemStyle=\"") + c.style + "\"");
+        auto entry = ho->itemFindDisplay->itemList.front();
+        EXPECT_EQ(entry->itemStyle, c.style);
+        EXPECT_EQ(static_cast<bool>(entry->myBitmap), c.picture);
+        if (c.picture) {
+            EXPECT_EQ(entry->myBitmap->colorTransform().redMultiplier == 0, c.black);
+            ASSERT_TRUE(entry->myBitmap->bitmapData());
+            EXPECT_EQ(entry->myBitmap->bitmapData()->width(), 140) << "fitted to the cell";
+        }
+        if (!std::isnan(c.textSize)) {
+            EXPECT_EQ(entry->myTextFormat.size.value_or(0), c.textSize);
+            EXPECT_FALSE(std::isnan(entry->myTextWidth));
+        } else {
+            EXPECT_TRUE(std::isnan(entry->myTextWidth));
+        }
+        tapOn(ho->activeItemList.front());
+        for (auto& e : ho->itemFindDisplay->itemList)
+            if (e->myData == ho->activeItemList.front()->myData) entry = e;
+        EXPECT_TRUE(entry->markedFound);
+        if (std::string(c.style) == "text") {
+            EXPECT_FALSE(entry->checkBitmap);
+            EXPECT_FALSE(entry->overlay->graphics().empty()) << "struck through";
+        } else {
+            ASSERT_TRUE(entry->checkBitmap);
+            EXPECT_TRUE(entry->checkBitmap->visible());
+            double faded = c.picture ? entry->myBitmap->alpha() : entry->textField->alpha();
+            EXPECT_DOUBLE_EQ(faded, 0.2);
+        }
+    }
+    // "random" takes one of the three other looks for each entry.
+    scenes({normals(9)});
+    play("", "layoutStyle=\"grid\" itemStyle=\"random\"");
+    std::set<std::string> seen;
+    for (auto& e : ho->itemFindDisplay->itemList) seen.insert(e->itemStyle);
+    for (auto& style : seen)
+        EXPECT_TRUE(style == "picture" || style == "shape" || style == "textRandom") << style;
+    EXPECT_GE(seen.size(), 2u);
 }
 
 TEST_F(FindTheseList, TextEntriesAreStruckByAlignmentAndChallengeModeHidesTheFirstLetter) {
