@@ -12,6 +12,8 @@ public:
     /// so the desktop build still has a native log to read.
     static void logDebug(const std::string& tag, const std::string& message);
     static void logError(const std::string& tag, const std::string& message);
+    /// Shows a package in the Nabi store; nothing without the extension, a failure is ignored.
+    static void launchNabiStore(const std::string& appId);
 };
 
 }  // namespace calvex::wrappertools
