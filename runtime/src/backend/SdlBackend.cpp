@@ -7,9 +7,9 @@
 #include <cmath>
 #include <map>
 
+#include "rt/core/Log.h"
 #include "rt/display/BitmapData.h"
 #include "rt/input/Keyboard.h"
-#include "rt/core/Log.h"
 
 namespace rt {
 
@@ -21,6 +21,19 @@ struct SdlBackend::Impl {
     SDL_FRect dest{0, 0, 0, 0};
     std::map<MouseCursor, SDL_Cursor*> cursors;
     double lastX = 0, lastY = 0;
+    std::vector<std::weak_ptr<SdlWindow>> extras;
+    std::map<unsigned, bool> focused;  // per window of the program, while further windows exist
+    bool anyFocused = true;
+
+    bool hasExtras() {
+        std::erase_if(extras, [](const std::weak_ptr<SdlWindow>& w) { return w.expired(); });
+        return !extras.empty();
+    }
+    std::shared_ptr<SdlWindow> extra(unsigned id) {
+        for (auto& w : extras)
+            if (auto window = w.lock(); window && window->id() == id) return window;
+        return nullptr;
+    }
 
     void show() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -113,6 +126,100 @@ void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& 
     d.show();
 }
 
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    SDL_FRect dest{0, 0, 0, 0};
+
+    ~Impl() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+SdlWindow::SdlWindow(const Options& options) : NativeWindow(options), impl_(std::make_unique<Impl>()) {}
+SdlWindow::~SdlWindow() = default;
+
+unsigned SdlWindow::id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+void SdlWindow::activate() {
+    NativeWindow::activate();
+    SDL_ShowWindow(impl_->window);
+    SDL_RaiseWindow(impl_->window);
+}
+
+void SdlWindow::close() {
+    NativeWindow::close();
+    SDL_HideWindow(impl_->window);
+}
+
+void SdlWindow::redraw() {
+    auto& d = *impl_;
+    SDL_SetRenderDrawColor(d.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(d.renderer);
+    if (d.texture) SDL_RenderCopyF(d.renderer, d.texture, nullptr, &d.dest);
+    SDL_RenderPresent(d.renderer);
+}
+
+void SdlWindow::present(const BitmapData& frame, const Matrix& m) {
+    auto& d = *impl_;
+    if (!d.texture || d.texW != frame.width() || d.texH != frame.height()) {
+        if (d.texture) SDL_DestroyTexture(d.texture);
+        d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      frame.width(), frame.height());
+        d.texW = frame.width();
+        d.texH = frame.height();
+    }
+    if (!d.texture) return;
+    SDL_UpdateTexture(d.texture, nullptr, frame.data(), frame.stride());
+    d.dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
+                       static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
+    redraw();
+}
+
+std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& options) {
+    auto& d = *impl_;
+    std::shared_ptr<SdlWindow> w(new SdlWindow(options));
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.utility) flags |= SDL_WINDOW_UTILITY;
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    // Beside the game's window, where the desktop has room for it.
+    int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
+    SDL_GetWindowPosition(d.window, &mainX, &mainY);
+    SDL_GetWindowSize(d.window, &mainW, &mainH);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(d.window), &bounds) == 0) {
+        if (mainX + mainW + options.width <= bounds.x + bounds.w) {
+            x = mainX + mainW;
+            y = mainY;
+        } else if (mainX - options.width >= bounds.x) {
+            x = mainX - options.width;
+            y = mainY;
+        }
+    }
+    w->impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
+    if (!w->impl_->window) {
+        logWarning("window", std::string("cannot open a further window: ") + SDL_GetError());
+        return nullptr;
+    }
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->impl_->renderer) {
+        logWarning("window", std::string("cannot draw into a further window: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!d.hasExtras()) {
+        d.focused.clear();
+        d.focused[SDL_GetWindowID(d.window)] = d.anyFocused =
+            (SDL_GetWindowFlags(d.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    d.extras.push_back(w);
+    return w;
+}
+
 int SdlBackend::keyCodeFor(int k) {
     if (k >= SDLK_a && k <= SDLK_z) return k - SDLK_a + 'A';
     if (k >= SDLK_0 && k <= SDLK_9) return k;
@@ -159,6 +266,10 @@ int SdlBackend::keyCodeFor(int k) {
 std::vector<InputEvent> SdlBackend::pollEvents() {
     auto& d = *impl_;
     std::vector<InputEvent> out = Backend::pollEvents();
+    unsigned mainId = SDL_GetWindowID(d.window);
+    bool extras = d.hasExtras();
+    // The event's window: 0 for the application's own, the id of a further window otherwise.
+    auto tag = [&](unsigned sdlId) { return sdlId == 0 || sdlId == mainId || !extras ? 0u : sdlId; };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         InputEvent e;
@@ -168,6 +279,36 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                 out.push_back(e);
                 break;
             case SDL_WINDOWEVENT:
+                e.window = tag(ev.window.windowID);
+                if (extras && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+                    // Focus moving between the program's windows is no deactivation of the program.
+                    d.focused[ev.window.windowID] = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    bool any =
+                        std::any_of(d.focused.begin(), d.focused.end(), [](auto& f) { return f.second; });
+                    if (any != d.anyFocused) {
+                        d.anyFocused = any;
+                        InputEvent focus;
+                        focus.kind = any ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+                        out.push_back(focus);
+                    }
+                    break;
+                }
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    // With further windows open SDL sends no quit for the main one: closing it quits.
+                    if (e.window == 0 && extras) {
+                        e.kind = InputEvent::Kind::Quit;
+                        out.push_back(e);
+                    } else if (auto window = d.extra(ev.window.windowID)) {
+                        window->close();
+                    }
+                    break;
+                }
+                if (e.window != 0) {
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                        if (auto window = d.extra(ev.window.windowID)) window->redraw();
+                    break;
+                }
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     e.kind = InputEvent::Kind::Resize;
                     e.width = ev.window.data1;
@@ -187,6 +328,7 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                 d.lastX = ev.motion.x;
                 d.lastY = ev.motion.y;
                 out.push_back(InputEvent::pointer(InputEvent::Kind::PointerMove, ev.motion.x, ev.motion.y));
+                out.back().window = tag(ev.motion.windowID);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -195,16 +337,19 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                                                       ? InputEvent::Kind::PointerDown
                                                       : InputEvent::Kind::PointerUp,
                                                   ev.button.x, ev.button.y));
+                out.back().window = tag(ev.button.windowID);
                 break;
             case SDL_MOUSEWHEEL:
                 e = InputEvent::pointer(InputEvent::Kind::Wheel, d.lastX, d.lastY);
                 e.delta = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                e.window = tag(ev.wheel.windowID);
                 out.push_back(e);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 int sym = ev.key.keysym.sym;
                 e.kind = ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.window = tag(ev.key.windowID);
                 e.keyCode = keyCodeFor(sym);
                 e.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
                 e.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
@@ -219,6 +364,7 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
             case SDL_TEXTINPUT:
                 e.kind = InputEvent::Kind::Text;
                 e.text = ev.text.text;
+                e.window = tag(ev.text.windowID);
                 out.push_back(e);
                 break;
             default:
