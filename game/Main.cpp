@@ -91,10 +91,12 @@ void Main::sceneDataLoaded(const std::string& text, bool asked) {
         std::string error = text.empty() ? "the file is missing or empty" : "";
         std::shared_ptr<rt::XmlDocument> doc;
         if (!text.empty()) doc = rt::XmlDocument::parse(text, &error);
-        if (doc && doc->root().name() == "scenes") {
+        // A right root with nothing playable under it would leave a game without levels.
+        bool playable = doc && doc->root().name() == "scenes" && !doc->root().children("scene").empty();
+        if (playable) {
             if (parts().replaceSceneXml) parts().replaceSceneXml(doc);
         } else {
-            if (doc) error = "its root is not scenes";
+            if (doc) error = doc->root().name() == "scenes" ? "it holds no scene" : "its root is not scenes";
             rt::logError(kTag, "sceneData.xml cannot be used (" + error + "); playing the built-in scenes");
             if (auto p = preloader_.lock())
                 p->showMessage(

@@ -142,6 +142,8 @@ TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
         {"missing", nullptr, "", true},
         {"broken", "<scenes><scene name=", "", true},
         {"wrong root", "<brcGame/>", "", true},
+        {"no scene", "<scenes/>", "", true},
+        {"a level order without scenes", "<scenes><levelOrder><level id=\"0\" scene=\"x\"/></levelOrder></scenes>", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
