@@ -1,5 +1,6 @@
 #include "calvex/wrappertools/WrapperTools.h"
 
+#include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
@@ -43,6 +44,16 @@ void WrapperTools::launchNabiStore(const std::string& appId) {
     } catch (const std::exception&) {
         // The store not opening leaves the wrapper as it was.
     }
+}
+
+std::vector<std::string> WrapperTools::getInstalledPackageIDs() {
+    auto ctx = tools().get();
+    if (!ctx) throw rt::Error("the tool extension is not available");
+    rt::Value answer = ctx->call("getInstalledPackageIDs");
+    if (!answer.isList()) throw rt::Error("the installed packages are not a list");
+    std::vector<std::string> ids;
+    for (const auto& id : *answer.asList()) ids.push_back(id.toString());
+    return ids;
 }
 
 }  // namespace calvex::wrappertools

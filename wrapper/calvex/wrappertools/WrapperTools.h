@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace calvex::wrappertools {
 
@@ -14,6 +15,9 @@ public:
     static void logError(const std::string& tag, const std::string& message);
     /// Shows a package in the Nabi store; nothing without the extension, a failure is ignored.
     static void launchNabiStore(const std::string& appId);
+    /// Ids of the device's installed packages; raises rt::Error without the tool extension or when
+    /// its answer is not a list.
+    static std::vector<std::string> getInstalledPackageIDs();
 };
 
 }  // namespace calvex::wrappertools
