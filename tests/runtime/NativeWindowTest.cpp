@@ -63,10 +63,15 @@ TEST(NativeWindowTest, OnlyTheWindowBackendOffersFurtherWindows) {
 
 TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
     // SDL's off-screen driver stands in for a display: the window backend accepts it when asked for.
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    std::string previous = before ? before : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     {
         rt::Application app(options(false));
-        if (app.headless()) GTEST_SKIP() << "SDL has no off-screen video driver here";
+        if (app.headless()) {
+            setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+            GTEST_SKIP() << "SDL has no off-screen video driver here";
+        }
         ASSERT_TRUE(rt::NativeWindow::isSupported());
         int gameClicks = 0, consoleClicks = 0;
         app.stage()->addChild(clickCounter(gameClicks));
@@ -90,7 +95,8 @@ TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
         clickAt(app, id, 10, 10);
         EXPECT_EQ(gameClicks, 1);
     }
-    unsetenv("SDL_VIDEODRIVER");
+    if (previous.empty()) unsetenv("SDL_VIDEODRIVER");
+    else setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
     EXPECT_FALSE(rt::NativeWindow::isSupported());
 }
 
