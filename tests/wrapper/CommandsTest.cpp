@@ -15,6 +15,7 @@
 #include "ui/TestHarness.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/MultiAppController.h"
+#include "zkgamewrapper/SingleAppController.h"
 
 using namespace brindlecove::ui;
 using brindlecove::zkgamewrapper::AppContext;
@@ -222,6 +223,30 @@ TEST_F(TestHarnessTest, AnErrorLineIsRedAndTheLinesBeforeItKeepTheirFormat) {
     EXPECT_EQ(field.getTextFormat(errorStart + 1, errorStart + 12).color, 0xFF0000u);
     EXPECT_EQ(field.getTextFormat(errorStart + 1, errorStart + 12).bold, true);
     EXPECT_EQ(field.getTextFormat(field.length() - 5, field.length()).color, 0x000000u);
+}
+
+TEST_F(TestHarnessTest, ATestingContextsControllerOpensTheConsoleAndLogsIntoIt) {
+    installWindows();
+    auto stage = rt::Stage::create(600, 1024);
+    brindlecove::zkgamewrapper::SingleAppController controller(stage, {0, 0, 600, 1024},
+                                                               AppContext::desktopContext());
+    ASSERT_NE(controller.harness, nullptr);
+    ASSERT_EQ(windows_.size(), 1u);
+    auto& buttons = controller.harness->buttonLayout->buttons;
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<SimpleButton>(buttons[0])->cmd->getLabel(), "Simulate Back Button");
+    click(buttons[0]);
+    controller.gameWrapper->log("cannot load the game", 2);
+    auto text = controller.harness->txtConsole->text();
+    EXPECT_NE(text.find("Simulating Device Back Button."), std::string::npos) << text;
+    auto at = static_cast<int>(text.find("cannot load the game"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(controller.harness->txtConsole->getTextFormat(at, at + 5).color, 0xFF0000u);
+
+    auto store = AppContext::googlePlayContext();
+    brindlecove::zkgamewrapper::SingleAppController plain(stage, {0, 0, 600, 1024}, store);
+    EXPECT_EQ(plain.harness, nullptr);
+    EXPECT_EQ(windows_.size(), 1u);
 }
 
 }  // namespace
