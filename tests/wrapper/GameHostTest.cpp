@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "ZKGameWrapper.h"
@@ -326,6 +327,24 @@ TEST_F(GameHostTest, OnlyTheTablesOperationsAreCallableByName) {
     EXPECT_EQ(bridge->call("getGameServicesName").toString(), "none");
     EXPECT_TRUE(bridge->call("getConfigVariable", {rt::Value("noSuchVariable")}).isUndefined());
     EXPECT_TRUE(bridge->call("isRewardedVideoAvailable").toBoolean()) << "desktop";
+}
+
+TEST_F(GameHostTest, TheGameIsGivenAStoredCopyByItsFlatNameButNeverStoredCode) {
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    fs::path storage = runtime_->storageDir();
+    fs::create_directories(storage);
+    std::ofstream(storage / "larkspurquest_sceneData.xml") << "<scenes/>";
+    std::ofstream(storage / "larkspurquest_game.mod", std::ios::binary) << std::string("\x7f" "ELF", 4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"larkspurquest/sceneData.xml", "app-storage:/larkspurquest_sceneData.xml"},
+        {"larkspurquest/3.mod", "larkspurquest/3.mod"},
+        {"larkspurquest/game.mod", "larkspurquest/game.mod"},
+        {"../larkspurquest_sceneData.xml", "../larkspurquest_sceneData.xml"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(bridge->call("getFilePath", {rt::Value(name)}).toString(), expected) << name;
 }
 
 TEST_F(GameHostTest, InstalledPackagesComeFromTheDeviceOrTheFallbackList) {
