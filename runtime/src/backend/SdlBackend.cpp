@@ -13,12 +13,69 @@
 
 namespace rt {
 
-struct SdlBackend::Impl {
+namespace {
+
+// A window with its renderer and the streaming texture that holds the last frame.
+struct WindowSurface {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
     SDL_FRect dest{0, 0, 0, 0};
+
+    // Uploads what changed (all of it when the texture is new or nothing is listed).
+    void upload(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
+        bool whole = false;
+        if (!texture || texW != frame.width() || texH != frame.height()) {
+            if (texture) SDL_DestroyTexture(texture);
+            // Premultiplied pixels of an opaque stage are straight pixels: no blending needed.
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        frame.width(), frame.height());
+            texW = frame.width();
+            texH = frame.height();
+            whole = true;
+        }
+        if (!texture) return;
+        if (whole || changed.empty()) {
+            SDL_UpdateTexture(texture, nullptr, frame.data(), frame.stride());
+        } else {
+            for (const auto& r : changed) {
+                SDL_Rect rect;
+                rect.x = std::clamp(static_cast<int>(r.x), 0, texW);
+                rect.y = std::clamp(static_cast<int>(r.y), 0, texH);
+                rect.w = std::clamp(static_cast<int>(std::ceil(r.right())), rect.x, texW) - rect.x;
+                rect.h = std::clamp(static_cast<int>(std::ceil(r.bottom())), rect.y, texH) - rect.y;
+                if (rect.w <= 0 || rect.h <= 0) continue;
+                SDL_UpdateTexture(texture, &rect,
+                                  frame.data() + static_cast<size_t>(rect.y) * frame.stride() + rect.x * 4,
+                                  frame.stride());
+            }
+        }
+        dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
+                         static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
+    }
+
+    // Shows the frame on a background of the given grey.
+    void show(Uint8 grey) {
+        SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
+        SDL_RenderClear(renderer);
+        if (texture) SDL_RenderCopyF(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+    }
+
+    void release() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+};
+
+}  // namespace
+
+struct SdlBackend::Impl : WindowSurface {
     std::map<MouseCursor, SDL_Cursor*> cursors;
     double lastX = 0, lastY = 0;
     std::vector<std::weak_ptr<SdlWindow>> extras;
@@ -35,18 +92,9 @@ struct SdlBackend::Impl {
         return nullptr;
     }
 
-    void show() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        if (texture) SDL_RenderCopyF(renderer, texture, nullptr, &dest);
-        SDL_RenderPresent(renderer);
-    }
-
     ~Impl() {
         for (auto& [k, c] : cursors) SDL_FreeCursor(c);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        release();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
@@ -94,50 +142,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const std::string& title, int wid
 }
 
 void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
-    auto& d = *impl_;
-    bool whole = false;
-    if (!d.texture || d.texW != frame.width() || d.texH != frame.height()) {
-        if (d.texture) SDL_DestroyTexture(d.texture);
-        // Premultiplied pixels of an opaque stage are straight pixels: no blending needed.
-        d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      frame.width(), frame.height());
-        d.texW = frame.width();
-        d.texH = frame.height();
-        whole = true;
-    }
-    if (!d.texture) return;
-    if (whole || changed.empty()) {
-        SDL_UpdateTexture(d.texture, nullptr, frame.data(), frame.stride());
-    } else {
-        for (const auto& r : changed) {
-            SDL_Rect rect;
-            rect.x = std::clamp(static_cast<int>(r.x), 0, d.texW);
-            rect.y = std::clamp(static_cast<int>(r.y), 0, d.texH);
-            rect.w = std::clamp(static_cast<int>(std::ceil(r.right())), rect.x, d.texW) - rect.x;
-            rect.h = std::clamp(static_cast<int>(std::ceil(r.bottom())), rect.y, d.texH) - rect.y;
-            if (rect.w <= 0 || rect.h <= 0) continue;
-            SDL_UpdateTexture(d.texture, &rect,
-                              frame.data() + static_cast<size_t>(rect.y) * frame.stride() + rect.x * 4,
-                              frame.stride());
-        }
-    }
-    d.dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
-                       static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
-    d.show();
+    impl_->upload(frame, changed, m);
+    impl_->show(0);
 }
 
-struct SdlWindow::Impl {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texW = 0, texH = 0;
-    SDL_FRect dest{0, 0, 0, 0};
-
-    ~Impl() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
+struct SdlWindow::Impl : WindowSurface {
+    ~Impl() { release(); }
 };
 
 SdlWindow::SdlWindow(const Options& options) : NativeWindow(options), impl_(std::make_unique<Impl>()) {}
@@ -156,28 +166,11 @@ void SdlWindow::close() {
     SDL_HideWindow(impl_->window);
 }
 
-void SdlWindow::redraw() {
-    auto& d = *impl_;
-    SDL_SetRenderDrawColor(d.renderer, 255, 255, 255, 255);
-    SDL_RenderClear(d.renderer);
-    if (d.texture) SDL_RenderCopyF(d.renderer, d.texture, nullptr, &d.dest);
-    SDL_RenderPresent(d.renderer);
-}
+void SdlWindow::redraw() { impl_->show(255); }
 
 void SdlWindow::present(const BitmapData& frame, const Matrix& m) {
-    auto& d = *impl_;
-    if (!d.texture || d.texW != frame.width() || d.texH != frame.height()) {
-        if (d.texture) SDL_DestroyTexture(d.texture);
-        d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      frame.width(), frame.height());
-        d.texW = frame.width();
-        d.texH = frame.height();
-    }
-    if (!d.texture) return;
-    SDL_UpdateTexture(d.texture, nullptr, frame.data(), frame.stride());
-    d.dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
-                       static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
-    redraw();
+    impl_->upload(frame, {}, m);
+    impl_->show(255);
 }
 
 std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& options) {
@@ -321,7 +314,7 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                     e.kind = InputEvent::Kind::FocusLost;
                     out.push_back(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    d.show();
+                    d.show(0);
                 }
                 break;
             case SDL_MOUSEMOTION:
