@@ -275,16 +275,9 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                 e.window = tag(ev.window.windowID);
                 if (extras && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-                    // Focus moving between the program's windows is no deactivation of the program.
+                    // Focus moving between the program's windows is no deactivation of the program:
+                    // only the state after the whole batch counts.
                     d.focused[ev.window.windowID] = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    bool any =
-                        std::any_of(d.focused.begin(), d.focused.end(), [](auto& f) { return f.second; });
-                    if (any != d.anyFocused) {
-                        d.anyFocused = any;
-                        InputEvent focus;
-                        focus.kind = any ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
-                        out.push_back(focus);
-                    }
                     break;
                 }
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -362,6 +355,15 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                 break;
             default:
                 break;
+        }
+    }
+    if (extras) {
+        bool any = std::any_of(d.focused.begin(), d.focused.end(), [](const auto& f) { return f.second; });
+        if (any != d.anyFocused) {
+            d.anyFocused = any;
+            InputEvent focus;
+            focus.kind = any ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+            out.push_back(focus);
         }
     }
     return out;
