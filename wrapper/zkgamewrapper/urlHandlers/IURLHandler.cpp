@@ -1,7 +1,6 @@
 #include "zkgamewrapper/urlHandlers/IURLHandler.h"
 
 #include "apis/ZKGameDataAPI.h"
-#include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "zkgamewrapper/urlHandlers/SystemOpener.h"
 
@@ -10,7 +9,7 @@ namespace brindlecove::zkgamewrapper::urlHandlers {
 void IURLHandler::sendLinkStat(const SimpleURL& url) {
     try {
         apis::ZKGameDataAPI::logStat(apis::ZKGameDataAPI::STAT_HANDLE_URL, url.rest);
-    } catch (const rt::Error& e) {
+    } catch (const std::exception& e) {
         rt::logWarning("links", std::string("link statistic not sent: ") + e.what());
     }
 }
