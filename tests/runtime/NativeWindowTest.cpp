@@ -95,8 +95,10 @@ TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
         clickAt(app, id, 10, 10);
         EXPECT_EQ(gameClicks, 1);
     }
-    if (previous.empty()) unsetenv("SDL_VIDEODRIVER");
-    else setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    if (previous.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
     EXPECT_FALSE(rt::NativeWindow::isSupported());
 }
 
