@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "ContactSheet.h"
 #include "EmojiRenderer.h"
 #include "MenuPainter.h"
+#include "SceneClutter.h"
+#include "SceneMeasure.h"
 #include "ScenePainter.h"
 #include "SoundSynth.h"
 
@@ -34,6 +37,8 @@ bool staysInside(const std::string& name) {
         if (part == ".." || part == ".") return false;
     return true;
 }
+
+bool isFindable(const std::string& type) { return type == "normal" || type == "always" || type == "feature"; }
 
 std::string extensionOf(const std::string& name) {
     const auto dot = name.rfind('.');
@@ -109,38 +114,93 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
                           Color::parse(e.value("color", "#a97442"))});
     }
     const ScenePainter painter(recipe.at("background"));
-    const Surface background = painter.paintBackground(pieces);
     const EmojiRenderer emoji;
+    const nlohmann::json& entries = recipe.at("entries");
+
+    // The objects are drawn first: the clutter is laid out around them and may cover their edges.
+    std::vector<Surface> pictures(entries.size());
+    std::vector<ObjectSpot> spots;
+    std::vector<size_t> spotEntry;
+    std::set<std::string> sceneEmoji;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::json& e = entries[i];
+        if (e.value("kind", "object") != "object") continue;
+        const std::string name = e.at("name").get<std::string>();
+        try {
+            const std::string glyph = e.at("emoji").get<std::string>();
+            pictures[i] = emoji.render(glyph, e.value("size", 64.0), e.value("angle", 0.0));
+            SceneClutter::tint(pictures[i], painter.light(), e.value("tint", 0.0));
+            sceneEmoji.insert(glyph);
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
+        }
+        const auto it = itemByName.find(name);
+        if (it == itemByName.end())
+            throw std::runtime_error(cls + ": object \"" + name + "\" has no item in the scene XML");
+        spots.push_back({name, it->second->x, it->second->y, &pictures[i], isFindable(it->second->type)});
+        spotEntry.push_back(i);
+    }
+    std::vector<long> fullPixels;
+    for (const ObjectSpot& spot : spots) fullPixels.push_back(spot.picture->countOpaque(127));
+
+    const double difficulty = SceneClutter::difficulty(scenes, sceneName);
+    SceneClutter clutter(recipe.value("clutter", nlohmann::json::object()), painter.seed(), difficulty,
+                         painter.light());
+    try {
+        clutter.plan(spots, sceneEmoji, painter.groundY());
+    } catch (const std::exception& ex) {
+        throw std::runtime_error(cls + ": " + ex.what());
+    }
+    for (size_t k = 0; k < spots.size(); ++k) clutter.coverObject(spots[k], pictures[spotEntry[k]]);
+    pictures[0] = painter.paintBackground(pieces, [&](cairo_t* cr) { clutter.paint(cr); });
 
     PackManifest m;
     m.packClass = cls;
-    size_t index = 0, pieceIndex = 0;
-    for (const nlohmann::json& e : recipe.at("entries")) {
+    size_t pieceIndex = 0;
+    std::map<std::string, const Surface*> pictureOf;
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const nlohmann::json& e = entries[index];
         const std::string name = e.at("name").get<std::string>();
         const std::string kind = e.value("kind", "object");
         const std::string file = numbered(index, ".png");
         try {
-            std::vector<uint8_t> bytes;
-            if (kind == "background") {
-                bytes = background.pngBytes();
-            } else if (kind == "piece") {
-                bytes = ScenePainter::cutPiece(background, pieces.at(pieceIndex++)).pngBytes();
-            } else if (kind == "object") {
-                bytes = emoji
-                            .render(e.at("emoji").get<std::string>(), e.value("size", 64.0),
-                                    e.value("angle", 0.0))
-                            .pngBytes();
-            } else {
+            if (kind == "piece") {
+                pictures[index] = ScenePainter::cutPiece(pictures[0], pieces.at(pieceIndex++));
+            } else if (kind != "background" && kind != "object") {
                 throw std::runtime_error("unknown kind \"" + kind + "\"");
             }
-            writeFile((fs::path(outDir) / file).string(), bytes);
+            writeFile((fs::path(outDir) / file).string(), pictures[index].pngBytes());
         } catch (const std::exception& ex) {
             throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
         }
         m.entries.push_back({prefix + name + ".png", file, "bitmap",
                              cls + "_Scene" + sceneName + "_" + std::to_string(index)});
-        ++index;
+        pictureOf[prefix + name + ".png"] = &pictures[index];
     }
+
+    // The measure: what lies over each findable object in the game's stacking order, and its neighbours.
+    SceneMeasure measure;
+    measure.scene = sceneName;
+    measure.clutter = static_cast<int>(clutter.things().size());
+    for (size_t i = 0; i < scenes.levels().size(); ++i)
+        if (scenes.levels()[i].name == sceneName) measure.level = static_cast<int>(i);
+    for (size_t k = 0; k < spots.size(); ++k) {
+        if (!spots[k].findable) continue;
+        std::vector<SceneMeasure::Above> above;
+        bool past = false;
+        for (const SceneItem& item : scene->items) {
+            if (past && item.type != "display" && pictureOf.count(item.source))
+                above.push_back({pictureOf[item.source], item.x, item.y});
+            past = past || item.name == spots[k].name;
+        }
+        measure.objects.push_back({spots[k].name, clutter.near(spots[k]),
+                                   SceneMeasure::visibleShare(*spots[k].picture, spots[k].x, spots[k].y,
+                                                              fullPixels[k], above)});
+    }
+    const std::string measureText = measure.toJson().dump(1) + "\n";
+    writeFile((fs::path(outDir) / "measure.json").string(),
+              std::vector<uint8_t>(measureText.begin(), measureText.end()));
+    std::printf("%s\n", measure.summary().c_str());
     writeManifest(m, outDir);
     return m;
 }
