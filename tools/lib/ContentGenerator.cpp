@@ -143,6 +143,32 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
     std::vector<long> fullPixels;
     for (const ObjectSpot& spot : spots) fullPixels.push_back(spot.picture->countOpaque(127));
 
+    // What lies over each object in the game's stacking order. A piece's outline does not depend on what
+    // it is cut from, so the shares can be known before the background is painted.
+    std::map<std::string, const Surface*> pictureOf;
+    {
+        Surface opaque(ScenePainter::kWidth, ScenePainter::kHeight);
+        cairo_set_source_rgb(opaque.context(), 1, 1, 1);
+        cairo_paint(opaque.context());
+        size_t pieceIndex = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].value("kind", "object") == "piece")
+                pictures[i] = ScenePainter::cutPiece(opaque, pieces.at(pieceIndex++));
+            pictureOf[prefix + entries[i].at("name").get<std::string>() + ".png"] = &pictures[i];
+        }
+    }
+    std::vector<std::vector<SceneMeasure::Above>> aboveOf(spots.size());
+    for (size_t k = 0; k < spots.size(); ++k) {
+        bool past = false;
+        for (const SceneItem& item : scene->items) {
+            if (past && item.type != "display" && pictureOf.count(item.source))
+                aboveOf[k].push_back({pictureOf[item.source], item.x, item.y});
+            past = past || item.name == spots[k].name;
+        }
+        spots[k].shown =
+            SceneMeasure::visibleShare(*spots[k].picture, spots[k].x, spots[k].y, fullPixels[k], aboveOf[k]);
+    }
+
     const double difficulty = SceneClutter::difficulty(scenes, sceneName);
     SceneClutter clutter(recipe.value("clutter", nlohmann::json::object()), painter.seed(), difficulty,
                          painter.light());
@@ -152,12 +178,11 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
         throw std::runtime_error(cls + ": " + ex.what());
     }
     for (size_t k = 0; k < spots.size(); ++k) clutter.coverObject(spots[k], pictures[spotEntry[k]]);
-    pictures[0] = painter.paintBackground(pieces, [&](cairo_t* cr) { clutter.paint(cr); });
+    const Surface background = painter.paintBackground(pieces, [&](cairo_t* cr) { clutter.paint(cr); });
 
     PackManifest m;
     m.packClass = cls;
     size_t pieceIndex = 0;
-    std::map<std::string, const Surface*> pictureOf;
     for (size_t index = 0; index < entries.size(); ++index) {
         const nlohmann::json& e = entries[index];
         const std::string name = e.at("name").get<std::string>();
@@ -165,20 +190,21 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
         const std::string file = numbered(index, ".png");
         try {
             if (kind == "piece") {
-                pictures[index] = ScenePainter::cutPiece(pictures[0], pieces.at(pieceIndex++));
+                pictures[index] = ScenePainter::cutPiece(background, pieces.at(pieceIndex++));
             } else if (kind != "background" && kind != "object") {
                 throw std::runtime_error("unknown kind \"" + kind + "\"");
             }
-            writeFile((fs::path(outDir) / file).string(), pictures[index].pngBytes());
+            const Surface& picture = kind == "background" ? background : pictures[index];
+            writeFile((fs::path(outDir) / file).string(), picture.pngBytes());
         } catch (const std::exception& ex) {
             throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
         }
         m.entries.push_back({prefix + name + ".png", file, "bitmap",
                              cls + "_Scene" + sceneName + "_" + std::to_string(index)});
-        pictureOf[prefix + name + ".png"] = &pictures[index];
     }
 
-    // The measure: what lies over each findable object in the game's stacking order, and its neighbours.
+    // The measure: how much of each findable object shows now that clutter lies over some edges, and its
+    // neighbours.
     SceneMeasure measure;
     measure.scene = sceneName;
     measure.clutter = static_cast<int>(clutter.things().size());
@@ -186,16 +212,9 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
         if (scenes.levels()[i].name == sceneName) measure.level = static_cast<int>(i);
     for (size_t k = 0; k < spots.size(); ++k) {
         if (!spots[k].findable) continue;
-        std::vector<SceneMeasure::Above> above;
-        bool past = false;
-        for (const SceneItem& item : scene->items) {
-            if (past && item.type != "display" && pictureOf.count(item.source))
-                above.push_back({pictureOf[item.source], item.x, item.y});
-            past = past || item.name == spots[k].name;
-        }
         measure.objects.push_back({spots[k].name, clutter.near(spots[k]),
                                    SceneMeasure::visibleShare(*spots[k].picture, spots[k].x, spots[k].y,
-                                                              fullPixels[k], above)});
+                                                              fullPixels[k], aboveOf[k])});
     }
     const std::string measureText = measure.toJson().dump(1) + "\n";
     writeFile((fs::path(outDir) / "measure.json").string(),
@@ -304,6 +323,9 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
             const std::string& sceneName = scenes.levels()[i].name;
             tiles.push_back(
                 {"Level " + std::to_string(i + 1) + "  (scene " + sceneName + ")", &sceneView(sceneName)});
+            // Each level at full size beside the sheet, for a closer look.
+            writeFile((fs::path(genRoot) / "review" / ("level" + std::to_string(i + 1) + ".png")).string(),
+                      sceneView(sceneName).pngBytes());
         }
         const std::string sheet = recipe["contactSheet"].get<std::string>();
         if (!staysInside(sheet)) throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");

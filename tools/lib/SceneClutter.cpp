@@ -130,7 +130,7 @@ void shell(cairo_t* cr, Rng& rng, double s) {
 }
 
 void box(cairo_t* cr, Rng& rng, double s) {
-    const bool gift = rng.uniform(0, 1) < 0.3;
+    const bool gift = false;  // a ribboned box reads as a flag at this size
     const Color c = gift ? pick(rng, {{0.8, 0.2, 0.3}, {0.55, 0.3, 0.6}, {0.25, 0.55, 0.4}})
                          : pick(rng, {{0.7, 0.52, 0.32}, {0.62, 0.45, 0.28}, {0.55, 0.42, 0.3}});
     const double w = s * 0.7, h = s * 0.55;
@@ -277,7 +277,8 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
     // Some objects lose an edge under a neighbour: more of them, and more of each, later on.
     const double coverShare = 0.12 + 0.3 * t, maxHidden = 0.18 + 0.12 * t;
     for (const ObjectSpot& o : objects) {
-        if (!o.findable || rng.uniform(0, 1) >= coverShare) continue;
+        const double mayHide = std::min(maxHidden, o.shown - kLeastShown);
+        if (!o.findable || rng.uniform(0, 1) >= coverShare || mayHide < 0.08) continue;
         Surface cover = thing(rng.uniform(0.8, 1.05));
         const double angle = rng.uniform(0.15 * kPi, 0.85 * kPi);  // from below or the sides: things in front
         const double reach = (std::max(o.picture->width(), o.picture->height()) +
@@ -294,7 +295,7 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
             cairo_set_source_surface(cr, cover.raw(), probe.x - o.x, probe.y - o.y);
             cairo_paint(cr);
             const double kept = static_cast<double>(masked.countOpaque(127)) / std::max(1L, o.picture->countOpaque(127));
-            if (kept >= 1 - maxHidden) {
+            if (kept >= 1 - mayHide) {
                 add(std::move(cover), cx, cy, o.name);
                 break;
             }
@@ -306,14 +307,16 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
         for (int k = 0; k < around; ++k) {
             const double angle = rng.uniform(0, 2 * kPi), d = rng.uniform(30, kNearRadius - 4);
             const double cx = o.centreX() + std::cos(angle) * d, cy = o.centreY() + std::sin(angle) * d;
-            add(thing(rng.uniform(0.7, 1.1), cy < groundY && rng.uniform(0, 1) < 0.5), cx, cy);
+            const bool inSky = cy < groundY && groundY > 0;
+            if (inSky && sky_.empty()) continue;
+            add(thing(inSky ? rng.uniform(0.6, 0.9) : rng.uniform(0.7, 1.1), inSky), cx, cy);
         }
     // And the rest of the scene strewn with it, thinner in the sky or on the sea.
     const int spread = static_cast<int>(std::lround(30 + 70 * t));
     for (int i = 0, placed = 0; placed < spread && i < spread * 20; ++i) {
         const double cx = rng.uniform(10, W - 10), cy = rng.uniform(10, H - 10);
         const bool inSky = cy < groundY;
-        if (inSky && rng.uniform(0, 1) > 0.3) continue;
+        if (inSky && (sky_.empty() || rng.uniform(0, 1) > 0.15)) continue;
         if (add(thing(rng.uniform(0.65, 1.15), inSky), cx, cy)) ++placed;
     }
     // Nearer things (lower in the scene) are drawn over farther ones.

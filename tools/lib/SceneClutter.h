@@ -20,6 +20,8 @@ struct ObjectSpot {
     double x = 0, y = 0;  // top-left, as in the scene XML
     const Surface* picture = nullptr;
     bool findable = true;
+    /// The share of it that the scene's stack (pieces, later objects) leaves in sight.
+    double shown = 1.0;
     double centreX() const { return x + picture->width() / 2.0; }
     double centreY() const { return y + picture->height() / 2.0; }
 };
@@ -45,6 +47,8 @@ class SceneClutter {
 public:
     /// Clutter within this distance of an object's centre counts as its neighbourhood.
     static constexpr double kNearRadius = 60;
+    /// Clutter over an object's edge leaves at least this share of it in sight.
+    static constexpr double kLeastShown = 0.66;
 
     SceneClutter(const nlohmann::json& spec, uint64_t seed, double difficulty, Color light);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "EmojiRenderer.h"
 #include "Rng.h"
 #include "SceneClutter.h"
+#include "SceneMeasure.h"
 #include "ScenePainter.h"
 
 namespace contenttools {
@@ -20,7 +22,9 @@ namespace {
 constexpr int W = ScenePainter::kWidth;
 constexpr int H = ScenePainter::kHeight;
 // A piece starts this far down its object and covers what lies below.
-constexpr double kPieceTop = 0.64;
+constexpr double kPieceTop = 0.6;
+// What a piece leaves of its object; clutter over the edge may take some more, the build checks the rest.
+constexpr double kShownPastPiece = 0.78;
 
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;
@@ -32,12 +36,30 @@ struct Box {
 
 struct Thing {
     std::string name;
-    int w = 0, h = 0;
+    std::shared_ptr<Surface> picture;
     bool findable = true;
     bool hasPiece = false;
-    double pieceW = 0, pieceH = 0;
+    PieceSpec pieceSpec;
     Box box, piece;
+    int w() const { return picture->width(); }
+    int h() const { return picture->height(); }
 };
+
+// The share of the object that its piece leaves in sight, the piece standing at `piece`.
+double shownPast(const Thing& th, const Box& piece) {
+    static Surface opaque = [] {
+        Surface s(W, H);
+        cairo_set_source_rgb(s.context(), 1, 1, 1);
+        cairo_paint(s.context());
+        return s;
+    }();
+    PieceSpec spec = th.pieceSpec;
+    spec.x = piece.x;
+    spec.y = piece.y;
+    const Surface mask = ScenePainter::cutPiece(opaque, spec);
+    return SceneMeasure::visibleShare(*th.picture, th.box.x, th.box.y, th.picture->countOpaque(127),
+                                      {{&mask, piece.x, piece.y}});
+}
 
 bool findableType(std::string type) {
     type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }),
@@ -73,15 +95,15 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
                 e["tint"] = std::round(rng.uniform(0.2, 0.35) * 100) / 100;
             else
                 e.erase("tint");
-            const Surface picture = emoji.render(e.at("emoji").get<std::string>(), size, angle);
+            auto picture = std::make_shared<Surface>(emoji.render(e.at("emoji").get<std::string>(), size, angle));
             thingOf[name] = things.size();
-            things.push_back({name, picture.width(), picture.height(), findableType(typeOf[name])});
+            things.push_back({name, std::move(picture), findableType(typeOf[name])});
         } else if (kind == "piece") {
             // A piece follows its object directly (two of them under a misspelt name, so not by name).
             if (things.empty()) throw std::runtime_error("piece \"" + name + "\" follows no object");
             things.back().hasPiece = true;
-            things.back().pieceW = e.value("width", 60.0);
-            things.back().pieceH = e.value("height", 30.0);
+            things.back().pieceSpec = {name, e.value("shape", "crate"), 0, 0, e.value("width", 60.0),
+                                       e.value("height", 30.0), Color::parse(e.value("color", "#a97442"))};
         }
     }
 
@@ -89,23 +111,29 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
     std::vector<size_t> order(things.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return things[a].w * things[a].h > things[b].w * things[b].h; });
+                     [&](size_t a, size_t b) { return things[a].w() * things[a].h() > things[b].w() * things[b].h(); });
     const double groundY = painter.groundY();
+    // Out of doors things lie on the ground; indoors the whole wall holds them.
+    const double skyChance = groundY > 0 ? 0.12 : 1.0;
     std::vector<const Thing*> placed;
     for (size_t index : order) {
         Thing& th = things[index];
         bool done = false;
         for (double margin = 16 - 12 * t; !done && margin >= -0.5; margin -= 3) {
             for (int attempt = 0; attempt < 4000 && !done; ++attempt) {
-                const double bottomRoom = th.hasPiece ? th.h * kPieceTop + th.pieceH - th.h + 2 : 2;
-                Box box{std::round(rng.uniform(2, W - 2 - th.w)),
-                        std::round(rng.uniform(2, H - 2 - th.h - std::max(0.0, bottomRoom))), double(th.w),
-                        double(th.h)};
-                if (box.y + box.h / 2 < groundY && rng.uniform(0, 1) > 0.35) continue;
+                const double pieceW = th.pieceSpec.width, pieceH = th.pieceSpec.height;
+                const double bottomRoom = th.hasPiece ? th.h() * kPieceTop + pieceH - th.h() + 2 : 2;
+                Box box{std::round(rng.uniform(2, W - 2 - th.w())),
+                        std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))), double(th.w()),
+                        double(th.h())};
+                if (box.y + box.h / 2 < groundY && rng.uniform(0, 1) > skyChance) continue;
                 Box piece;
                 if (th.hasPiece) {
-                    piece = {std::round(std::clamp(box.x + box.w / 2 - th.pieceW / 2, 0.0, W - th.pieceW)),
-                             std::round(box.y + box.h * kPieceTop), th.pieceW, th.pieceH};
+                    piece = {std::round(std::clamp(box.x + box.w / 2 - pieceW / 2, 0.0, W - pieceW)),
+                             std::round(box.y + box.h * kPieceTop), pieceW, pieceH};
+                    // Lower the piece until enough of its object shows; else try another place.
+                    th.box = box;
+                    while (piece.y + piece.h <= H && shownPast(th, piece) < kShownPastPiece) piece.y += 2;
                     if (piece.y + piece.h > H) continue;
                 }
                 bool fits = true;
