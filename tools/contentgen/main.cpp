@@ -2,6 +2,7 @@
 //   contentgen scene <recipe.json> <scenes.xml> <outDir>
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
+//   contentgen splash <outDir>
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,7 @@
 
 #include "ContentGenerator.h"
 #include "SceneLayout.h"
+#include "SplashPainter.h"
 
 int main(int argc, char** argv) {
     using contenttools::ContentGenerator;
@@ -39,12 +41,15 @@ int main(int argc, char** argv) {
                 contenttools::SceneLayout::moveItems(xmlText.str(), recipe["scene"].get<std::string>(), places);
             ContentGenerator::writeFile(argv[2], std::vector<uint8_t>(recipeText.begin(), recipeText.end()));
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
+        } else if (mode == "splash" && argc == 3) {
+            contenttools::SplashPainter::write(argv[2]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
-                         "       contentgen place <recipe> <scenes.xml>\n");
+                         "       contentgen place <recipe> <scenes.xml>\n"
+                         "       contentgen splash <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {
