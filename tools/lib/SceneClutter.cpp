@@ -301,16 +301,6 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
             }
         }
     }
-    // Neighbours close around every object, so none stands alone.
-    const int around = 2 + static_cast<int>(std::lround(1.6 * t));
-    for (const ObjectSpot& o : objects)
-        for (int k = 0; k < around; ++k) {
-            const double angle = rng.uniform(0, 2 * kPi), d = rng.uniform(30, kNearRadius - 4);
-            const double cx = o.centreX() + std::cos(angle) * d, cy = o.centreY() + std::sin(angle) * d;
-            const bool inSky = cy < groundY && groundY > 0;
-            if (inSky && sky_.empty()) continue;
-            add(thing(inSky ? rng.uniform(0.6, 0.9) : rng.uniform(0.7, 1.1), inSky), cx, cy);
-        }
     // And the rest of the scene strewn with it, thinner in the sky or on the sea.
     const int spread = static_cast<int>(std::lround(30 + 70 * t));
     for (int i = 0, placed = 0; placed < spread && i < spread * 20; ++i) {
@@ -319,6 +309,17 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
         if (inSky && (sky_.empty() || rng.uniform(0, 1) > 0.15)) continue;
         if (add(thing(rng.uniform(0.65, 1.15), inSky), cx, cy)) ++placed;
     }
+    // Then neighbours close around every object until it has its share, so none stands alone; up in the
+    // air only a bird or a cloud.
+    const int around = 3 + static_cast<int>(std::lround(2 * t));
+    for (const ObjectSpot& o : objects)
+        for (int attempt = 0; attempt < 12 && near(o) < around; ++attempt) {
+            const double angle = rng.uniform(0, 2 * kPi), d = rng.uniform(30, kNearRadius - 4);
+            const double cx = o.centreX() + std::cos(angle) * d, cy = o.centreY() + std::sin(angle) * d;
+            const bool inSky = cy < groundY && groundY > 0;
+            if (inSky && sky_.empty()) continue;
+            add(thing(inSky ? rng.uniform(0.6, 0.9) : rng.uniform(0.7, 1.1), inSky), cx, cy);
+        }
     // Nearer things (lower in the scene) are drawn over farther ones.
     std::stable_sort(things_.begin(), things_.end(), [](const ClutterThing& a, const ClutterThing& b) {
         return a.y + a.picture.height() < b.y + b.picture.height();

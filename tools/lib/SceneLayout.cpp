@@ -127,6 +127,8 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
                         std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))), double(th.w()),
                         double(th.h())};
                 if (box.y + box.h / 2 < groundY && rng.uniform(0, 1) > skyChance) continue;
+                // A piece (a bush, a rock, a cloth) stands on the ground, never up in the sky.
+                if (th.hasPiece && box.y + box.h / 2 < groundY + 40) continue;
                 Box piece;
                 if (th.hasPiece) {
                     piece = {std::round(std::clamp(box.x + box.w / 2 - pieceW / 2, 0.0, W - pieceW)),
