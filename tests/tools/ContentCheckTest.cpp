@@ -168,8 +168,10 @@ TEST(ContentCheck, FindableBoxesThatOverlapShareTapsAndAreRefused) {
                                         {"images/scenes/0/Banana.png", {30, 30}},
                                         {"images/scenes/0/Antigue Clock_back.png", {200, 300}}});
         if (k.refused)
-            EXPECT_THAT(problems, ::testing::Contains(HasSubstr(
-                                      "boxes of \"Antique Clock\" and \"Banana\" overlap, where a tap finds only \"Banana\"")));
+            EXPECT_THAT(
+                problems,
+                ::testing::Contains(HasSubstr(
+                    "boxes of \"Antique Clock\" and \"Banana\" overlap, where a tap finds only \"Banana\"")));
         else
             EXPECT_THAT(problems, ::testing::IsEmpty());
     }
@@ -197,7 +199,8 @@ std::map<std::string, contenttools::SceneMeasure> goodMeasures() {
 }  // namespace
 
 TEST(ContentCheck, SearchGoalsHoldForEveryLevel) {
-    const ContentCheck check(nlohmann::json::parse(R"({"search": {"leastVisible": 0.6, "leastMedianNear": 3}})"));
+    const ContentCheck check(
+        nlohmann::json::parse(R"({"search": {"leastVisible": 0.6, "leastMedianNear": 3}})"));
     const SceneXml xml = SceneXml::parse(kThreeLevels);
     EXPECT_THAT(check.checkMeasures(xml, goodMeasures()), ::testing::IsEmpty());
     struct Case {
@@ -207,16 +210,19 @@ TEST(ContentCheck, SearchGoalsHoldForEveryLevel) {
     };
     const Case cases[] = {
         {"a level without its measure", [](auto& m) { m.erase("b"); }, "scene \"b\" has no measure"},
-        {"a measure from before an object was added",
-         [](auto& m) { m["b"].objects.pop_back(); }, "its measure does not name its findable objects"},
+        {"a measure from before an object was added", [](auto& m) { m["b"].objects.pop_back(); },
+         "its measure does not name its findable objects"},
         {"scenery measured as if findable",
-         [](auto& m) { m["a"].objects.push_back({"Mist", 3, 1}); }, "does not name its findable objects"},
-        {"an object hidden beyond the goal",
-         [](auto& m) { m["c"].objects[0].visible = 0.59; }, "object \"Cup\": only 59% of it shows"},
-        {"an object alone in its neighbourhood",
-         [](auto& m) { m["a"].objects[0].near = 2; }, "median of 2.0 clutter things within 60 px, fewer than 3.0"},
-        {"clutter that thins out towards the end",
-         [](auto& m) { m["c"].objects[0].near = 5; }, "does not rise over the level order (median 3.0, 5.0, 5.0"},
+         [](auto& m) {
+             m["a"].objects.push_back({"Mist", 3, 1});
+         },
+         "does not name its findable objects"},
+        {"an object hidden beyond the goal", [](auto& m) { m["c"].objects[0].visible = 0.59; },
+         "object \"Cup\": only 59% of it shows"},
+        {"an object alone in its neighbourhood", [](auto& m) { m["a"].objects[0].near = 2; },
+         "median of 2.0 clutter things within 60 px, fewer than 3.0"},
+        {"clutter that thins out towards the end", [](auto& m) { m["c"].objects[0].near = 5; },
+         "does not rise over the level order (median 3.0, 5.0, 5.0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -131,7 +131,8 @@ TEST(ContentGenerator, ClutterNeverRepeatsAGlyphOfTheScene) {
     TempDir dir;
     nlohmann::json recipe = smallRecipe();
     recipe["clutter"]["emoji"].push_back("🦉");
-    EXPECT_THROW(ContentGenerator().scenePack(recipe, SceneXml::parse(kScene), dir / "g"), std::runtime_error);
+    EXPECT_THROW(ContentGenerator().scenePack(recipe, SceneXml::parse(kScene), dir / "g"),
+                 std::runtime_error);
 }
 
 TEST(ContentGenerator, PieceWithoutSceneItemIsAnError) {

@@ -51,7 +51,8 @@ TEST(SceneClutter, EveryObjectGetsItsNeighboursAndEdgesStayMostlyInSight) {
             cairo_set_source_surface(copy.context(), spot.picture->raw(), 0, 0);
             cairo_paint(copy.context());
             clutter.coverObject(spot, copy);
-            EXPECT_GE(copy.countOpaque(127), static_cast<long>(40 * 40 * SceneClutter::kLeastShown)) << spot.name;
+            EXPECT_GE(copy.countOpaque(127), static_cast<long>(40 * 40 * SceneClutter::kLeastShown))
+                << spot.name;
         }
         for (const auto& thing : clutter.things()) {
             EXPECT_GE(thing.x, 0);

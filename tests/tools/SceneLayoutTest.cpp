@@ -13,25 +13,30 @@ std::string twoScenes() {
     std::string xml = "<scenes>\n";
     for (const char* scene : {"0", "1"}) {
         xml += std::string("  <scene name=\"") + scene + "\">\n";
-        xml += std::string("    <item name=\"Background_back\" source=\"b\" x=\"0\" y=\"0\" type=\"background\"/>\n");
+        xml += std::string(
+            "    <item name=\"Background_back\" source=\"b\" x=\"0\" y=\"0\" type=\"background\"/>\n");
         for (const char* n : {"Apple", "Pear", "Cat", "Owl", "Fox", "Ghost"})
             xml += std::string("    <item name=\"") + n + "\" source=\"s\" x=\"1\" y=\"1\" type=\"" +
                    (std::string(n) == "Ghost" ? "ghost" : "normal") + "\"/>\n";
         xml += "    <item name=\"Owl_back\" source=\"p\" x=\"1\" y=\"1\" type=\"background\"/>\n";
         xml += "  </scene>\n";
     }
-    return xml + "  <levelOrder><level id=\"0\" name=\"0\"/><level id=\"1\" name=\"1\"/></levelOrder>\n</scenes>\n";
+    return xml +
+           "  <levelOrder><level id=\"0\" name=\"0\"/><level id=\"1\" name=\"1\"/></levelOrder>\n</scenes>\n";
 }
 
 nlohmann::ordered_json recipe(const char* scene) {
-    nlohmann::ordered_json r = {{"pack", std::string("AssetEmbed") + scene}, {"scene", scene},
+    nlohmann::ordered_json r = {{"pack", std::string("AssetEmbed") + scene},
+                                {"scene", scene},
                                 {"background", {{"style", "room"}, {"seed", 5}}}};
     r["entries"].push_back({{"name", "Background_back"}, {"kind", "background"}});
-    const char* glyphs[][2] = {{"Apple", "🍎"}, {"Pear", "🍐"}, {"Cat", "🐈"}, {"Owl", "🦉"}, {"Fox", "🦊"}, {"Ghost", "👻"}};
+    const char* glyphs[][2] = {{"Apple", "🍎"},  {"Pear", "🍐"},   {"Cat", "🐈"},
+                               {"Owl", "🦉"}, {"Fox", "🦊"}, {"Ghost", "👻"}};
     for (const auto& g : glyphs) {
         r["entries"].push_back({{"name", g[0]}, {"kind", "object"}, {"emoji", g[1]}});
         if (std::string(g[0]) == "Owl")
-            r["entries"].push_back({{"name", "Owl_back"}, {"kind", "piece"}, {"shape", "bush"}, {"width", 70}, {"height", 24}});
+            r["entries"].push_back(
+                {{"name", "Owl_back"}, {"kind", "piece"}, {"shape", "bush"}, {"width", 70}, {"height", 24}});
     }
     return r;
 }
@@ -45,12 +50,14 @@ TEST(SceneLayout, LaterLevelsGetSmallerObjectsWhoseBoxesNeverShareATap) {
         SCOPED_TRACE(level);
         nlohmann::ordered_json r = recipe(level ? "1" : "0");
         const auto places = SceneLayout::place(r, xml);
-        struct Box { int x, y, w, h; };
+        struct Box {
+            int x, y, w, h;
+        };
         std::map<std::string, Box> boxes;
         for (const auto& e : r["entries"]) {
             if (e["kind"] != "object") continue;
-            const auto picture = contenttools::EmojiRenderer().render(e["emoji"].get<std::string>(), e["size"].get<double>(),
-                                                                      e["angle"].get<double>());
+            const auto picture = contenttools::EmojiRenderer().render(
+                e["emoji"].get<std::string>(), e["size"].get<double>(), e["angle"].get<double>());
             const auto [x, y] = places.at(e["name"].get<std::string>());
             boxes[e["name"]] = {x, y, picture.width(), picture.height()};
             meanSize[level] += e["size"].get<double>() / 6;
@@ -62,7 +69,8 @@ TEST(SceneLayout, LaterLevelsGetSmallerObjectsWhoseBoxesNeverShareATap) {
         for (const auto& [a, ba] : boxes)
             for (const auto& [b, bb] : boxes)
                 if (a < b && a != "Ghost" && b != "Ghost") {
-                    EXPECT_FALSE(ba.x < bb.x + bb.w && bb.x < ba.x + ba.w && ba.y < bb.y + bb.h && bb.y < ba.y + ba.h)
+                    EXPECT_FALSE(ba.x < bb.x + bb.w && bb.x < ba.x + ba.w && ba.y < bb.y + bb.h &&
+                                 bb.y < ba.y + ba.h)
                         << a << " and " << b;
                 }
         // The piece goes under the lower part of its own object.
@@ -83,7 +91,9 @@ TEST(SceneLayout, MovingItemsTouchesOnlyTheirScenesPositions) {
     const auto scene1 = expected.find("<scene name=\"1\">");
     const std::string oldCat = "<item name=\"Cat\" source=\"s\" x=\"1\" y=\"1\"";
     const std::string oldPiece = "<item name=\"Owl_back\" source=\"p\" x=\"1\" y=\"1\"";
-    expected.replace(expected.find(oldCat, scene1), oldCat.size(), "<item name=\"Cat\" source=\"s\" x=\"12\" y=\"345\"");
-    expected.replace(expected.find(oldPiece, scene1), oldPiece.size(), "<item name=\"Owl_back\" source=\"p\" x=\"7\" y=\"8\"");
+    expected.replace(expected.find(oldCat, scene1), oldCat.size(),
+                     "<item name=\"Cat\" source=\"s\" x=\"12\" y=\"345\"");
+    expected.replace(expected.find(oldPiece, scene1), oldPiece.size(),
+                     "<item name=\"Owl_back\" source=\"p\" x=\"7\" y=\"8\"");
     EXPECT_EQ(after, expected);
 }

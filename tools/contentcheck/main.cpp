@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     using namespace contenttools;
     if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile> [<genRoot>]\n");
+        std::fprintf(stderr,
+                     "usage: contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile> [<genRoot>]\n");
         return 2;
     }
     try {
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
             for (const SceneEntry& scene : scenes.scenes()) {
                 const fs::path path = fs::path(argv[5]) / ("scene" + scene.name) / "measure.json";
                 if (fs::exists(path))
-                    measures.emplace(scene.name, SceneMeasure::fromJson(ContentGenerator::loadJson(path.string())));
+                    measures.emplace(scene.name,
+                                     SceneMeasure::fromJson(ContentGenerator::loadJson(path.string())));
             }
             for (std::string& p : ContentCheck(inventory).checkMeasures(scenes, measures))
                 problems.push_back(std::move(p));

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
             xmlText << xmlIn.rdbuf();
             const auto places = contenttools::SceneLayout::place(recipe, SceneXml::parse(xmlText.str()));
             const std::string recipeText = recipe.dump(1) + "\n";
-            const std::string moved =
-                contenttools::SceneLayout::moveItems(xmlText.str(), recipe["scene"].get<std::string>(), places);
+            const std::string moved = contenttools::SceneLayout::moveItems(
+                xmlText.str(), recipe["scene"].get<std::string>(), places);
             ContentGenerator::writeFile(argv[2], std::vector<uint8_t>(recipeText.begin(), recipeText.end()));
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {

@@ -177,13 +177,15 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
     return problems;
 }
 
-std::vector<std::string> ContentCheck::checkMeasures(const SceneXml& scenes,
-                                                     const std::map<std::string, SceneMeasure>& measures) const {
+std::vector<std::string> ContentCheck::checkMeasures(
+    const SceneXml& scenes, const std::map<std::string, SceneMeasure>& measures) const {
     std::vector<std::string> problems;
     const nlohmann::json goals = inventory_.value("search", nlohmann::json::object());
     const double leastVisible = goals.value("leastVisible", 0.6);
     const double leastMedian = goals.value("leastMedianNear", 3.0);
-    auto percent = [](double share) { return std::to_string(static_cast<int>(std::floor(share * 100))) + "%"; };
+    auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::floor(share * 100))) + "%";
+    };
     std::vector<double> medians;
     for (const LevelEntry& level : scenes.levels()) {
         const SceneEntry* scene = scenes.scene(level.name);
@@ -199,7 +201,8 @@ std::vector<std::string> ContentCheck::checkMeasures(const SceneXml& scenes,
             if (findable(item.type)) want.insert(item.name);
         for (const ObjectMeasure& o : m.objects) have.insert(o.name);
         if (want != have)
-            problems.push_back("scene \"" + level.name + "\": its measure does not name its findable objects");
+            problems.push_back("scene \"" + level.name +
+                               "\": its measure does not name its findable objects");
         for (const ObjectMeasure& o : m.objects)
             if (o.visible < leastVisible)
                 problems.push_back("scene \"" + level.name + "\", object \"" + o.name + "\": only " +
@@ -207,7 +210,8 @@ std::vector<std::string> ContentCheck::checkMeasures(const SceneXml& scenes,
         const double median = m.medianNear();
         if (median < leastMedian) {
             char text[160];
-            std::snprintf(text, sizeof text, "its objects have a median of %.1f clutter things within 60 px, fewer than %.1f",
+            std::snprintf(text, sizeof text,
+                          "its objects have a median of %.1f clutter things within 60 px, fewer than %.1f",
                           median, leastMedian);
             problems.push_back("scene \"" + level.name + "\": " + text);
         }

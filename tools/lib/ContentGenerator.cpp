@@ -92,6 +92,95 @@ void ContentGenerator::writeFile(const std::string& path, const std::vector<uint
     fs::rename(tmp, p);
 }
 
+namespace {
+
+using ItemsByName = std::map<std::string, const SceneItem*>;
+
+std::vector<PieceSpec> piecesOf(const nlohmann::json& entries, const ItemsByName& items,
+                                const std::string& cls) {
+    std::vector<PieceSpec> pieces;
+    for (const nlohmann::json& e : entries) {
+        if (e.value("kind", "") != "piece") continue;
+        const std::string name = e.at("name").get<std::string>();
+        const auto it = items.find(name);
+        if (it == items.end())
+            throw std::runtime_error(cls + ": piece \"" + name + "\" has no item in the scene XML");
+        pieces.push_back({name, e.value("shape", "crate"), it->second->x, it->second->y,
+                          e.value("width", 60.0), e.value("height", 30.0),
+                          Color::parse(e.value("color", "#a97442"))});
+    }
+    return pieces;
+}
+
+// One picture per entry (the background's stays empty), and the objects among them at their places.
+struct ScenePictures {
+    std::vector<Surface> pictures;
+    std::vector<ObjectSpot> spots;  // point into `pictures`
+    std::vector<size_t> spotEntry;
+    std::vector<long> fullPixels;  // each object's pixels before anything covers it
+    std::set<std::string> glyphs;
+};
+
+// The objects are drawn first: the clutter is laid out around them and may cover their edges.
+void drawObjects(ScenePictures& out, const nlohmann::json& entries, const ItemsByName& items,
+                 const ScenePainter& painter, const std::string& cls) {
+    const EmojiRenderer emoji;
+    out.pictures.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::json& e = entries[i];
+        if (e.value("kind", "object") != "object") continue;
+        const std::string name = e.at("name").get<std::string>();
+        try {
+            const std::string glyph = e.at("emoji").get<std::string>();
+            out.pictures[i] = emoji.render(glyph, e.value("size", 64.0), e.value("angle", 0.0));
+            SceneClutter::tint(out.pictures[i], painter.light(), e.value("tint", 0.0));
+            out.glyphs.insert(glyph);
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
+        }
+        const auto it = items.find(name);
+        if (it == items.end())
+            throw std::runtime_error(cls + ": object \"" + name + "\" has no item in the scene XML");
+        out.spots.push_back(
+            {name, it->second->x, it->second->y, &out.pictures[i], isFindable(it->second->type)});
+        out.spotEntry.push_back(i);
+        out.fullPixels.push_back(out.pictures[i].countOpaque(127));
+    }
+}
+
+// What lies over each object in the game's stacking order; sets each object's share left in sight. A
+// piece's outline does not depend on what it is cut from, so this is known before the background is painted.
+std::vector<std::vector<SceneMeasure::Above>> stackOver(ScenePictures& scene, const nlohmann::json& entries,
+                                                        const std::vector<PieceSpec>& pieces,
+                                                        const SceneEntry& sceneXml,
+                                                        const std::string& prefix) {
+    std::map<std::string, const Surface*> pictureOf;
+    Surface opaque(ScenePainter::kWidth, ScenePainter::kHeight);
+    cairo_set_source_rgb(opaque.context(), 1, 1, 1);
+    cairo_paint(opaque.context());
+    size_t pieceIndex = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].value("kind", "object") == "piece")
+            scene.pictures[i] = ScenePainter::cutPiece(opaque, pieces.at(pieceIndex++));
+        pictureOf[prefix + entries[i].at("name").get<std::string>() + ".png"] = &scene.pictures[i];
+    }
+    std::vector<std::vector<SceneMeasure::Above>> aboveOf(scene.spots.size());
+    for (size_t k = 0; k < scene.spots.size(); ++k) {
+        ObjectSpot& spot = scene.spots[k];
+        bool past = false;
+        for (const SceneItem& item : sceneXml.items) {
+            if (past && item.type != "display" && pictureOf.count(item.source))
+                aboveOf[k].push_back({pictureOf[item.source], item.x, item.y});
+            past = past || item.name == spot.name;
+        }
+        spot.shown =
+            SceneMeasure::visibleShare(*spot.picture, spot.x, spot.y, scene.fullPixels[k], aboveOf[k]);
+    }
+    return aboveOf;
+}
+
+}  // namespace
+
 PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const SceneXml& scenes,
                                          const std::string& outDir) const {
     const std::string cls = recipe.at("pack").get<std::string>();
@@ -99,85 +188,25 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
     const std::string prefix = "images/scenes/" + sceneName + "/";
     const SceneEntry* scene = scenes.scene(sceneName);
     if (!scene) throw std::runtime_error(cls + ": the scene XML has no scene \"" + sceneName + "\"");
-    std::map<std::string, const SceneItem*> itemByName;
+    ItemsByName itemByName;
     for (const SceneItem& it : scene->items) itemByName.emplace(it.name, &it);
-
-    std::vector<PieceSpec> pieces;
-    for (const nlohmann::json& e : recipe.at("entries")) {
-        if (e.value("kind", "") != "piece") continue;
-        const std::string name = e.at("name").get<std::string>();
-        const auto it = itemByName.find(name);
-        if (it == itemByName.end())
-            throw std::runtime_error(cls + ": piece \"" + name + "\" has no item in the scene XML");
-        pieces.push_back({name, e.value("shape", "crate"), it->second->x, it->second->y,
-                          e.value("width", 60.0), e.value("height", 30.0),
-                          Color::parse(e.value("color", "#a97442"))});
-    }
-    const ScenePainter painter(recipe.at("background"));
-    const EmojiRenderer emoji;
     const nlohmann::json& entries = recipe.at("entries");
+    const std::vector<PieceSpec> pieces = piecesOf(entries, itemByName, cls);
+    const ScenePainter painter(recipe.at("background"));
 
-    // The objects are drawn first: the clutter is laid out around them and may cover their edges.
-    std::vector<Surface> pictures(entries.size());
-    std::vector<ObjectSpot> spots;
-    std::vector<size_t> spotEntry;
-    std::set<std::string> sceneEmoji;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const nlohmann::json& e = entries[i];
-        if (e.value("kind", "object") != "object") continue;
-        const std::string name = e.at("name").get<std::string>();
-        try {
-            const std::string glyph = e.at("emoji").get<std::string>();
-            pictures[i] = emoji.render(glyph, e.value("size", 64.0), e.value("angle", 0.0));
-            SceneClutter::tint(pictures[i], painter.light(), e.value("tint", 0.0));
-            sceneEmoji.insert(glyph);
-        } catch (const std::exception& ex) {
-            throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
-        }
-        const auto it = itemByName.find(name);
-        if (it == itemByName.end())
-            throw std::runtime_error(cls + ": object \"" + name + "\" has no item in the scene XML");
-        spots.push_back({name, it->second->x, it->second->y, &pictures[i], isFindable(it->second->type)});
-        spotEntry.push_back(i);
-    }
-    std::vector<long> fullPixels;
-    for (const ObjectSpot& spot : spots) fullPixels.push_back(spot.picture->countOpaque(127));
+    ScenePictures drawn;
+    drawObjects(drawn, entries, itemByName, painter, cls);
+    const auto aboveOf = stackOver(drawn, entries, pieces, *scene, prefix);
 
-    // What lies over each object in the game's stacking order. A piece's outline does not depend on what
-    // it is cut from, so the shares can be known before the background is painted.
-    std::map<std::string, const Surface*> pictureOf;
-    {
-        Surface opaque(ScenePainter::kWidth, ScenePainter::kHeight);
-        cairo_set_source_rgb(opaque.context(), 1, 1, 1);
-        cairo_paint(opaque.context());
-        size_t pieceIndex = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].value("kind", "object") == "piece")
-                pictures[i] = ScenePainter::cutPiece(opaque, pieces.at(pieceIndex++));
-            pictureOf[prefix + entries[i].at("name").get<std::string>() + ".png"] = &pictures[i];
-        }
-    }
-    std::vector<std::vector<SceneMeasure::Above>> aboveOf(spots.size());
-    for (size_t k = 0; k < spots.size(); ++k) {
-        bool past = false;
-        for (const SceneItem& item : scene->items) {
-            if (past && item.type != "display" && pictureOf.count(item.source))
-                aboveOf[k].push_back({pictureOf[item.source], item.x, item.y});
-            past = past || item.name == spots[k].name;
-        }
-        spots[k].shown =
-            SceneMeasure::visibleShare(*spots[k].picture, spots[k].x, spots[k].y, fullPixels[k], aboveOf[k]);
-    }
-
-    const double difficulty = SceneClutter::difficulty(scenes, sceneName);
-    SceneClutter clutter(recipe.value("clutter", nlohmann::json::object()), painter.seed(), difficulty,
-                         painter.light());
+    SceneClutter clutter(recipe.value("clutter", nlohmann::json::object()), painter.seed(),
+                         SceneClutter::difficulty(scenes, sceneName), painter.light());
     try {
-        clutter.plan(spots, sceneEmoji, painter.groundY());
+        clutter.plan(drawn.spots, drawn.glyphs, painter.groundY());
     } catch (const std::exception& ex) {
         throw std::runtime_error(cls + ": " + ex.what());
     }
-    for (size_t k = 0; k < spots.size(); ++k) clutter.coverObject(spots[k], pictures[spotEntry[k]]);
+    for (size_t k = 0; k < drawn.spots.size(); ++k)
+        clutter.coverObject(drawn.spots[k], drawn.pictures[drawn.spotEntry[k]]);
     const Surface background = painter.paintBackground(pieces, [&](cairo_t* cr) { clutter.paint(cr); });
 
     PackManifest m;
@@ -190,11 +219,11 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
         const std::string file = numbered(index, ".png");
         try {
             if (kind == "piece") {
-                pictures[index] = ScenePainter::cutPiece(background, pieces.at(pieceIndex++));
+                drawn.pictures[index] = ScenePainter::cutPiece(background, pieces.at(pieceIndex++));
             } else if (kind != "background" && kind != "object") {
                 throw std::runtime_error("unknown kind \"" + kind + "\"");
             }
-            const Surface& picture = kind == "background" ? background : pictures[index];
+            const Surface& picture = kind == "background" ? background : drawn.pictures[index];
             writeFile((fs::path(outDir) / file).string(), picture.pngBytes());
         } catch (const std::exception& ex) {
             throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
@@ -210,11 +239,12 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
     measure.clutter = static_cast<int>(clutter.things().size());
     for (size_t i = 0; i < scenes.levels().size(); ++i)
         if (scenes.levels()[i].name == sceneName) measure.level = static_cast<int>(i);
-    for (size_t k = 0; k < spots.size(); ++k) {
-        if (!spots[k].findable) continue;
-        measure.objects.push_back({spots[k].name, clutter.near(spots[k]),
-                                   SceneMeasure::visibleShare(*spots[k].picture, spots[k].x, spots[k].y,
-                                                              fullPixels[k], aboveOf[k])});
+    for (size_t k = 0; k < drawn.spots.size(); ++k) {
+        const ObjectSpot& spot = drawn.spots[k];
+        if (!spot.findable) continue;
+        measure.objects.push_back(
+            {spot.name, clutter.near(spot),
+             SceneMeasure::visibleShare(*spot.picture, spot.x, spot.y, drawn.fullPixels[k], aboveOf[k])});
     }
     const std::string measureText = measure.toJson().dump(1) + "\n";
     writeFile((fs::path(outDir) / "measure.json").string(),
@@ -256,8 +286,8 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
         auto at = composed.find(sceneName);
         if (at == composed.end())
             at = composed
-                     .emplace(sceneName, ContactSheet::composeScene(scenes, sceneName,
-                                                                    fs::path(genRoot) / ("scene" + sceneName)))
+                     .emplace(sceneName, ContactSheet::composeScene(
+                                             scenes, sceneName, fs::path(genRoot) / ("scene" + sceneName)))
                      .first;
         return at->second;
     };
@@ -328,7 +358,8 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
                       sceneView(sceneName).pngBytes());
         }
         const std::string sheet = recipe["contactSheet"].get<std::string>();
-        if (!staysInside(sheet)) throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");
+        if (!staysInside(sheet))
+            throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");
         writeFile((fs::path(genRoot) / sheet).string(), ContactSheet::layout(tiles, 5).pngBytes());
     }
     writeManifest(m, outDir);

@@ -47,14 +47,16 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
 // Painted things, each centred on the origin and about `s` across.
 void jar(cairo_t* cr, Rng& rng, double s) {
     const double w = s * 0.62, h = s * 0.8;
-    const Color content = pick(rng, {{0.75, 0.15, 0.2}, {0.95, 0.6, 0.15}, {0.45, 0.6, 0.2}, {0.55, 0.3, 0.15}});
+    const Color content =
+        pick(rng, {{0.75, 0.15, 0.2}, {0.95, 0.6, 0.15}, {0.45, 0.6, 0.2}, {0.55, 0.3, 0.15}});
     cairo_rectangle(cr, -w / 2, -h / 2 + s * 0.12, w, h - s * 0.12);
     cairo_set_source_rgba(cr, 0.75, 0.88, 0.95, 0.75);
     cairo_fill(cr);
     cairo_rectangle(cr, -w / 2 + 2, -h / 2 + h * 0.38, w - 4, h * 0.62 - 2);
     fillGradient(cr, -h / 2, h / 2, content);
     cairo_rectangle(cr, -w / 2 - 2, -h / 2, w + 4, s * 0.14);
-    fillGradient(cr, -h / 2, -h / 2 + s * 0.14, pick(rng, {{0.8, 0.2, 0.2}, {0.85, 0.75, 0.5}, {0.6, 0.6, 0.65}}));
+    fillGradient(cr, -h / 2, -h / 2 + s * 0.14,
+                 pick(rng, {{0.8, 0.2, 0.2}, {0.85, 0.75, 0.5}, {0.6, 0.6, 0.65}}));
     cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
     cairo_rectangle(cr, -w / 2 + 4, -h / 2 + s * 0.18, 3, h * 0.6);
     cairo_fill(cr);
@@ -73,7 +75,8 @@ void pot(cairo_t* cr, Rng& rng, double s) {
 }
 
 void book(cairo_t* cr, Rng& rng, double s) {
-    const Color c = pick(rng, {{0.6, 0.15, 0.15}, {0.15, 0.3, 0.55}, {0.2, 0.45, 0.25}, {0.5, 0.3, 0.5}, {0.7, 0.5, 0.2}});
+    const Color c = pick(
+        rng, {{0.6, 0.15, 0.15}, {0.15, 0.3, 0.55}, {0.2, 0.45, 0.25}, {0.5, 0.3, 0.5}, {0.7, 0.5, 0.2}});
     const double w = s * 0.75, h = s * 0.28;
     for (int i = 0; i < rng.integer(1, 3); ++i) {
         const double y = -h * i, dx = rng.uniform(-s * 0.08, s * 0.08);
@@ -87,7 +90,8 @@ void book(cairo_t* cr, Rng& rng, double s) {
 }
 
 void leaf(cairo_t* cr, Rng& rng, double s) {
-    const Color c = pick(rng, {{0.35, 0.6, 0.2}, {0.8, 0.55, 0.1}, {0.75, 0.25, 0.1}, {0.55, 0.65, 0.15}, {0.6, 0.35, 0.15}});
+    const Color c = pick(
+        rng, {{0.35, 0.6, 0.2}, {0.8, 0.55, 0.1}, {0.75, 0.25, 0.1}, {0.55, 0.65, 0.15}, {0.6, 0.35, 0.15}});
     cairo_move_to(cr, -s * 0.45, 0);
     cairo_curve_to(cr, -s * 0.2, -s * 0.32, s * 0.25, -s * 0.3, s * 0.45, 0);
     cairo_curve_to(cr, s * 0.25, s * 0.3, -s * 0.2, s * 0.32, -s * 0.45, 0);
@@ -167,20 +171,30 @@ void bottle(cairo_t* cr, Rng& rng, double s) {
 }
 
 void drawShape(cairo_t* cr, const std::string& shape, Rng& rng, double s) {
-    if (shape == "jar") jar(cr, rng, s);
-    else if (shape == "pot") pot(cr, rng, s);
-    else if (shape == "book") book(cr, rng, s);
-    else if (shape == "leaf") leaf(cr, rng, s);
-    else if (shape == "pebble") pebble(cr, rng, s);
-    else if (shape == "shell") shell(cr, rng, s);
-    else if (shape == "box") box(cr, rng, s);
-    else if (shape == "bottle") bottle(cr, rng, s);
-    else throw std::runtime_error("unknown clutter shape \"" + shape + "\"");
+    if (shape == "jar")
+        jar(cr, rng, s);
+    else if (shape == "pot")
+        pot(cr, rng, s);
+    else if (shape == "book")
+        book(cr, rng, s);
+    else if (shape == "leaf")
+        leaf(cr, rng, s);
+    else if (shape == "pebble")
+        pebble(cr, rng, s);
+    else if (shape == "shell")
+        shell(cr, rng, s);
+    else if (shape == "box")
+        box(cr, rng, s);
+    else if (shape == "bottle")
+        bottle(cr, rng, s);
+    else
+        throw std::runtime_error("unknown clutter shape \"" + shape + "\"");
 }
 
 std::vector<std::string> texts(const nlohmann::json& spec, const char* key) {
     std::vector<std::string> out;
-    for (const nlohmann::json& v : spec.value(key, nlohmann::json::array())) out.push_back(v.get<std::string>());
+    for (const nlohmann::json& v : spec.value(key, nlohmann::json::array()))
+        out.push_back(v.get<std::string>());
     return out;
 }
 
@@ -198,7 +212,8 @@ SceneClutter::SceneClutter(const nlohmann::json& spec, uint64_t seed, double dif
 double SceneClutter::difficulty(const SceneXml& scenes, const std::string& sceneName) {
     const auto& levels = scenes.levels();
     for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].name == sceneName) return levels.size() < 2 ? 0.0 : static_cast<double>(i) / (levels.size() - 1);
+        if (levels[i].name == sceneName)
+            return levels.size() < 2 ? 0.0 : static_cast<double>(i) / (levels.size() - 1);
     return 0.5;
 }
 
@@ -229,12 +244,14 @@ Surface SceneClutter::makeThing(double size, double angle, Kind kind) {
     Surface picture;
     const std::vector<std::string>& glyphs = kind == Kind::Sky ? sky_ : emoji_;
     if (kind != Kind::Shape && !glyphs.empty()) {
-        const std::string& e = glyphs[static_cast<size_t>(rng.integer(0, static_cast<int>(glyphs.size()) - 1))];
+        const std::string& e =
+            glyphs[static_cast<size_t>(rng.integer(0, static_cast<int>(glyphs.size()) - 1))];
         picture = EmojiRenderer().render(e, size / 1.15, kind == Kind::Sky ? angle / 3 : angle);
     } else {
         const std::string& shape =
-            shapes_.empty() ? std::string("pebble")
-                            : shapes_[static_cast<size_t>(rng.integer(0, static_cast<int>(shapes_.size()) - 1))];
+            shapes_.empty()
+                ? std::string("pebble")
+                : shapes_[static_cast<size_t>(rng.integer(0, static_cast<int>(shapes_.size()) - 1))];
         const int side = static_cast<int>(std::ceil(size * 1.6)) + 4;
         Surface canvas(side, side);
         cairo_t* cr = canvas.context();
@@ -281,11 +298,13 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
         if (!o.findable || rng.uniform(0, 1) >= coverShare || mayHide < 0.08) continue;
         Surface cover = thing(rng.uniform(0.8, 1.05));
         const double angle = rng.uniform(0.15 * kPi, 0.85 * kPi);  // from below or the sides: things in front
-        const double reach = (std::max(o.picture->width(), o.picture->height()) +
-                              std::max(cover.width(), cover.height())) / 2.0;
+        const double reach =
+            (std::max(o.picture->width(), o.picture->height()) + std::max(cover.width(), cover.height())) /
+            2.0;
         for (double d = reach * 0.45; d < reach * 1.1; d += 2) {
             const double cx = o.centreX() + std::cos(angle) * d, cy = o.centreY() + std::sin(angle) * d;
-            ClutterThing probe{Surface(), std::round(cx - cover.width() / 2.0), std::round(cy - cover.height() / 2.0), o.name};
+            ClutterThing probe{Surface(), std::round(cx - cover.width() / 2.0),
+                               std::round(cy - cover.height() / 2.0), o.name};
             // How much of the object this place would hide.
             Surface masked(o.picture->width(), o.picture->height());
             cairo_t* cr = masked.context();
@@ -294,7 +313,8 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
             cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
             cairo_set_source_surface(cr, cover.raw(), probe.x - o.x, probe.y - o.y);
             cairo_paint(cr);
-            const double kept = static_cast<double>(masked.countOpaque(127)) / std::max(1L, o.picture->countOpaque(127));
+            const double kept =
+                static_cast<double>(masked.countOpaque(127)) / std::max(1L, o.picture->countOpaque(127));
             if (kept >= 1 - mayHide) {
                 add(std::move(cover), cx, cy, o.name);
                 break;

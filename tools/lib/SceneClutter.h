@@ -59,7 +59,8 @@ public:
 
     /// `sceneEmoji` are the glyphs of the scene's objects, never repeated as clutter; above `groundY` the
     /// scene is sky or sea and gets less of it.
-    void plan(const std::vector<ObjectSpot>& objects, const std::set<std::string>& sceneEmoji, double groundY);
+    void plan(const std::vector<ObjectSpot>& objects, const std::set<std::string>& sceneEmoji,
+              double groundY);
     void paint(cairo_t* cr) const;
     /// Cuts from `picture` (of `object`) what the clutter lying over its edge hides.
     void coverObject(const ObjectSpot& object, Surface& picture) const;

@@ -29,7 +29,8 @@ constexpr double kShownPastPiece = 0.78;
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;
     bool overlaps(const Box& o, double margin) const {
-        return x < o.x + o.w + margin && o.x < x + w + margin && y < o.y + o.h + margin && o.y < y + h + margin;
+        return x < o.x + o.w + margin && o.x < x + w + margin && y < o.y + o.h + margin &&
+               o.y < y + h + margin;
     }
     bool contains(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
@@ -86,7 +87,8 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
         const std::string name = e.at("name").get<std::string>();
         const std::string kind = e.value("kind", "object");
         if (kind == "object") {
-            if (!typeOf.count(name)) throw std::runtime_error("object \"" + name + "\" has no item in the scene XML");
+            if (!typeOf.count(name))
+                throw std::runtime_error("object \"" + name + "\" has no item in the scene XML");
             const double size = std::round((52 - 16 * t) * rng.uniform(0.86, 1.14));
             const double angle = std::round(rng.uniform(-1, 1) * (10 + 35 * t));
             e["size"] = size;
@@ -95,23 +97,30 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
                 e["tint"] = std::round(rng.uniform(0.2, 0.35) * 100) / 100;
             else
                 e.erase("tint");
-            auto picture = std::make_shared<Surface>(emoji.render(e.at("emoji").get<std::string>(), size, angle));
+            auto picture =
+                std::make_shared<Surface>(emoji.render(e.at("emoji").get<std::string>(), size, angle));
             thingOf[name] = things.size();
             things.push_back({name, std::move(picture), findableType(typeOf[name])});
         } else if (kind == "piece") {
             // A piece follows its object directly (two of them under a misspelt name, so not by name).
             if (things.empty()) throw std::runtime_error("piece \"" + name + "\" follows no object");
             things.back().hasPiece = true;
-            things.back().pieceSpec = {name, e.value("shape", "crate"), 0, 0, e.value("width", 60.0),
-                                       e.value("height", 30.0), Color::parse(e.value("color", "#a97442"))};
+            things.back().pieceSpec = {name,
+                                       e.value("shape", "crate"),
+                                       0,
+                                       0,
+                                       e.value("width", 60.0),
+                                       e.value("height", 30.0),
+                                       Color::parse(e.value("color", "#a97442"))};
         }
     }
 
     // Larger things first, so the small ones fill the gaps; margins shrink over the level order.
     std::vector<size_t> order(things.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return things[a].w() * things[a].h() > things[b].w() * things[b].h(); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return things[a].w() * things[a].h() > things[b].w() * things[b].h();
+    });
     const double groundY = painter.groundY();
     // Out of doors things lie on the ground; indoors the whole wall holds them.
     const double skyChance = groundY > 0 ? 0.12 : 1.0;
@@ -124,8 +133,8 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
                 const double pieceW = th.pieceSpec.width, pieceH = th.pieceSpec.height;
                 const double bottomRoom = th.hasPiece ? th.h() * kPieceTop + pieceH - th.h() + 2 : 2;
                 Box box{std::round(rng.uniform(2, W - 2 - th.w())),
-                        std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))), double(th.w()),
-                        double(th.h())};
+                        std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))),
+                        double(th.w()), double(th.h())};
                 if (box.y + box.h / 2 < groundY && rng.uniform(0, 1) > skyChance) continue;
                 // A piece (a bush, a rock, a cloth) stands on the ground, never up in the sky.
                 if (th.hasPiece && box.y + box.h / 2 < groundY + 40) continue;
@@ -142,7 +151,8 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
                 for (const Thing* o : placed) {
                     // Findable boxes keep apart; scenery may overlap, but never over a findable centre.
                     if (th.findable && o->findable && box.overlaps(o->box, margin)) fits = false;
-                    if (o->findable && !th.findable && box.contains(o->box.x + o->box.w / 2, o->box.y + o->box.h / 2))
+                    if (o->findable && !th.findable &&
+                        box.contains(o->box.x + o->box.w / 2, o->box.y + o->box.h / 2))
                         fits = false;
                     if (th.findable && !o->findable && o->box.contains(box.x + box.w / 2, box.y + box.h / 2))
                         fits = false;
@@ -176,12 +186,14 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
         const std::string name = e.at("name").get<std::string>();
         const std::string kind = e.value("kind", "object");
         if (kind == "object") last = &things[thingOf[name]];
-        if (kind == "piece" && last) places[name] = {static_cast<int>(last->piece.x), static_cast<int>(last->piece.y)};
+        if (kind == "piece" && last)
+            places[name] = {static_cast<int>(last->piece.x), static_cast<int>(last->piece.y)};
     }
     return places;
 }
 
-std::string SceneLayout::moveItems(const std::string& xmlText, const std::string& sceneName, const Places& places) {
+std::string SceneLayout::moveItems(const std::string& xmlText, const std::string& sceneName,
+                                   const Places& places) {
     static const std::regex sceneOpen(R"re(<scene\s+name="([^"]*)")re");
     static const std::regex itemName(R"re(<item\s+name="([^"]*)")re");
     static const std::regex xAttr(R"re(\sx="[^"]*")re"), yAttr(R"re(\sy="[^"]*")re");

@@ -25,7 +25,8 @@ public:
 
     static Places place(nlohmann::ordered_json& recipe, const SceneXml& scenes);
     /// The scene XML text with the `x` and `y` of the named items of one scene replaced, all else kept.
-    static std::string moveItems(const std::string& xmlText, const std::string& sceneName, const Places& places);
+    static std::string moveItems(const std::string& xmlText, const std::string& sceneName,
+                                 const Places& places);
 };
 
 }  // namespace contenttools

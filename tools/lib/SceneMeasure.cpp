@@ -35,7 +35,8 @@ std::string SceneMeasure::summary() const {
 nlohmann::json SceneMeasure::toJson() const {
     nlohmann::json list = nlohmann::json::array();
     for (const ObjectMeasure& o : objects)
-        list.push_back({{"name", o.name}, {"near", o.near}, {"visible", std::round(o.visible * 1000) / 1000}});
+        list.push_back(
+            {{"name", o.name}, {"near", o.near}, {"visible", std::round(o.visible * 1000) / 1000}});
     return {{"scene", scene}, {"level", level}, {"clutter", clutter}, {"objects", list}};
 }
 
@@ -46,8 +47,8 @@ SceneMeasure SceneMeasure::fromJson(const nlohmann::json& json) {
         m.level = json.at("level").get<int>();
         m.clutter = json.at("clutter").get<int>();
         for (const nlohmann::json& o : json.at("objects"))
-            m.objects.push_back({o.at("name").get<std::string>(), o.at("near").get<int>(),
-                                 o.at("visible").get<double>()});
+            m.objects.push_back(
+                {o.at("name").get<std::string>(), o.at("near").get<int>(), o.at("visible").get<double>()});
         return m;
     } catch (const nlohmann::json::exception& ex) {
         throw std::runtime_error(std::string("scene measure: ") + ex.what());
@@ -73,7 +74,8 @@ double SceneMeasure::visibleShare(const Surface& picture, double x, double y, lo
     for (int row = 0; row < picture.height(); ++row) {
         const auto* p = reinterpret_cast<const uint32_t*>(own + row * ownStride);
         const auto* c = reinterpret_cast<const uint32_t*>(hid + row * hidStride);
-        for (int col = 0; col < picture.width(); ++col) shown += (p[col] >> 24) > 127 && (c[col] >> 24) <= 127;
+        for (int col = 0; col < picture.width(); ++col)
+            shown += (p[col] >> 24) > 127 && (c[col] >> 24) <= 127;
     }
     return static_cast<double>(shown) / fullPixels;
 }

@@ -34,7 +34,7 @@ public:
     /// painted scene before the pieces, which stand in front of everything.
     Surface paintBackground(const std::vector<PieceSpec>& pieces,
                             const std::function<void(cairo_t*)>& clutter = {}) const;
-    /// The colour of the scene's light (palette "light", else one for its style), for tinting what lies in it.
+    /// The colour of the scene's light (palette "light", else one for its style), that tints its things.
     Color light() const;
     /// Above this line the scene is sky or sea rather than a place where things lie.
     double groundY() const;
