@@ -51,5 +51,11 @@ int main(int argc, char** argv) {
     });
     int status = app.run();
     app.runtime().removeFrameHook(hook);
-    return startFailed() ? 1 : status;
+    bool failed = startFailed();
+    // The game goes while the runtime and the module's own class-level state still exist: the
+    // controller would otherwise outlive them as a class-level field of the wrapper.
+    if (auto controller = ZKGameWrapper::appController) controller->gameWrapper->shutdownGame();
+    app.runtime().pump();  // what the unload leaves to the loop: the game's objects and its class-level state
+    ZKGameWrapper::appController.reset();
+    return failed ? 1 : status;
 }

@@ -166,7 +166,10 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     // A frame limit ends the run even if the key never arrived (about a minute at 30 frames a second).
     Child app = spawn({std::string(APP_DIR) + "/larkspur-quest", "--storage", (dir / "store").string(), "--frames",
                        "2000"},
-                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                      // The display's own libraries (D-Bus, the ones SDL loads and lets go) keep memory
+                      // to the end; in a sanitizer build only the headless runs judge leaks.
+                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                       "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(app.pid, 0);
     bool found = false;
     std::string output = readUntil(app.out, "Game state is:main_menu", &found);
@@ -203,7 +206,7 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     output += readUntil(app.out, "\x01", &found);  // to the end of the output
     int status = 0;
     waitpid(app.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     EXPECT_NE(output.find("Back Button Pressed:"), std::string::npos) << output;
     if (app.out) fclose(app.out);
     XCloseDisplay(display);
