@@ -57,15 +57,15 @@ std::optional<std::string> textOrNone(const rt::Value& v) {
 
 }  // namespace
 
-ConfigAPI::ConfigAPI() : rt::Object(true) {
-    auto flag = [this](const char* name, bool ConfigAPI::*member) {
-        defineProperty(
-            name, [this, member] { return rt::Value(this->*member); },
-            [this, member](const rt::Value& v) { this->*member = v.toBoolean(); });
-    };
-    flag("showQuitButtons", &ConfigAPI::showQuitButtons);
-    flag("showMoreGamesButtons", &ConfigAPI::showMoreGamesButtons);
-    flag("showLeaderboardButtons", &ConfigAPI::showLeaderboardButtons);
+ConfigAPI::ConfigAPI() : rt::Object(true) { bind(bindings()); }
+
+const rt::BindingTable& ConfigAPI::bindings() {
+    static const rt::BindingTable table = rt::Bindings<ConfigAPI>()
+                                              .field("showQuitButtons", &ConfigAPI::showQuitButtons)
+                                              .field("showMoreGamesButtons", &ConfigAPI::showMoreGamesButtons)
+                                              .field("showLeaderboardButtons", &ConfigAPI::showLeaderboardButtons)
+                                              .table();
+    return table;
 }
 
 ZKGameAPI::ZKGameAPI(const std::shared_ptr<rt::Stage>& stage, std::string gameId)
@@ -338,48 +338,36 @@ void ZKGameAPI::logStat(int code, const std::string& data, const rt::Value& ok, 
     apiCall("gamedataLogStat", {rt::Value(code), rt::Value(data), ok, fail});
 }
 
+const rt::BindingTable& ZKGameAPI::classBindings() {
+    static const rt::BindingTable table =
+        rt::Bindings<rt::ClassObject>()
+            .constant("VERSION", VERSION)
+            .field("platform", &ZKGameAPI::platform, &ZKGameAPI::setPlatform)
+            .field("playerName", &ZKGameAPI::playerName, [](const std::string& name) { cls().playerName = name; })
+            .field(
+                "wrapperAPI", [] { return cls().wrapperAPI ? rt::Value(cls().wrapperAPI) : rt::Value(); },
+                [](const rt::ObjectPtr& api) { cls().wrapperAPI = api; })
+            .field("gameHandlesBackButton", &ZKGameAPI::gameHandlesBackButton,
+                   [](bool handles) { cls().gameHandlesBackButton = handles; })
+            .field("config", &ZKGameAPI::config,
+                   [](const rt::Value&) { rt::logWarning(kTag, "config is the client's own; not replaced"); })
+            .constant("GAMESTATE_MAIN_MENU", GAMESTATE_MAIN_MENU)
+            .constant("GAMESTATE_LEVEL_SELECT", GAMESTATE_LEVEL_SELECT)
+            .constant("GAMESTATE_PLAYING", GAMESTATE_PLAYING)
+            .constant("GAMESTATE_LEVEL_END", GAMESTATE_LEVEL_END)
+            .constant("GAMESTATE_GAME_END", GAMESTATE_GAME_END)
+            .operation("__containerReady", &ZKGameAPI::__containerReady)
+            .operation("__onContainerMessage", &ZKGameAPI::__onContainerMessage)
+            .operation("__dispose", &ZKGameAPI::__dispose)
+            .operation("gameReady", &ZKGameAPI::gameReady)
+            .operation("getInstance", &ZKGameAPI::getInstance)
+            .table();
+    return table;
+}
+
 rt::ClassPtr ZKGameAPI::makeClass() {
     auto c = std::make_shared<rt::ClassObject>(CLASS_NAME);
-    c->declareField("VERSION", rt::Value(VERSION));
-    c->declareField(
-        "platform", [] { return rt::Value(cls().platform); },
-        [](const rt::Value& v) { cls().platform = v.toString(); });
-    c->declareField(
-        "playerName", [] { return rt::Value(cls().playerName); },
-        [](const rt::Value& v) { cls().playerName = v.toString(); });
-    c->declareField(
-        "wrapperAPI", [] { return cls().wrapperAPI ? rt::Value(cls().wrapperAPI) : rt::Value(); },
-        [](const rt::Value& v) { cls().wrapperAPI = v.asObject(); });
-    c->declareField(
-        "gameHandlesBackButton", [] { return rt::Value(cls().gameHandlesBackButton); },
-        [](const rt::Value& v) { cls().gameHandlesBackButton = v.toBoolean(); });
-    c->declareField(
-        "config", [] { return rt::Value(std::static_pointer_cast<rt::Object>(cls().config)); },
-        [](const rt::Value&) { rt::logWarning(kTag, "config is the client's own; not replaced"); });
-    c->declareField("GAMESTATE_MAIN_MENU", rt::Value(GAMESTATE_MAIN_MENU));
-    c->declareField("GAMESTATE_LEVEL_SELECT", rt::Value(GAMESTATE_LEVEL_SELECT));
-    c->declareField("GAMESTATE_PLAYING", rt::Value(GAMESTATE_PLAYING));
-    c->declareField("GAMESTATE_LEVEL_END", rt::Value(GAMESTATE_LEVEL_END));
-    c->declareField("GAMESTATE_GAME_END", rt::Value(GAMESTATE_GAME_END));
-    c->declareOperation("__containerReady", [](const rt::Args& a) {
-        __containerReady(a.empty() ? rt::Value() : a[0]);
-        return rt::Value();
-    });
-    c->declareOperation("__onContainerMessage", [](const rt::Args& a) {
-        rt::Args rest;
-        if (a.size() > 1 && a[1].isList()) rest = *a[1].asList();
-        __onContainerMessage(a.empty() ? std::string() : a[0].toString(), rest);
-        return rt::Value();
-    });
-    c->declareOperation("__dispose", [](const rt::Args&) {
-        __dispose();
-        return rt::Value();
-    });
-    c->declareOperation("gameReady", [](const rt::Args&) {
-        gameReady();
-        return rt::Value();
-    });
-    c->declareOperation("getInstance", [](const rt::Args&) { return rt::Value(getInstance()); });
+    c->bind(classBindings());
     return c;
 }
 

@@ -25,6 +25,7 @@ class ConfigAPI : public rt::Object {
 public:
     ConfigAPI();
     std::string className() const override { return "ConfigAPI"; }
+    static const rt::BindingTable& bindings();
     bool showQuitButtons = false;
     bool showMoreGamesButtons = false;
     bool showLeaderboardButtons = false;
@@ -117,6 +118,8 @@ public:
 
     /// The class object registered in the module's domain, its fields and entries reachable by name.
     static rt::ClassPtr makeClass();
+    /// The class-level fields and operations by name.
+    static const rt::BindingTable& classBindings();
     /// A freshly loaded module's class-level state (tests).
     static void reset();
 
