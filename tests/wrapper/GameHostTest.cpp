@@ -20,6 +20,7 @@
 #include "rt/input/KeyboardEvent.h"
 #include "rt/text/TextField.h"
 #include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
@@ -424,6 +425,31 @@ TEST_F(GameHostTest, StorePagesFollowTheContextsLinks) {
         bool stat = apis::ZKGameDataAPI::requests().size() > statsBefore &&
                     apis::ZKGameDataAPI::requests().back().find("stat=7&data=" + std::string(c.id)) != std::string::npos;
         EXPECT_EQ(stat, c.stat);
+    }
+}
+
+TEST_F(GameHostTest, TheInGameAdvertBringsAFullScreenOneAtMostOnceIn45Seconds) {
+    struct Case {
+        bool gas;
+        std::vector<double> at;  // seconds since the start of each "zkShowAd"
+        int fullScreen;
+    } cases[] = {{true, {0, 30, 46}, 2}, {true, {10, 50, 60}, 2}, {false, {0, 46, 100}, 0}};
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        auto wrapper = ZKGameWrapper::create();  // off the stage: no start-up, only its flags
+        wrapper->show3rdPartyWithInternal = c.gas;
+        DebugLog::setSink(nullptr);  // the debug log back to the runtime's log, where this test reads it
+        double now = 0;
+        log_.clear();
+        for (double second : c.at) {
+            runtime_->advance(second * 1000 - now);
+            now = second * 1000;
+            host_->onGameApiEvent(GameWrapper::CMD_SHOW_AD, "g", {rt::Value(100), rt::Value(50.7)});
+        }
+        int shown = 0;
+        for (const auto& line : log_) shown += line == "show advertisement:synced with internall 300x250";
+        EXPECT_EQ(shown, c.fullScreen) << c.gas;
+        EXPECT_EQ(logged("Ad already shown within the last 45 seconds."), c.gas);
     }
 }
 

@@ -98,6 +98,8 @@ public:
     void onGameApiEvent(const std::string& command, const std::string& gameId, const rt::Args& args);
     void onOpenAppPurchasePage(const std::string& packageId);
     void showAdvertisement(const std::string& location, const std::string& extra = {});
+    /// "zkShowAd": with setting `gas`, a full-screen advert at most once in 45 seconds.
+    void showInGameAd(int x, int y);
     void reportGameState(const std::string& state);
     bool isPackageInstalled(const std::string& id);
     void addFakePackageId(const std::string& id) { internalPackageIds_.push_back(id); }

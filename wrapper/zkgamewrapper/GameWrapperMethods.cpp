@@ -96,6 +96,8 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
     } else if (command == CMD_OPEN_APP_PURCHASE_PAGE) {
         log(text(args, 0), 0);
         onOpenAppPurchasePage(text(args, 0));
+    } else if (command == CMD_SHOW_AD) {
+        showInGameAd(args.size() > 0 ? args[0].toInt() : 0, args.size() > 1 ? args[1].toInt() : 0);
     } else if (command == CMD_RECEIVE_STAT) {
         log("Stat Received, Name:" + text(args, 0) + " value:" + text(args, 1) + " statType:" + text(args, 3), 0);
     } else if (command == CMD_PAUSE_GAME) {
@@ -109,10 +111,28 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
     } else if (command == CMD_QUIT_GAME) {
         log("Game Quit.", 0);
     }
-    // "zkShowAd", "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build
-    // does not show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
+    // "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build does not
+    // show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
     // "zkSetFrameRate" and "zkSetStageQuality" have nothing to do here.
     signaller.dispatch(command);
+}
+
+void GameWrapper::showInGameAd(int x, int y) {
+    auto wrapper = ZKGameWrapper::instance();
+    if (wrapper && wrapper->show3rdPartyWithInternal) {
+        double now = rt::Runtime::current().now();
+        if (now > lastAdShown + 45000) {
+            showAdvertisement("synced with internall 300x250");
+            lastAdShown = now;
+        } else {
+            textDebug("Ad already shown within the last 45 seconds.");
+        }
+    }
+    // The banner itself would sit at the game's point moved by where the module sits on the stage.
+    double offsetX = gameLoader ? gameLoader->x() : 0, offsetY = gameLoader ? gameLoader->y() : 0;
+    textDebug("showing ad");
+    textDebug("no house advert to show at " + std::to_string(static_cast<int>(std::floor(x + offsetX + 0.5))) + "," +
+              std::to_string(static_cast<int>(std::floor(y + offsetY + 0.5))));
 }
 
 void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
