@@ -212,8 +212,9 @@ void ZKGameWrapper::startDSO() {
     textDebug("Starting DSO with context:" + rawCtx_.value_or(""));
     if (ALSettings::is("dso", "skip")) return;
     auto kudi = kmr::kudi::KUDI::getKUDI();
-    textDebug("kudi:" + kudi);
-    WrapperTools::logDebug(kTag, "kudi:" + kudi);
+    // The device id names the device: the logs show only its first characters.
+    textDebug("kudi:" + rt::maskSecret(kudi));
+    WrapperTools::logDebug(kTag, "kudi:" + rt::maskSecret(kudi));
     auto store = DeviceSharedObject::prefetch(kudi, kmr::kudi::KUDI::getPackageName(), rawCtx_.value_or(""));
     std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
     store->addEventListener(DeviceSharedObject::EVENT_SYNCED, rt::listenerKey(this, "dsoReady"),

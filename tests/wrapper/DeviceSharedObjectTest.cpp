@@ -81,9 +81,10 @@ TEST_F(DeviceSharedObjectTest, RepliesAreMergedOrRefused) {
          true, "new", "on", "x,y"},
         {R"({"subObjects":{}})", true, true, "local", "old", ""},
         {R"({"error":"denied"})", false, false, "local", "old", "undefined"},
-        {"", true, false, "local", "old", "undefined"},
-        {"not json", true, false, "local", "old", "undefined"},
-        {R"({"subObjects":5})", true, false, "local", "old", "undefined"},
+        // A reply that cannot be read is no sync.
+        {"", false, false, "local", "old", "undefined"},
+        {"not json", false, false, "local", "old", "undefined"},
+        {R"({"subObjects":5})", false, false, "local", "old", "undefined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);

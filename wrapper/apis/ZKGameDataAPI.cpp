@@ -1,49 +1,85 @@
 #include "apis/ZKGameDataAPI.h"
 
-#include <cctype>
-#include <cstdio>
-#include <string_view>
+#include <cstdint>
 
 #include "rt/core/Error.h"
-#include "rt/net/URLLoader.h"
-#include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
-#include "zkgamewrapper/ALSettings.h"
+#include "rt/core/Log.h"
+#include "rt/core/Object.h"
+#include "rt/core/Runtime.h"
 
 namespace brindlecove::apis {
 
 bool ZKGameDataAPI::initialised_ = false;
 bool ZKGameDataAPI::comboGame_ = false;
-std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
+bool ZKGameDataAPI::comboLoaded_ = false;
+double ZKGameDataAPI::comboStart_ = 0;
+std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::mainGameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
 std::vector<std::string> ZKGameDataAPI::requests_;
 
 void ZKGameDataAPI::init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                          bool comboGame) {
-    gameId_ = gameId;
+    gameId_ = mainGameId_ = gameId;
     deviceId_ = deviceId;
     context_ = context;
     comboGame_ = comboGame;
     initialised_ = true;
 }
 
-void ZKGameDataAPI::logStat(int code, const std::string& data) {
+bool ZKGameDataAPI::isError(const rt::Value& reply) {
+    auto object = reply.asObject();
+    return object && object->has("error");
+}
+
+std::shared_ptr<APICall> ZKGameDataAPI::call(const std::string& method, APICall::Pairs pairs, Callback onSuccess,
+                                             Callback onError) {
     if (!initialised_) throw rt::Error("GameData API not initialized");
-    std::string url = zkgamewrapper::ALSettings::getSetting(kHostSetting).value_or("") +
-                      "/api/logStat?game_id=" + rt::encodeURIComponent(gameId_) +
-                      "&device=" + rt::encodeURIComponent(deviceId_) +
-                      "&context=" + rt::encodeURIComponent(context_) + "&stat=" + std::to_string(code);
-    if (!data.empty()) url += "&data=" + rt::encodeURIComponent(data);
-    requests_.push_back(url);
-    // Without a service address (tests, a bare descriptor) the statistic stays unsent.
-    if (!zkgamewrapper::ALSettings::has(kHostSetting)) return;
-    // Failures without a caller's callback are dropped without a trace; the loader keeps itself
-    // alive until its last event.
-    rt::URLLoader::create()->load(rt::URLRequest(url));
+    pairs.insert(pairs.begin(), {{"game_id", gameId_}, {"device", deviceId_}, {"context", context_}});
+    auto request = APICall::send(PublisherServices::baseAddress(PublisherService::GameData), method, pairs, &isError);
+    requests_.push_back(request->url());
+    // Failures without a caller's callback are dropped without a trace.
+    request->onSuccess = std::move(onSuccess);
+    request->onError = std::move(onError);
+    return request;
+}
+
+std::shared_ptr<APICall> ZKGameDataAPI::logStat(int code, const std::string& data, Callback onSuccess,
+                                                Callback onError) {
+    APICall::Pairs pairs{{"stat", std::to_string(code)}};
+    if (!data.empty()) pairs.emplace_back("data", data);
+    return call("logStat", std::move(pairs), std::move(onSuccess), std::move(onError));
+}
+
+std::shared_ptr<APICall> ZKGameDataAPI::subscribe(const std::string& email, const std::string& name,
+                                                  Callback onSuccess, Callback onError) {
+    APICall::Pairs pairs{{"email", email}};
+    if (!name.empty()) pairs.emplace_back("name", name);
+    return call("subscribe", std::move(pairs), std::move(onSuccess), std::move(onError));
+}
+
+void ZKGameDataAPI::comboGameLoaded(const std::string& gameId) {
+    if (!comboGame_) return;
+    if (comboLoaded_)
+        rt::logDebug("ZKGameDataAPI", "[ZKGameDataAPI] Bad game switch, no unload called for previous combo game.");
+    logStat(STAT_COMBOGAME_LOAD, gameId);
+    gameId_ = gameId;
+    comboStart_ = rt::Runtime::current().now();
+    comboLoaded_ = true;
+}
+
+void ZKGameDataAPI::unloadComboGame() {
+    if (!comboGame_ || !comboLoaded_) return;
+    auto unloaded = gameId_;
+    gameId_ = mainGameId_;
+    comboLoaded_ = false;
+    auto elapsed = static_cast<int32_t>(static_cast<int64_t>(rt::Runtime::current().now() - comboStart_));
+    logStat(STAT_COMBOGAME_UNLOAD, unloaded + "," + std::to_string(elapsed / 1000));
 }
 
 void ZKGameDataAPI::reset() {
-    initialised_ = comboGame_ = false;
+    initialised_ = comboGame_ = comboLoaded_ = false;
+    comboStart_ = 0;
     gameId_.clear();
+    mainGameId_.clear();
     deviceId_.clear();
     context_.clear();
     requests_.clear();
