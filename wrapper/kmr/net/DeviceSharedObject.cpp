@@ -247,8 +247,9 @@ void DeviceSharedObject::handleReply(const std::string& text, const Snapshot* se
         if (local_) local_->flush();
     } catch (const std::exception& e) {
         // A reply that could not be read is no sync: listeners would act on a record the service
-        // never confirmed.
+        // never confirmed. The store has no readable copy of the service's, so it is offline.
         rt::logDebug("DeviceSharedObject", std::string("Error:") + e.what());
+        dsoOffline();
         return;
     }
     dispatchEvent(EVENT_SYNCED);

@@ -63,7 +63,8 @@ public:
     void transmitEvent(const std::string& event, const rt::Value& data = rt::Value(""));
     /// Merges a reply of the service: "subObjects" members become keys, "serverSettings" members
     /// "s." keys, "packageNames" the list under "s:packageNames"; then "dso_synced". A reply without
-    /// "subObjects", or one that cannot be read, changes nothing and sends no event. With the
+    /// "subObjects" changes nothing and sends no event; one that cannot be read changes nothing and
+    /// takes the store offline. With the
     /// snapshot of its request, a key whose value changed since the request left keeps its value.
     void handleReply(const std::string& text, const Snapshot* sentWith = nullptr);
     /// record["s:packageNames"]; absent before the first merged reply.
