@@ -8,8 +8,10 @@ namespace brindlecove::zkgamewrapper {
 std::shared_ptr<rt::ExtensionContext> ExtensionHandle::get() {
     auto* runtime = rt::Runtime::currentOrNull();
     // A new runtime, or an extension that went away (tests unregister theirs), opens afresh.
-    if (runtime != runtime_ || (context_ && !rt::ExtensionRegistry::has(id_))) {
+    bool ended = runtime_ && life_.expired();
+    if (runtime != runtime_ || ended || (context_ && !rt::ExtensionRegistry::has(id_))) {
         runtime_ = runtime;
+        life_ = runtime ? runtime->lifeToken() : std::weak_ptr<int>();
         context_.reset();
         tried_ = false;
     }
