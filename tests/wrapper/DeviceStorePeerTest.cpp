@@ -1,7 +1,12 @@
 // The device store against the local service peer: headers, what is sent and kept, slow, failing
 // and unreadable replies, and replies that arrive after newer writes.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "ServicePeer.h"
@@ -18,6 +23,75 @@ using kmr::net::DeviceSharedObject;
 using testsupport::ServicePeer;
 
 namespace {
+
+/// Keeps each request's header lines exactly as they came off the wire (the peer library sorts
+/// them), answering every request with the same device-store reply.
+class WireCapture {
+public:
+    WireCapture() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~WireCapture() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    /// The header names of each request, in the order sent.
+    std::vector<std::vector<std::string>> names() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return names_;
+    }
+
+private:
+    void serve() {
+        while (!stop_) {
+            int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string in;
+            char buf[4096];
+            size_t end;
+            while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+                auto n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                in.append(buf, static_cast<size_t>(n));
+            }
+            std::vector<std::string> names;
+            size_t at = in.find("\r\n") + 2;
+            while (at < end) {
+                auto next = in.find("\r\n", at);
+                auto line = in.substr(at, next - at);
+                names.push_back(line.substr(0, line.find(':')));
+                at = next + 2;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                names_.push_back(names);
+            }
+            const std::string body = R"({"subObjects":{}})";
+            auto reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::string>> names_;
+};
 
 class DeviceStorePeerTest : public ::testing::Test {
 protected:
@@ -105,6 +179,22 @@ TEST_F(DeviceStorePeerTest, FetchAndTransmitsCarryTheHeadersAndKeepTheServerKeys
     EXPECT_LT(packageAt, ctxAt);
     EXPECT_NE(log_.find("| Headers: (3 total)"), std::string::npos);
     EXPECT_EQ(log_.find("device-0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(DeviceStorePeerTest, TheThreeHeadersGoOutInTheirOrder) {
+    WireCapture wire;
+    ALSettings::loadXML("<application><description><text lang=\"dsoHost\">" + wire.base() +
+                        "</text></description></application>");
+    auto s = store("wire-device");
+    ASSERT_TRUE(until(1));
+    s->setDirty("x");
+    ASSERT_TRUE(ServicePeer::pumpUntil(*runtime_, [&] { return wire.names().size() == 2 && events_.size() == 2; }));
+    for (const auto& names : wire.names()) {
+        std::vector<std::string> ours;
+        for (auto& n : names)
+            if (n.rfind("dso-", 0) == 0) ours.push_back(n);
+        EXPECT_EQ(ours, (std::vector<std::string>{"dso-kudi", "dso-package", "dso-ctx"}));
+    }
 }
 
 TEST_F(DeviceStorePeerTest, ALateReplyIsMergedAfterTheTimeOutButKeepsWhatWasWrittenSince) {

@@ -119,6 +119,14 @@ TEST_F(ToolBridgeTest, TheStoredIdIsKeptMadeOrReplacedAndNoTwoInstallsShareOne) 
     }
     ASSERT_EQ(made.size(), 2u);
     EXPECT_NE(made[0], made[1]);
+
+    // A folder where the file cannot be written still gives one id for the whole run.
+    auto blocked = folder("blocked");
+    std::filesystem::create_directories(blocked / WrapperTools::kUniqueIdFile);
+    run(blocked);
+    auto first = WrapperTools::getDeviceID();
+    EXPECT_EQ(WrapperTools::getDeviceID(), first);
+    EXPECT_EQ(kmr::kudi::KUDI::getKUDI(), first);
 }
 
 TEST_F(ToolBridgeTest, PackageRowsOfTenCharactersOrMoreBecomeRecords) {

@@ -118,6 +118,10 @@ std::string WrapperTools::getUniqueID() {
     // share it, and an interface without one gives every such device the same id.
     std::string stored;
     if (rt::FileStore::read(kUniqueIdFile, stored) && stored.size() > 2) return stored;
+    // An id that could not be stored still holds for the rest of the run in that folder.
+    static std::pair<std::string, std::string> unstored;  // file path, id
+    auto path = rt::FileStore::resolve(kUniqueIdFile);
+    if (!unstored.second.empty() && unstored.first == path) return unstored.second;
     // The system's entropy, not the runtime's seeded source: a seeded source gives every install
     // the same sequence, and so the same id.
     std::random_device entropy;
@@ -128,8 +132,10 @@ std::string WrapperTools::getUniqueID() {
         if (auto dot = piece.find('.'); dot != std::string::npos) piece[dot] = '-';
         id += piece;
     }
-    if (!rt::FileStore::write(kUniqueIdFile, id))
+    if (!rt::FileStore::write(kUniqueIdFile, id)) {
         rt::logWarning(kTag, "the device id file could not be written; the id lasts for this run only");
+        unstored = {path, id};
+    }
     return id;
 }
 
