@@ -1,5 +1,6 @@
 #include "apis/ZKCoinsAPI.h"
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Object.h"
 
@@ -17,6 +18,7 @@ std::vector<std::string> ZKCoinsAPI::apps;
 std::function<void(const rt::Value&)> ZKCoinsAPI::onAuth;
 std::function<void()> ZKCoinsAPI::onBalanceChange;
 std::function<void()> ZKCoinsAPI::onAppsChange;
+static const rt::ClassReset resetAll([] { ZKCoinsAPI::reset(); });
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Object.h"
@@ -15,6 +16,16 @@ bool ZKGameDataAPI::comboLoaded_ = false;
 double ZKGameDataAPI::comboStart_ = 0;
 std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::mainGameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
 std::vector<std::string> ZKGameDataAPI::requests_;
+static const rt::ClassReset resetAll([] { ZKGameDataAPI::reset(); });
+
+namespace {
+
+ZKGameDataAPI::Callback fromScript(const rt::Value& fn) {
+    if (!fn.isFunction()) return {};
+    return [fn](const rt::Value& reply) { fn.call({reply}); };
+}
+
+}  // namespace
 
 void ZKGameDataAPI::init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                          bool comboGame) {
@@ -54,6 +65,16 @@ std::shared_ptr<APICall> ZKGameDataAPI::subscribe(const std::string& email, cons
     APICall::Pairs pairs{{"email", email}};
     if (!name.empty()) pairs.emplace_back("name", name);
     return call("subscribe", std::move(pairs), std::move(onSuccess), std::move(onError));
+}
+
+std::shared_ptr<APICall> ZKGameDataAPI::logStat(int code, const std::string& data, const rt::Value& onSuccess,
+                                                const rt::Value& onError) {
+    return logStat(code, data, fromScript(onSuccess), fromScript(onError));
+}
+
+std::shared_ptr<APICall> ZKGameDataAPI::subscribe(const std::string& email, const std::string& name,
+                                                  const rt::Value& onSuccess, const rt::Value& onError) {
+    return subscribe(email, name, fromScript(onSuccess), fromScript(onError));
 }
 
 void ZKGameDataAPI::comboGameLoaded(const std::string& gameId) {

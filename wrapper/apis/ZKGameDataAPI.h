@@ -42,6 +42,11 @@ public:
     /// Same guard and callbacks; an empty name is not sent.
     static std::shared_ptr<APICall> subscribe(const std::string& email, const std::string& name = {},
                                               Callback onSuccess = {}, Callback onError = {});
+    /// The same two with the game's own callbacks (functions of the bridge; anything else is none).
+    static std::shared_ptr<APICall> logStat(int code, const std::string& data, const rt::Value& onSuccess,
+                                            const rt::Value& onError);
+    static std::shared_ptr<APICall> subscribe(const std::string& email, const std::string& name,
+                                              const rt::Value& onSuccess, const rt::Value& onError);
     /// Multi-game mode only: statistic 31 for the game, whose id then goes with every statistic.
     static void comboGameLoaded(const std::string& gameId);
     /// Multi-game mode only, and only with a combo game loaded: statistic 32 with "id,seconds".

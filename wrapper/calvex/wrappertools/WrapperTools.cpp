@@ -5,6 +5,7 @@
 
 #include "calvex/wrappertools/Adler.h"
 #include "calvex/wrappertools/CRC32.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Event.h"
 #include "rt/core/Log.h"
@@ -119,9 +120,9 @@ std::string WrapperTools::getUniqueID() {
     std::string stored;
     if (rt::FileStore::read(kUniqueIdFile, stored) && stored.size() > 2) return stored;
     // An id that could not be stored still holds for the rest of the run in that folder.
-    static std::pair<std::string, std::string> unstored;  // file path, id
+    static rt::ClassState<std::pair<std::string, std::string>> unstored;  // file path, id
     auto path = rt::FileStore::resolve(kUniqueIdFile);
-    if (!unstored.second.empty() && unstored.first == path) return unstored.second;
+    if (!unstored->second.empty() && unstored->first == path) return unstored->second;
     // The system's entropy, not the runtime's seeded source: a seeded source gives every install
     // the same sequence, and so the same id.
     std::random_device entropy;
@@ -134,7 +135,7 @@ std::string WrapperTools::getUniqueID() {
     }
     if (!rt::FileStore::write(kUniqueIdFile, id)) {
         rt::logWarning(kTag, "the device id file could not be written; the id lasts for this run only");
-        unstored = {path, id};
+        *unstored = {path, id};
     }
     return id;
 }
