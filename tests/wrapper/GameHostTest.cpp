@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ZKGameWrapper.h"
+#include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -471,6 +472,30 @@ TEST_F(GameHostTest, DeactivationPausesOnceAndActivationResumesAtOnceOrOnTheTap)
         }
         EXPECT_EQ(client.messages, (std::vector<std::string>{"zkwGamePausing", "zkwGameResumed"}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameHostTest, TheGamesCoinCallbacksAreAnsweredWhileItIsHosted) {
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    apis::ZKCoinsAPI::loggedIn = true;  // signed in; the build names no coin service, so the call fails
+    std::vector<std::string> answers;
+    auto record = [&](const char* what) {
+        return rt::Value::function([&answers, what](const rt::Args& a) {
+            answers.push_back(std::string(what) + ":" + (a.empty() ? "" : a[0].get("error").toString()));
+            return rt::Value();
+        });
+    };
+    bridge->call("coinsGrant", {rt::Value("gold"), rt::Value(5), rt::Value("r"), rt::Value("t"), record("ok"),
+                                record("failed")});
+    EXPECT_TRUE(answers.empty());  // never inside the call
+    runtime_->advance(10);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed:no address is set for this service"});
+    EXPECT_EQ(bridge->call("coinsGetUsername").toString(), "");  // signed in without a name
 }
 
 }  // namespace

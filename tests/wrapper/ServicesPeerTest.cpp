@@ -18,6 +18,10 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/AppContext.h"
+#include "zkgamewrapper/GameWrapper.h"
+#include "zkgamewrapper/SingleAppController.h"
+#include "zkgamewrapper/WrapperState.h"
 
 using brindlecove::apis::APICall;
 using brindlecove::apis::ZKCoinsAPI;
@@ -283,6 +287,47 @@ TEST_F(ServicesPeerTest, BalanceAppsAndSchemasReadTheirRecords) {
     ASSERT_TRUE(done(schemas));
     EXPECT_EQ(ZKCoinsAPI::formatCurrency("gold", "12"), "$12 gold");
     EXPECT_EQ(ZKCoinsAPI::formatCurrency("gems", "3"), "3");
+}
+
+TEST_F(ServicesPeerTest, TheHostsCoinMethodsSignInGrantTheInstallOnceAndPassTheGamesCallbacks) {
+    using namespace brindlecove::zkgamewrapper;
+    auto stage = rt::Stage::create(600, 1024);
+    runtime_.setStage(stage);
+    auto ctx = AppContext::desktopContext();
+    WrapperState::ctx = ctx;
+    auto controller = std::make_shared<SingleAppController>(stage, rt::Rectangle{0, 0, 600, 1024}, ctx);
+    auto& host = *controller->gameWrapper;
+    auto call = [&](const std::string& name, const rt::Args& args = {}) {
+        for (auto& m : GameWrapper::methods())
+            if (m.name == name) return m.call(host, args);
+        ADD_FAILURE() << "no host method " << name;
+        return rt::Value();
+    };
+    EXPECT_FALSE(call("coinsGetLoggedIn").toBoolean());
+    EXPECT_EQ(call("coinsGetUsername").toString(), "Guest");
+    call("coinsInit", {"com.brindlecove.sample", 4});
+    ASSERT_TRUE(peer_.waitForRequests(runtime_, 5));
+    ASSERT_TRUE(ServicePeer::pumpUntil(runtime_, [&] { return ZKCoinsAPI::apps.size() == 2; }));
+    EXPECT_EQ(host.coinsAppId(), "com.brindlecove.sample");
+    EXPECT_EQ(host.coinsGameId(), 4);
+    EXPECT_EQ(seen("/api/loginFromDevice").at(0).param("device"), kmr::kudi::KUDI::getKUDI());
+    EXPECT_EQ(call("getDeviceId").toString(), kmr::kudi::KUDI::getKUDI());
+    EXPECT_EQ(seen("/api/getCurrencySchemas").size(), 1u);
+    EXPECT_EQ(seen("/api/grantAppInstall").at(0).param("app_id"), "com.brindlecove.sample");
+    EXPECT_TRUE(call("coinsGetLoggedIn").toBoolean());
+    EXPECT_EQ(call("coinsGetUsername").toString(), "Player7");
+
+    // Without a game handed over, the game's callbacks are dropped; the request still goes.
+    call("coinsSpend", {"gold", 10, "hint", "button", rt::Value(), rt::Value()});
+    ASSERT_TRUE(ServicePeer::pumpUntil(runtime_, [&] { return !seen("/api/spendCurrency").empty(); }));
+    EXPECT_EQ(seen("/api/spendCurrency").at(0).param("amount"), "10");
+    // A second login finds the install already granted.
+    size_t grants = seen("/api/grantAppInstall").size();
+    call("coinsInit", {"com.brindlecove.sample", 4});
+    ASSERT_TRUE(ServicePeer::pumpUntil(runtime_, [&] { return seen("/api/loginFromDevice").size() == 2; }));
+    ASSERT_TRUE(ServicePeer::pumpUntil(runtime_, [&] { return seen("/api/getInstalledApps").size() == 2; }));
+    EXPECT_EQ(seen("/api/grantAppInstall").size(), grants);
+    WrapperState::ctx.reset();
 }
 
 TEST(ServicesWithoutAddress, NothingLeavesAndTheCallFailsFromTheLoop) {
