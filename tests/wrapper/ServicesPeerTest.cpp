@@ -109,7 +109,7 @@ TEST_F(ServicesPeerTest, StatisticsSendTheirPairsEncodedAndLeaveEmptyOnesOut) {
     }
     // Every value is encoded as a URI component.
     EXPECT_NE(ZKGameDataAPI::requests()[1].find("&data=a%26b%2Cc%3Fd%3De%20f%C3%A9%2B"), std::string::npos);
-    EXPECT_NE(ZKGameDataAPI::requests()[2].find("email=ada%40example.org"), std::string::npos);
+    EXPECT_EQ(ZKGameDataAPI::requests().size(), 2u);  // subscriptions, holding e-mail addresses, are not kept
 }
 
 TEST_F(ServicesPeerTest, EachServiceHasItsOwnErrorTest) {

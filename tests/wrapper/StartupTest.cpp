@@ -209,6 +209,10 @@ TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMi
     EXPECT_NE(manager->weightsRequest().find(
                   "/api/network?c=googleplay&o=unknown&p=com.brindlecove.larkspurquest&d=" + kudi()),
               std::string::npos);
+    // The logs show the request and the device id only by its first characters.
+    EXPECT_NE(wrapper_->debugText().find("ad provider request:"), std::string::npos);
+    EXPECT_EQ(wrapper_->debugText().find(kudi()), std::string::npos);
+    EXPECT_EQ(all_.find(kudi()), std::string::npos);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     ASSERT_TRUE(wrapper_->fullyInitialised());
     EXPECT_TRUE(inOrder(

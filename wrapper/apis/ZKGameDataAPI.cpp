@@ -46,7 +46,8 @@ std::shared_ptr<APICall> ZKGameDataAPI::call(const std::string& method, APICall:
     if (!initialised_) throw rt::Error("GameData API not initialized");
     pairs.insert(pairs.begin(), {{"game_id", gameId_}, {"device", deviceId_}, {"context", context_}});
     auto request = APICall::send(PublisherServices::baseAddress(PublisherService::GameData), method, pairs, &isError);
-    requests_.push_back(request->url());
+    // A subscription's address holds the player's e-mail: it is sent, not kept.
+    if (method == "logStat") requests_.push_back(request->url());
     // Failures without a caller's callback are dropped without a trace.
     request->onSuccess = std::move(onSuccess);
     request->onError = std::move(onError);
