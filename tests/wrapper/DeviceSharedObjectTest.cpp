@@ -1,11 +1,10 @@
 // The device store: going offline, merging replies, sharing a device's record, masking the dump.
 #include <gtest/gtest.h>
 
-#include "rt/core/Log.h"
-
 #include <filesystem>
 
 #include "kmr/net/DeviceSharedObject.h"
+#include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "zkgamewrapper/DebugLog.h"
 
@@ -70,7 +69,7 @@ TEST_F(DeviceSharedObjectTest, ATimeOutThenALateReplyGivesOfflineThenSynced) {
 TEST_F(DeviceSharedObjectTest, RepliesAreMergedOrRefused) {
     struct Case {
         const char* reply;
-        const char* event;     // the one event sent, or none
+        const char* event;  // the one event sent, or none
         bool synced;
         const char* a;         // text of key "a" afterwards (local value "local")
         const char* server;    // text of "s.mode" afterwards (was "old")

@@ -114,7 +114,8 @@ protected:
         runtime_.reset();
         std::filesystem::remove_all(dir_);
     }
-    std::shared_ptr<DeviceSharedObject> store(const std::string& kudi, const std::string& context = "amazon") {
+    std::shared_ptr<DeviceSharedObject> store(const std::string& kudi,
+                                              const std::string& context = "amazon") {
         auto s = DeviceSharedObject::prefetch(kudi, "com.brindlecove.sample", context);
         for (const char* type : {DeviceSharedObject::EVENT_SYNCED, DeviceSharedObject::EVENT_OFFLINE}) {
             s->addEventListener(type, [this, type](rt::Event&) { events_.emplace_back(type); });
@@ -145,14 +146,16 @@ TEST_F(DeviceStorePeerTest, FetchAndTransmitsCarryTheHeadersAndKeepTheServerKeys
     s->data()->set("s", "single");
     s->data()->set("s-x", "dash");
     // One at a time, so the peer sees them in this order.
-    const std::function<void()> sends[] = {[&] { s->setProperty("level", "4"); }, [&] { s->setDirty("anything"); },
+    const std::function<void()> sends[] = {[&] { s->setProperty("level", "4"); },
+                                           [&] { s->setDirty("anything"); },
                                            [&] { s->transmitEvent("opened", "menu"); }};
     for (size_t i = 0; i < 3; ++i) {
         sends[i]();
         ASSERT_TRUE(peer_.waitForRequests(*runtime_, i + 2));
     }
     auto seen = peer_.requests();
-    const std::pair<const char*, const char*> routes[] = {{"GET", "/"}, {"POST", "/"}, {"POST", "/"}, {"POST", "/event"}};
+    const std::pair<const char*, const char*> routes[] = {
+        {"GET", "/"}, {"POST", "/"}, {"POST", "/"}, {"POST", "/event"}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].method, routes[i].first);
@@ -188,7 +191,8 @@ TEST_F(DeviceStorePeerTest, TheThreeHeadersGoOutInTheirOrder) {
     auto s = store("wire-device");
     ASSERT_TRUE(until(1));
     s->setDirty("x");
-    ASSERT_TRUE(ServicePeer::pumpUntil(*runtime_, [&] { return wire.names().size() == 2 && events_.size() == 2; }));
+    ASSERT_TRUE(
+        ServicePeer::pumpUntil(*runtime_, [&] { return wire.names().size() == 2 && events_.size() == 2; }));
     for (const auto& names : wire.names()) {
         std::vector<std::string> ours;
         for (auto& n : names)
@@ -240,7 +244,8 @@ TEST_F(DeviceStorePeerTest, FailingRequestsTakeTheStoreOfflineOnceAndItGoesOnSen
     ASSERT_TRUE(peer_.waitForRequests(*runtime_, 2));
     ASSERT_TRUE(ServicePeer::pumpUntil(*runtime_, [&] {
         auto first = log_.find("DSO: IO Error event:");
-        return first != std::string::npos && log_.find("DSO: IO Error event:", first + 1) != std::string::npos;
+        return first != std::string::npos &&
+               log_.find("DSO: IO Error event:", first + 1) != std::string::npos;
     }));
     runtime_->advance(DeviceSharedObject::kTimeoutMs);
     EXPECT_EQ(events_, std::vector<std::string>{"dso_offline"});

@@ -17,7 +17,8 @@ std::string ServicePeer::Request::header(const std::string& name) const {
 
 ServicePeer::ServicePeer() {
     replies_ = {
-        {"/", R"({"subObjects":{"shared":"from-service"},"serverSettings":{"mode":"on"},"packageNames":["com.a","com.b"]})"},
+        {"/",
+         R"({"subObjects":{"shared":"from-service"},"serverSettings":{"mode":"on"},"packageNames":["com.a","com.b"]})"},
         {"/event", R"({"subObjects":{}})"},
         {"/api/logStat", R"({"result":"ok"})"},
         {"/api/subscribe", R"({"result":"ok"})"},

@@ -37,8 +37,10 @@ protected:
         ZKGameDataAPI::reset();
         ZKCoinsAPI::reset();
         ALSettings::loadXML("<application><description><text lang=\"dataHost\">" + peer_.base() +
-                            "</text><text lang=\"coinsHost\">" + peer_.base() + "/</text></description></application>");
-        sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view m) { log_ += std::string(m) + "\n"; });
+                            "</text><text lang=\"coinsHost\">" + peer_.base() +
+                            "/</text></description></application>");
+        sink_ = rt::addLogSink(
+            [this](rt::LogLevel, std::string_view, std::string_view m) { log_ += std::string(m) + "\n"; });
     }
     void TearDown() override {
         rt::removeLogSink(sink_);
@@ -79,13 +81,17 @@ TEST_F(ServicesPeerTest, StatisticsSendTheirPairsEncodedAndLeaveEmptyOnesOut) {
     };
     const std::string odd = "a&b,c?d=e f\xC3\xA9+";
     const Case cases[] = {
-        {[] { return ZKGameDataAPI::logStat(ZKGameDataAPI::STAT_ADVERT_FOLLOW); }, "/api/logStat",
+        {[] { return ZKGameDataAPI::logStat(ZKGameDataAPI::STAT_ADVERT_FOLLOW); },
+         "/api/logStat",
          {{"stat", "5"}, {"data", nullptr}}},
-        {[&] { return ZKGameDataAPI::logStat(ZKGameDataAPI::STAT_HANDLE_URL, odd); }, "/api/logStat",
+        {[&] { return ZKGameDataAPI::logStat(ZKGameDataAPI::STAT_HANDLE_URL, odd); },
+         "/api/logStat",
          {{"stat", "6"}, {"data", odd.c_str()}}},
-        {[] { return ZKGameDataAPI::subscribe("ada@example.org"); }, "/api/subscribe",
+        {[] { return ZKGameDataAPI::subscribe("ada@example.org"); },
+         "/api/subscribe",
          {{"email", "ada@example.org"}, {"name", nullptr}}},
-        {[] { return ZKGameDataAPI::subscribe("ada@example.org", "Ada L"); }, "/api/subscribe",
+        {[] { return ZKGameDataAPI::subscribe("ada@example.org", "Ada L"); },
+         "/api/subscribe",
          {{"email", "ada@example.org"}, {"name", "Ada L"}}},
     };
     for (const auto& c : cases) {
@@ -131,7 +137,9 @@ TEST_F(ServicesPeerTest, EachServiceHasItsOwnErrorTest) {
         peer_.reply("/api/logStat", c.reply);
         peer_.reply("/api/getCurrencySchemas", c.reply);
         std::vector<std::string> outcomes;
-        auto record = [&](const char* what) { return [&outcomes, what](const rt::Value&) { outcomes.push_back(what); }; };
+        auto record = [&](const char* what) {
+            return [&outcomes, what](const rt::Value&) { outcomes.push_back(what); };
+        };
         auto stat = ZKGameDataAPI::logStat(1, "", record("stat ok"), record("stat error"));
         auto coins = ZKCoinsAPI::getCurrencySchemas();
         ASSERT_TRUE(done(stat));
@@ -144,7 +152,8 @@ TEST_F(ServicesPeerTest, EachServiceHasItsOwnErrorTest) {
         EXPECT_EQ(stat->response.isUndefined(), c.statisticsError);
     }
     // Unreadable replies and refusals take the failure path with a text of their own.
-    for (auto fault : {ServicePeer::Fault::NotJson, ServicePeer::Fault::HttpError, ServicePeer::Fault::CutOff}) {
+    for (auto fault :
+         {ServicePeer::Fault::NotJson, ServicePeer::Fault::HttpError, ServicePeer::Fault::CutOff}) {
         peer_.next(fault);
         rt::Value details;
         auto stat = ZKGameDataAPI::logStat(1, "", {}, [&](const rt::Value& e) { details = e; });
@@ -175,7 +184,8 @@ TEST_F(ServicesPeerTest, ComboGamesAreReportedWithTheirPlayTime) {
     EXPECT_EQ(sent, (std::set<std::string>{"31|main|gameA", "8|gameA|", "32|main|gameA,59", "31|main|gameB",
                                            "31|gameB|gameC", "32|main|gameC,2"}));
     EXPECT_EQ(peer_.count(), 6u);
-    EXPECT_NE(log_.find("[ZKGameDataAPI] Bad game switch, no unload called for previous combo game."), std::string::npos);
+    EXPECT_NE(log_.find("[ZKGameDataAPI] Bad game switch, no unload called for previous combo game."),
+              std::string::npos);
     EXPECT_EQ(ZKGameDataAPI::gameId(), "main");
 
     // Without multi-game mode neither code is sent and the game id stays.
@@ -219,7 +229,8 @@ TEST_F(ServicesPeerTest, ALoginStoresTheReplyAndFetchesBalanceAppsAndTheInstallG
         EXPECT_FALSE(requests[i].hasParam("auth"));
         EXPECT_EQ(requests[i].param("device"), "dev-1");
     }
-    EXPECT_EQ(after, (std::set<std::string>{"/api/grantAppInstall", "/api/balance", "/api/getInstalledApps"}));
+    EXPECT_EQ(after,
+              (std::set<std::string>{"/api/grantAppInstall", "/api/balance", "/api/getInstalledApps"}));
     EXPECT_EQ(seen("/api/grantAppInstall").at(0).param("app_id"), "com.brindlecove.sample");
     EXPECT_EQ(seen("/api/grantAppInstall").at(0).param("game_id"), "1");
     EXPECT_NE(log_.find("App install!"), std::string::npos);
@@ -242,13 +253,15 @@ TEST_F(ServicesPeerTest, TransfersRefreshTheBalanceThenTellTheCaller) {
     logIn();
     std::vector<std::string> outcomes;
     auto granted = ZKCoinsAPI::grantCurrency(
-        "gold", 25, "level won", "level_end", [&](const rt::Value& r) { outcomes.push_back("ok " + r.get("result").toString()); },
+        "gold", 25, "level won", "level_end",
+        [&](const rt::Value& r) { outcomes.push_back("ok " + r.get("result").toString()); },
         [&](const rt::Value&) { outcomes.push_back("failed"); });
     ASSERT_TRUE(done(granted));
     ASSERT_TRUE(peer_.waitForRequests(runtime_, 2));  // the balance that the grant asked for
     peer_.next(ServicePeer::Fault::HttpError);
-    auto spent = ZKCoinsAPI::spendCurrency("gold", 10, "hint", "button", {},
-                                           [&](const rt::Value& e) { outcomes.push_back("failed " + e.get("error").toString().substr(0, 5)); });
+    auto spent = ZKCoinsAPI::spendCurrency("gold", 10, "hint", "button", {}, [&](const rt::Value& e) {
+        outcomes.push_back("failed " + e.get("error").toString().substr(0, 5));
+    });
     ASSERT_TRUE(done(spent));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"ok granted", "failed Error"}));
     auto grant = seen("/api/grantCurrency").at(0);
@@ -373,14 +386,19 @@ TEST_F(StartupPeerTest, StartUpSyncsTheStoreWritesItsDefaultsAndSendsStatistics3
     std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>"
                                      "<text lang=\"dbg\">true</text><text lang=\"ctx\">amazon</text>"
                                      "<text lang=\"dso\">shared,default;fresh,1</text>"
-                                     "<text lang=\"dsoHost\">" << peer_.base() << "</text>"
-                                     "<text lang=\"dataHost\">" << peer_.base() << "</text>"
+                                     "<text lang=\"dsoHost\">"
+                                  << peer_.base()
+                                  << "</text>"
+                                     "<text lang=\"dataHost\">"
+                                  << peer_.base()
+                                  << "</text>"
                                      "</description></application>";
     stage_ = rt::Stage::create(1024, 600);
     wrapper_ = ZKGameWrapper::create({.descriptorPath = (dir_ / "d.xml").string()});
     stage_->addChild(wrapper_);
     ASSERT_TRUE(ServicePeer::pumpUntil(*runtime_, [&] {
-        return wrapper_->debugText().find("DSO is ready.  Check for any default variables.") != std::string::npos;
+        return wrapper_->debugText().find("DSO is ready.  Check for any default variables.") !=
+               std::string::npos;
     }));
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     ASSERT_TRUE(wrapper_->fullyInitialised());
@@ -390,9 +408,11 @@ TEST_F(StartupPeerTest, StartUpSyncsTheStoreWritesItsDefaultsAndSendsStatistics3
     EXPECT_EQ(store->data()->get("shared").toString(), "from-service");  // the service's value stays
     EXPECT_EQ(store->data()->get("fresh").toString(), "1");
     std::set<std::string> sent;
-    for (auto& r : peer_.requests()) sent.insert(r.method + " " + r.path + " " + r.param("stat") + " " + r.param("data"));
+    for (auto& r : peer_.requests())
+        sent.insert(r.method + " " + r.path + " " + r.param("stat") + " " + r.param("data"));
     auto kudi = kmr::kudi::KUDI::getKUDI();
-    EXPECT_EQ(sent, (std::set<std::string>{"GET /  ", "POST /  ", "GET /api/logStat 36 " + kudi, "GET /api/logStat 1 "}));
+    EXPECT_EQ(sent, (std::set<std::string>{"GET /  ", "POST /  ", "GET /api/logStat 36 " + kudi,
+                                           "GET /api/logStat 1 "}));
     EXPECT_EQ(wrapper_->debugText().find(kudi), std::string::npos);  // the logs never show the whole id
 }
 

@@ -27,7 +27,8 @@ class ToolBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = folder("a"); }
     void TearDown() override {
-        for (const char* id : {WrapperTools::kExtensionId, "com.kmr.kudi", brindlecove::android::AndroidOS::kExtensionId})
+        for (const char* id :
+             {WrapperTools::kExtensionId, "com.kmr.kudi", brindlecove::android::AndroidOS::kExtensionId})
             rt::ExtensionRegistry::unregister(id);
         runtime_.reset();
         std::filesystem::remove_all(base());
@@ -136,11 +137,11 @@ TEST_F(ToolBridgeTest, PackageRowsOfTenCharactersOrMoreBecomeRecords) {
     auto tools = rt::ScriptedProvider::install(WrapperTools::kExtensionId);
     tools->answer("getInstalledPackages",
                   "com.a.b\tLabel A\n"
-                  "ab\tcdefgh\n"         // 9 characters: skipped though it has an id and a label
-                  "abc\tdefghi\n"        // 10 characters: counts
-                  "com.no.tab\n"         // the whole row is the id, no label
-                  "com.x.y\tZ\r\n"       // a carriage return stays in its row
-                  "com.empty\t\n"        // an empty label is no label in the label list
+                  "ab\tcdefgh\n"    // 9 characters: skipped though it has an id and a label
+                  "abc\tdefghi\n"   // 10 characters: counts
+                  "com.no.tab\n"    // the whole row is the id, no label
+                  "com.x.y\tZ\r\n"  // a carriage return stays in its row
+                  "com.empty\t\n"   // an empty label is no label in the label list
                   "com.three\tL3\textra\n"
                   "\n");
     run(dir_);
@@ -148,8 +149,9 @@ TEST_F(ToolBridgeTest, PackageRowsOfTenCharactersOrMoreBecomeRecords) {
     ASSERT_TRUE(packages);
     ASSERT_EQ(packages->size(), 6u);
     EXPECT_FALSE((*packages)[2].label);
-    EXPECT_EQ(*WrapperTools::getInstalledPackageIDs(),
-              (std::vector<std::string>{"com.a.b", "abc", "com.no.tab", "com.x.y", "com.empty", "com.three"}));
+    EXPECT_EQ(
+        *WrapperTools::getInstalledPackageIDs(),
+        (std::vector<std::string>{"com.a.b", "abc", "com.no.tab", "com.x.y", "com.empty", "com.three"}));
     EXPECT_EQ(*WrapperTools::getInstalledPackageLabels(),
               (std::vector<std::string>{"Label A", "defghi", "Z\r", "L3"}));
     EXPECT_EQ(tools->count("getInstalledPackages"), 3);  // asked anew each time
@@ -242,8 +244,9 @@ TEST_F(ToolBridgeTest, NativeCallsPassTheirArgumentsInOrder) {
     std::vector<std::string> logged;
     for (auto& c : tools->calls())
         if (c.name == "logDebug") logged.push_back(c.args.at(1).toString());
-    EXPECT_EQ(logged, (std::vector<std::string>{"chartBoostShowInterstitial", "chartBoostShowInterstitial",
-                                                "chartBoostShowInterstitial", "chartBoostShowInterstitial Error"}));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"chartBoostShowInterstitial", "chartBoostShowInterstitial",
+                                        "chartBoostShowInterstitial", "chartBoostShowInterstitial Error"}));
 }
 
 TEST_F(ToolBridgeTest, StatusLogsAreRegisteredOnceAndOnlyWithTheExtension) {

@@ -12,7 +12,9 @@ namespace brindlecove::apis {
 
 namespace {
 
-rt::Value errorRecord(const std::string& text) { return rt::Value(rt::DynamicObject::make({{"error", text}})); }
+rt::Value errorRecord(const std::string& text) {
+    return rt::Value(rt::DynamicObject::make({{"error", text}}));
+}
 
 }  // namespace
 

@@ -11,7 +11,8 @@ enum class PublisherService { GameData, VirtualCurrency, DeviceStore, AdvertSele
 
 /// One row per service. A service whose setting is absent or empty is not reached at all, so a
 /// descriptor that names none (the desktop one) talks to no outside host.
-///   if (auto base = PublisherServices::baseAddress(PublisherService::GameData)) get(*base + "/api/logStat?...");
+///   if (auto base = PublisherServices::baseAddress(PublisherService::GameData)) get(*base +
+///   "/api/logStat?...");
 struct PublisherServices {
     static constexpr const char* kGameDataSetting = "dataHost";
     static constexpr const char* kVirtualCurrencySetting = "coinsHost";
@@ -27,7 +28,8 @@ struct PublisherServices {
     };
     static constexpr Row kTable[] = {
         {PublisherService::GameData, kGameDataSetting,
-         "GET /api/network, GET /api/logStat and /api/subscribe, POST /api/logInstall, GET /daily_level/<game>/, "
+         "GET /api/network, GET /api/logStat and /api/subscribe, POST /api/logInstall, GET "
+         "/daily_level/<game>/, "
          "the page /newsfeed/<platform>/<feed>"},
         {PublisherService::VirtualCurrency, kVirtualCurrencySetting, "GET /api/<method>"},
         {PublisherService::DeviceStore, kDeviceStoreSetting,

@@ -42,12 +42,13 @@ bool ZKCoinsAPI::isError(const rt::Value& reply) {
     return object && object->has("error") && !object->get("error").isNullish();
 }
 
-std::shared_ptr<APICall> ZKCoinsAPI::call(const std::string& method, const APICall::Pairs& pairs, bool withAuth) {
+std::shared_ptr<APICall> ZKCoinsAPI::call(const std::string& method, const APICall::Pairs& pairs,
+                                          bool withAuth) {
     std::vector<rt::URLRequestHeader> headers;
     // The token stays out of the address, which servers and proxies keep in their logs.
     if (withAuth) headers.push_back({"Authorization", "Bearer " + auth});
-    return APICall::send(PublisherServices::baseAddress(PublisherService::VirtualCurrency), method, pairs, &isError,
-                         std::move(headers));
+    return APICall::send(PublisherServices::baseAddress(PublisherService::VirtualCurrency), method, pairs,
+                         &isError, std::move(headers));
 }
 
 std::shared_ptr<APICall> ZKCoinsAPI::loginFromDevice(const std::string& device, int) {
@@ -114,16 +115,16 @@ std::shared_ptr<APICall> ZKCoinsAPI::transfer(const char* method, const std::str
     return request;
 }
 
-std::shared_ptr<APICall> ZKCoinsAPI::grantCurrency(const std::string& currency, int amount, const std::string& reason,
-                                                   const std::string& trigger, Callback successCallback,
-                                                   Callback failedCallback) {
+std::shared_ptr<APICall> ZKCoinsAPI::grantCurrency(const std::string& currency, int amount,
+                                                   const std::string& reason, const std::string& trigger,
+                                                   Callback successCallback, Callback failedCallback) {
     return transfer("grantCurrency", currency, amount, reason, trigger, std::move(successCallback),
                     std::move(failedCallback));
 }
 
-std::shared_ptr<APICall> ZKCoinsAPI::spendCurrency(const std::string& currency, int amount, const std::string& reason,
-                                                   const std::string& trigger, Callback successCallback,
-                                                   Callback failedCallback) {
+std::shared_ptr<APICall> ZKCoinsAPI::spendCurrency(const std::string& currency, int amount,
+                                                   const std::string& reason, const std::string& trigger,
+                                                   Callback successCallback, Callback failedCallback) {
     return transfer("spendCurrency", currency, amount, reason, trigger, std::move(successCallback),
                     std::move(failedCallback));
 }
@@ -132,7 +133,9 @@ std::shared_ptr<APICall> ZKCoinsAPI::getInstalledApps() {
     if (!loggedIn) return nullptr;
     auto request = call("getInstalledApps", {{"device", deviceId}}, true);
     request->onSuccess = &readApps;
-    request->onError = [](const rt::Value& details) { trace("AppsListError: " + details.get("error").toString()); };
+    request->onError = [](const rt::Value& details) {
+        trace("AppsListError: " + details.get("error").toString());
+    };
     return request;
 }
 
@@ -141,8 +144,8 @@ std::shared_ptr<APICall> ZKCoinsAPI::grantAppInstall(const std::string& appId) {
     for (auto& a : apps) {
         if (a == appId) return nullptr;
     }
-    auto request =
-        call("grantAppInstall", {{"device", deviceId}, {"app_id", appId}, {"game_id", std::to_string(gameId)}}, true);
+    auto request = call("grantAppInstall",
+                        {{"device", deviceId}, {"app_id", appId}, {"game_id", std::to_string(gameId)}}, true);
     request->onSuccess = [](const rt::Value& reply) {
         trace("App install!");
         readApps(reply.get("apps"));

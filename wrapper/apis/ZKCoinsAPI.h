@@ -41,11 +41,13 @@ public:
     /// `gameNumber` is not sent; transfers carry `gameId`.
     static std::shared_ptr<APICall> loginFromDevice(const std::string& device, int gameNumber = 0);
     static std::shared_ptr<APICall> requestBalance();
-    static std::shared_ptr<APICall> grantCurrency(const std::string& currency, int amount, const std::string& reason,
-                                                  const std::string& trigger, Callback successCallback = {},
+    static std::shared_ptr<APICall> grantCurrency(const std::string& currency, int amount,
+                                                  const std::string& reason, const std::string& trigger,
+                                                  Callback successCallback = {},
                                                   Callback failedCallback = {});
-    static std::shared_ptr<APICall> spendCurrency(const std::string& currency, int amount, const std::string& reason,
-                                                  const std::string& trigger, Callback successCallback = {},
+    static std::shared_ptr<APICall> spendCurrency(const std::string& currency, int amount,
+                                                  const std::string& reason, const std::string& trigger,
+                                                  Callback successCallback = {},
                                                   Callback failedCallback = {});
     static std::shared_ptr<APICall> getInstalledApps();
     /// Nothing when the app's install was already rewarded.

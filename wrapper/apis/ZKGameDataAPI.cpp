@@ -14,7 +14,8 @@ bool ZKGameDataAPI::initialised_ = false;
 bool ZKGameDataAPI::comboGame_ = false;
 bool ZKGameDataAPI::comboLoaded_ = false;
 double ZKGameDataAPI::comboStart_ = 0;
-std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::mainGameId_, ZKGameDataAPI::deviceId_, ZKGameDataAPI::context_;
+std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::mainGameId_, ZKGameDataAPI::deviceId_,
+    ZKGameDataAPI::context_;
 std::vector<std::string> ZKGameDataAPI::requests_;
 static const rt::ClassReset resetAll([] { ZKGameDataAPI::reset(); });
 
@@ -41,11 +42,12 @@ bool ZKGameDataAPI::isError(const rt::Value& reply) {
     return object && object->has("error");
 }
 
-std::shared_ptr<APICall> ZKGameDataAPI::call(const std::string& method, APICall::Pairs pairs, Callback onSuccess,
-                                             Callback onError) {
+std::shared_ptr<APICall> ZKGameDataAPI::call(const std::string& method, APICall::Pairs pairs,
+                                             Callback onSuccess, Callback onError) {
     if (!initialised_) throw rt::Error("GameData API not initialized");
     pairs.insert(pairs.begin(), {{"game_id", gameId_}, {"device", deviceId_}, {"context", context_}});
-    auto request = APICall::send(PublisherServices::baseAddress(PublisherService::GameData), method, pairs, &isError);
+    auto request =
+        APICall::send(PublisherServices::baseAddress(PublisherService::GameData), method, pairs, &isError);
     // A subscription's address holds the player's e-mail: it is sent, not kept.
     if (method == "logStat") requests_.push_back(request->url());
     // Failures without a caller's callback are dropped without a trace.
@@ -81,7 +83,8 @@ std::shared_ptr<APICall> ZKGameDataAPI::subscribe(const std::string& email, cons
 void ZKGameDataAPI::comboGameLoaded(const std::string& gameId) {
     if (!comboGame_) return;
     if (comboLoaded_)
-        rt::logDebug("ZKGameDataAPI", "[ZKGameDataAPI] Bad game switch, no unload called for previous combo game.");
+        rt::logDebug("ZKGameDataAPI",
+                     "[ZKGameDataAPI] Bad game switch, no unload called for previous combo game.");
     logStat(STAT_COMBOGAME_LOAD, gameId);
     gameId_ = gameId;
     comboStart_ = rt::Runtime::current().now();

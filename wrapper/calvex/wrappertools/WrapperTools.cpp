@@ -71,7 +71,8 @@ std::optional<std::string> packageText() {
 std::string statusText(const rt::Event& e) {
     auto* status = dynamic_cast<const rt::StatusEvent*>(&e);
     if (!status) return "[Event type=\"" + e.type() + "\"]";
-    return "[StatusEvent type=\"" + e.type() + "\" code=\"" + status->code + "\" level=\"" + status->level + "\"]";
+    return "[StatusEvent type=\"" + e.type() + "\" code=\"" + status->code + "\" level=\"" + status->level +
+           "\"]";
 }
 
 // Owner of the status logs' keys, so a second registration is held once.
@@ -208,7 +209,8 @@ void WrapperTools::initGameCircle() {
     callQuietly("initGameCircle");
 }
 
-void WrapperTools::submitGameCircleScore(const std::string& scoreboardId, int score, const std::string& userData) {
+void WrapperTools::submitGameCircleScore(const std::string& scoreboardId, int score,
+                                         const std::string& userData) {
     callQuietly("submitGameCircleScore", {scoreboardId, score, userData});
 }
 
@@ -217,7 +219,8 @@ void WrapperTools::showGameCircleScoreboard(const std::string& scoreboardId) {
 }
 
 void WrapperTools::setGameCircleAchievementProgress(const std::string& achievementId, double progress) {
-    callQuietly("setGameCircleAchievementProgress", {achievementId, progress}, "setGameCircleAchievementProgress");
+    callQuietly("setGameCircleAchievementProgress", {achievementId, progress},
+                "setGameCircleAchievementProgress");
 }
 
 void WrapperTools::showGameCircleAchievements() {
@@ -232,15 +235,19 @@ void WrapperTools::initPocketChangeInTestMode(const std::string& appId) {
     callQuietly("initPocketChangeInTestMode", {appId}, "initPocketChangeInTestMode");
 }
 
-void WrapperTools::showPocketChangeRewards() { callQuietly("showPocketChangeRewards", {}, "showPocketChangeRewards"); }
+void WrapperTools::showPocketChangeRewards() {
+    callQuietly("showPocketChangeRewards", {}, "showPocketChangeRewards");
+}
 void WrapperTools::showPocketChangeShop() { callQuietly("showPocketChangeShop", {}, "showPocketChangeShop"); }
 
 void WrapperTools::initChartBoost(const std::string& appId, const std::string& appSignature) {
     auto ctx = tools().get();
     if (!ctx) return;
-    ctx->addEventListener(rt::StatusEvent::STATUS, rt::listenerKey(&kStatusOwner, "onStatus"), [](rt::Event& e) {
-        if (auto* status = dynamic_cast<rt::StatusEvent*>(&e)) logDebug("EVENT", status->code);
-    });
+    ctx->addEventListener(rt::StatusEvent::STATUS, rt::listenerKey(&kStatusOwner, "onStatus"),
+                          [](rt::Event& e) {
+                              if (auto* status = dynamic_cast<rt::StatusEvent*>(&e))
+                                  logDebug("EVENT", status->code);
+                          });
     callQuietly("initChartBoost", {appId, appSignature}, "initChartBoost");
 }
 
@@ -250,8 +257,7 @@ void WrapperTools::chartBoostShowInterstitial(const std::string& name) {
     logDebug(kTag, "chartBoostShowInterstitial");
     rt::Args args;
     if (!name.empty()) args.emplace_back(name);
-    if (!callQuietly("chartBoostShowInterstitial", args))
-        logDebug(kTag, "chartBoostShowInterstitial Error");
+    if (!callQuietly("chartBoostShowInterstitial", args)) logDebug(kTag, "chartBoostShowInterstitial Error");
 }
 
 void WrapperTools::chartBoostShowMoreApps() {

@@ -49,7 +49,8 @@ public:
     static double getMouseY();
 
     static void initGameCircle();
-    static void submitGameCircleScore(const std::string& scoreboardId, int score, const std::string& userData);
+    static void submitGameCircleScore(const std::string& scoreboardId, int score,
+                                      const std::string& userData);
     static void showGameCircleScoreboard(const std::string& scoreboardId);
     static void setGameCircleAchievementProgress(const std::string& achievementId, double progress);
     static void showGameCircleAchievements();

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <map>
 
-#include "rt/core/Error.h"
 #include "rt/core/ClassState.h"
-#include "rt/json/Json.h"
+#include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
-#include "rt/storage/SharedObject.h"
+#include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
+#include "rt/storage/SharedObject.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 
@@ -204,7 +204,8 @@ void DeviceSharedObject::logRequest(const rt::URLRequest& request) const {
     DebugLog::textDebug("| Headers: (" + std::to_string(request.requestHeaders.size()) + " total)");
     // The device id names the device: the log shows only its first characters.
     for (auto& h : request.requestHeaders)
-        DebugLog::textDebug("|          " + h.name + ": " + (h.name == "dso-kudi" ? rt::maskSecret(h.value) : h.value));
+        DebugLog::textDebug("|          " + h.name + ": " +
+                            (h.name == "dso-kudi" ? rt::maskSecret(h.value) : h.value));
     DebugLog::textDebug("|-----------------------");
 }
 

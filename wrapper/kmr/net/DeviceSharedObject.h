@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "rt/core/EventDispatcher.h"
 #include "apis/PublisherServices.h"
+#include "rt/core/EventDispatcher.h"
 #include "rt/core/Object.h"
 
 namespace rt {
