@@ -17,6 +17,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/GameWrapper.h"
@@ -242,6 +243,53 @@ TEST_F(ServicesPeerTest, ALoginStoresTheReplyAndFetchesBalanceAppsAndTheInstallG
     ASSERT_TRUE(done(ZKCoinsAPI::loginFromDevice("kudi-1")));
     EXPECT_FALSE(ZKCoinsAPI::loggedIn);
     EXPECT_NE(log_.find("[APICall] Error"), std::string::npos);
+}
+
+TEST_F(ServicesPeerTest, EachCoinCallHasItsAddressAndPairs) {
+    using Pairs = std::multimap<std::string, std::string>;
+    struct Case {
+        std::function<std::shared_ptr<APICall>()> send;
+        const char* path;
+        Pairs pairs;
+        bool token;
+    };
+    const Case cases[] = {
+        {[] { return ZKCoinsAPI::loginFromDevice("kudi 1/2", 9); }, "/api/loginFromDevice", {{"device", "kudi 1/2"}},
+         false},
+        {[] { return ZKCoinsAPI::requestBalance(); }, "/api/balance", {{"device", "dev-1"}}, true},
+        {[] { return ZKCoinsAPI::grantCurrency("gold", -3, "a&b", "c=d"); },
+         "/api/grantCurrency",
+         {{"device", "dev-1"}, {"currency", "gold"}, {"amount", "-3"}, {"reason", "a&b"}, {"trigger", "c=d"}, {"game_id", "1"}},
+         true},
+        {[] { return ZKCoinsAPI::spendCurrency("gems", 2, "hint", "tap"); },
+         "/api/spendCurrency",
+         {{"device", "dev-1"}, {"currency", "gems"}, {"amount", "2"}, {"reason", "hint"}, {"trigger", "tap"}, {"game_id", "1"}},
+         true},
+        {[] { return ZKCoinsAPI::getInstalledApps(); }, "/api/getInstalledApps", {{"device", "dev-1"}}, true},
+        {[] { return ZKCoinsAPI::grantAppInstall("com.other"); },
+         "/api/grantAppInstall",
+         {{"device", "dev-1"}, {"app_id", "com.other"}, {"game_id", "1"}},
+         true},
+        {[] { return ZKCoinsAPI::getCurrencySchemas(); }, "/api/getCurrencySchemas", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        logIn();
+        ZKCoinsAPI::onAuth = nullptr;
+        size_t before = peer_.count();
+        auto call = c.send();
+        ASSERT_TRUE(call);
+        ASSERT_TRUE(peer_.waitForRequests(runtime_, before + 1));
+        auto request = peer_.requests().at(before);
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.params, c.pairs);
+        EXPECT_EQ(request.header("Authorization"), c.token ? "Bearer tok-5f3a9c" : "");
+        EXPECT_EQ(call->url().find("tok-5f3a9c"), std::string::npos);
+        ASSERT_TRUE(done(call));
+        // What the reply starts (a login's balance and apps) is let through before the next case.
+        ServicePeer::pumpUntil(runtime_, [] { return rt::URLLoader::activeTransfers() == 0; });
+    }
 }
 
 TEST_F(ServicesPeerTest, TransfersRefreshTheBalanceThenTellTheCaller) {
