@@ -31,7 +31,6 @@ private:
     bool retry_;
     bool tried_ = false;
     const rt::Runtime* runtime_ = nullptr;
-    // A new runtime can live at the address of an ended one: its life token tells them apart.
     std::weak_ptr<int> life_;
     std::shared_ptr<rt::ExtensionContext> context_;
 };
