@@ -296,7 +296,9 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
     for (const ObjectSpot& o : objects) {
         const double mayHide = std::min(maxHidden, o.shown - kLeastShown);
         if (!o.findable || rng.uniform(0, 1) >= coverShare || mayHide < 0.08) continue;
-        Surface cover = thing(rng.uniform(0.8, 1.05));
+        const bool inSky = o.centreY() < groundY;
+        if (inSky && sky_.empty()) continue;
+        Surface cover = thing(rng.uniform(0.8, 1.05), inSky);
         const double angle = rng.uniform(0.15 * kPi, 0.85 * kPi);  // from below or the sides: things in front
         const double reach =
             (std::max(o.picture->width(), o.picture->height()) + std::max(cover.width(), cover.height())) /
@@ -322,7 +324,7 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
         }
     }
     // And the rest of the scene strewn with it, thinner in the sky or on the sea.
-    const int spread = static_cast<int>(std::lround(30 + 70 * t));
+    const int spread = static_cast<int>(std::lround(30 + 90 * t));
     for (int i = 0, placed = 0; placed < spread && i < spread * 20; ++i) {
         const double cx = rng.uniform(10, W - 10), cy = rng.uniform(10, H - 10);
         const bool inSky = cy < groundY;
@@ -331,7 +333,7 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
     }
     // Then neighbours close around every object until it has its share, so none stands alone; up in the
     // air only a bird or a cloud.
-    const int around = 3 + static_cast<int>(std::lround(2 * t));
+    const int around = 3 + static_cast<int>(std::lround(3 * t));
     for (const ObjectSpot& o : objects)
         for (int attempt = 0; attempt < 12 && near(o) < around; ++attempt) {
             const double angle = rng.uniform(0, 2 * kPi), d = rng.uniform(30, kNearRadius - 4);
