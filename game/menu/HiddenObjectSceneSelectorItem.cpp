@@ -69,11 +69,15 @@ void HiddenObjectSceneSelectorItem::computeCells() {
     maxSceneHeight_ = availableHeight_ / vCount_;
 }
 
-std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::scenePicture(int i) const {
-    if (!imageArray_ || i < 0 || static_cast<size_t>(i) >= imageArray_->size()) return nullptr;
-    const rt::Value& v = (*imageArray_)[static_cast<size_t>(i)];
+std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::pictureAt(const rt::ListPtr& list, int i) {
+    if (!list || i < 0 || static_cast<size_t>(i) >= list->size()) return nullptr;
+    const rt::Value& v = (*list)[static_cast<size_t>(i)];
     if (auto bitmap = v.as<rt::Bitmap>()) return bitmap->bitmapData();
     return nullptr;
+}
+
+std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::scenePicture(int i) const {
+    return pictureAt(imageArray_, i);
 }
 
 rt::XmlNode HiddenObjectSceneSelectorItem::cropOffsetFor(int i) const {
