@@ -10,11 +10,16 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "core/MouseEmulator.h"
+#include "menu/GallerySelectorItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
 #include "menu/SceneThumb.h"
+#include "menu/SceneViewItem.h"
+#include "rt/display/Bitmap.h"
+#include "rt/input/Keyboard.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/input/InputDispatcher.h"
@@ -180,6 +185,120 @@ TEST_F(GameMenus, FromTheTitleToTheFirstLevelAndBack) {
     EXPECT_EQ(GameState::getText("musicOn"), "false");
     clickItem("back");
     EXPECT_EQ(shown(), "root");
+}
+
+// The keyboard: the options' switch, then the arrows and Enter alone from the title to a level.
+class KeyboardPlay : public GameMenus {
+protected:
+    void SetUp() override {
+        GameMenus::SetUp();
+        GameState::set("nativeGameWidth", 600);
+        GameState::set("nativeGameHeight", 1024);
+        // As the preloader does when the configuration asks for the emulator.
+        ASSERT_TRUE(wrenfold::core::MouseEmulator::enabledByConfig());
+        emulator = wrenfold::core::MouseEmulator::create();
+        stage->addChild(emulator);
+        emulator->connectKeys(stage);
+    }
+    void TearDown() override {
+        emulator.reset();
+        GameMenus::TearDown();
+    }
+    /// Arrows to the middle of the box of the shown item of that name (in 25-pixel steps), then Enter.
+    void keyTo(const std::string& name) {
+        std::shared_ptr<wrenfold::menu::MenuItemBase> target;
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (holder->name() == name) target = holder->myItem();
+        ASSERT_TRUE(target) << "no item " << name << " on " << shown();
+        auto box = target->getBounds(stage.get());
+        auto steps = [](double from, double to) { return static_cast<int>(std::lround((to - from) / 25)); };
+        int dx = steps(emulator->xPos(), box.x + box.width / 2), dy = steps(emulator->yPos(), box.y + box.height / 2);
+        for (int i = 0; i < std::abs(dx); ++i) input->keyDown(dx > 0 ? rt::Keyboard::RIGHT : rt::Keyboard::LEFT, 0);
+        for (int i = 0; i < std::abs(dy); ++i) input->keyDown(dy > 0 ? rt::Keyboard::DOWN : rt::Keyboard::UP, 0);
+        runtime_->advance(40);  // the items look for the cursor on their frame
+        input->keyDown(rt::Keyboard::ENTER, 0);
+    }
+    std::shared_ptr<wrenfold::core::MouseEmulator> emulator;
+};
+
+TEST_F(KeyboardPlay, TheOptionsSwitchLetsArrowsAndEnterLeadFromTheTitleIntoALevel) {
+    loadPacks();
+    beginFlow();
+    input->keyDown(rt::Keyboard::DOWN, 0);
+    EXPECT_EQ(emulator->yPos(), 0) << "off at first: the keys do nothing";
+    clickItem("options");
+    clickItem("keyboard");
+    EXPECT_EQ(GameState::getText("keyboardControl"), "true");
+    runtime_->advance(40);
+
+    keyTo("back");
+    ASSERT_EQ(shown(), "root");
+    keyTo("play");
+    ASSERT_EQ(shown(), "selectMode");
+    keyTo("picture");
+    ASSERT_EQ(shown(), "levelSelect");
+    auto grid = std::dynamic_pointer_cast<wrenfold::menu::HiddenObjectSceneSelectorItem>(
+        flow->menuManager()->currentMenu()->menuList()[2]->myItem());
+    ASSERT_TRUE(grid);
+    auto box = grid->sceneThumbArray()[0]->getBounds(stage.get());
+    ActionManager::doAction("setCursorPosition," + std::to_string(box.x + box.width / 2) + "," +
+                            std::to_string(box.y + box.height / 2));
+    runtime_->advance(40);
+    input->keyDown(rt::Keyboard::ENTER, 0);
+    runUntil([&] { return shown() == "interface_picture"; });
+    EXPECT_EQ(shown(), "interface_picture");
+    EXPECT_EQ(GameState::getText("gameInProgress"), "true");
+}
+
+TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
+    loadPacks();
+    beginFlow();
+    auto gallery = [&] {
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (auto g = std::dynamic_pointer_cast<wrenfold::menu::GallerySelectorItem>(holder->myItem())) return g;
+        return std::shared_ptr<wrenfold::menu::GallerySelectorItem>();
+    };
+    auto viewer = [&] {
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (auto v = std::dynamic_pointer_cast<wrenfold::menu::SceneViewItem>(holder->myItem())) return v;
+        return std::shared_ptr<wrenfold::menu::SceneViewItem>();
+    };
+    clickItem("gallery");
+    ASSERT_EQ(shown(), "gallery");
+    ASSERT_TRUE(gallery());
+    EXPECT_EQ(gallery()->thumbLayer()->numChildren(), 0) << "nothing finished yet";
+    EXPECT_FALSE(viewer()->myBitmapData());
+    clickItem("back");
+
+    // The first level, then what play runs when it is won: the next level.
+    GameState::set("currentMode", "interface_picture");
+    auto loaded = [] { return GameState::getText("loadingNextLevel") == "false"; };
+    ActionManager::doAction("newGame;setScene,0");
+    runUntil(loaded);
+    ActionManager::doAction("setScene,1");
+    runUntil(loaded);
+    ASSERT_EQ(GameState::getNumber("highestSceneReached"), 1);
+    ActionManager::doAction("showMenu,root");
+    clickItem("gallery");
+    ASSERT_EQ(shown(), "gallery");
+    ASSERT_EQ(gallery()->thumbLayer()->numChildren(), 1);
+    auto shownPicture = viewer()->myBitmapData();
+    ASSERT_TRUE(shownPicture);
+    auto background = AssetLibrary::getBitmap("images/scenes/0/Background_back.png");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(shownPicture->width(), background->width());
+    EXPECT_EQ(shownPicture->height(), background->height());
+    // The scene as played: its objects stand on the background.
+    int differing = 0;
+    for (int y = 0; y < background->height(); y += 7)
+        for (int x = 0; x < background->width(); x += 7)
+            if (shownPicture->getPixel32(x, y) != (background->getPixel32(x, y) | 0xFF000000)) ++differing;
+    EXPECT_GT(differing, 20);
+    rt::Renderer renderer;
+    runtime_->advance(100);
+    rt::BitmapData frame(600, 1024, false, 0xFF000000);
+    renderer.render(*stage, frame);
+    EXPECT_TRUE(frame.savePNG(std::string(TEST_BINARY_DIR) + "/menus/gallery-after-a-level.png"));
 }
 
 }  // namespace
