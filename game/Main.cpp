@@ -3,6 +3,7 @@
 #include "Preloader.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/storage/SharedObject.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr const char* kTag = "Main";
 
 Main::Parts& parts() {
-    static Main::Parts p;
-    return p;
+    static rt::ClassState<Main::Parts> p;
+    return *p;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
+#include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/core/Error.h"
 #include "rt/module/Loader.h"
@@ -40,8 +41,8 @@ struct ClassLevel {
 };
 
 ClassLevel& classLevel() {
-    static ClassLevel c;
-    return c;
+    static rt::ClassState<ClassLevel> c;
+    return *c;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -64,6 +65,8 @@ bool listHolds(const std::string& list, const std::string& value) {
 
 std::weak_ptr<Preloader> Preloader::REFERENCE;
 bool Preloader::gameInBuilder = false;
+static const rt::ClassReset resetREFERENCE(Preloader::REFERENCE);
+static const rt::ClassReset resetGameInBuilder(Preloader::gameInBuilder);
 
 Preloader::Preloader() = default;
 

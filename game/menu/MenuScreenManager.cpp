@@ -5,7 +5,9 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "menu/MenuScreen.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
+#include "transitions/TransitionManager.h"
 
 using wrenfold::core::ActionManager;
 using wrenfold::core::GameState;
@@ -13,6 +15,7 @@ using wrenfold::core::GameState;
 namespace wrenfold::menu {
 
 std::weak_ptr<MenuScreenManager> MenuScreenManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(MenuScreenManager::REFERENCE);
 
 std::shared_ptr<MenuScreenManager> MenuScreenManager::create() { return create(core::DataXML::root()); }
 
@@ -22,6 +25,18 @@ std::shared_ptr<MenuScreenManager> MenuScreenManager::create(const rt::XmlNode& 
     manager->menuXml_ = menuXml;
     manager->prefix_ = GameState::isSet("menuAppend") ? GameState::getText("menuAppend") : std::string();
     manager->setVisible(false);
+    if (GameState::getText("disableMenuTransitions") != "true") {
+        auto layer = transitions::TransitionManager::create(0, 0, GameState::get("nativeGameWidth").toInt(),
+                                                            GameState::get("nativeGameHeight").toInt());
+        std::weak_ptr<MenuScreenManager> weak = manager;
+        // The screen entered comes out from under the layer as soon as the animation ends.
+        layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>([weak](rt::Event*) {
+            auto self = weak.lock();
+            if (self && self->currentMenu_) self->currentMenu_->setVisible(true);
+        }));
+        manager->transitionLayer_ = layer;
+        manager->addChild(layer);
+    }
     return manager;
 }
 
@@ -36,7 +51,7 @@ rt::XmlNode MenuScreenManager::findMenu(const std::string& name) const {
     return {};
 }
 
-void MenuScreenManager::renderMenu(const std::string& mName, bool, bool skipAudio) {
+void MenuScreenManager::renderMenu(const std::string& mName, bool skipTransition, bool skipAudio) {
     if (StatsManager::REFERENCE) StatsManager::REFERENCE->customMetric(mName, "menuScreens");
     GameState::set("currentMenuName", mName);
     rt::XmlNode menu = findMenu(mName);
@@ -62,6 +77,10 @@ void MenuScreenManager::renderMenu(const std::string& mName, bool, bool skipAudi
     setVisible(true);
     setAlpha(1);
 
+    // A run still going ends here, so its screen is whole again before it is pictured or left.
+    if (transitionLayer_) transitionLayer_->endNow();
+    auto before = firstRender_ ? nullptr : pictureForTransition(skipTransition);
+
     unsigned mine = ++renders_;
     if (!firstRender_ && currentMenu_) {
         auto old = currentMenu_;
@@ -76,6 +95,27 @@ void MenuScreenManager::renderMenu(const std::string& mName, bool, bool skipAudi
     currentMenu_ = screen;
     addChildAt(screen, 0);
     screen->renderMenu();
+    if (before && currentMenu_ == screen) enterThroughTransition(screen, std::move(before));
+}
+
+std::shared_ptr<rt::BitmapData> MenuScreenManager::pictureForTransition(bool skipTransition) {
+    if (skipTransition || !transitionLayer_ || !currentMenu_ || !onStage()) return nullptr;
+    // Without a native game size there is no area to picture.
+    if (transitionLayer_->logicalWidth() <= 0 || transitionLayer_->logicalHeight() <= 0) return nullptr;
+    if (!GameState::get("useCustomTransition").toBoolean()) return nullptr;
+    return transitionLayer_->drawBitmapClean(*currentMenu_);
+}
+
+void MenuScreenManager::enterThroughTransition(const std::shared_ptr<MenuScreen>& screen,
+                                               std::shared_ptr<rt::BitmapData> before) {
+    auto after = transitionLayer_->drawBitmapClean(*screen);
+    transitionLayer_->currentTransition = GameState::getText("transitionToUse");
+    transitionLayer_->transitionTime = GameState::get("useCustomTransitionTime").toBoolean()
+                                           ? GameState::getNumber("customTransitionTime")
+                                           : 1;
+    // Hidden, the live screen costs the frames nothing and takes no input while its picture animates.
+    screen->setVisible(false);
+    transitionLayer_->doTransition(std::move(before), std::move(after));
 }
 
 }  // namespace wrenfold::menu

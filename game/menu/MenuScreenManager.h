@@ -1,12 +1,19 @@
 // Shows one menu of the configuration XML at a time: finds it by id, tears down the screen shown
-// before and builds the new one below everything else the manager holds.
+// before and builds the new one below everything else the manager holds. A menu that names a
+// transition is entered through it: the new screen stays hidden under the transition layer until
+// the animation from the old screen's picture to the new one's has run.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "rt/display/BitmapData.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/xml/Xml.h"
+
+namespace wrenfold::transitions {
+class TransitionManager;
+}
 
 namespace wrenfold::menu {
 
@@ -26,6 +33,7 @@ public:
     /// The manager made last.
     static std::weak_ptr<MenuScreenManager> REFERENCE;
 
+    /// `skipTransition` changes the screen at once even when the menu names a transition.
     void renderMenu(const std::string& mName, bool skipTransition = false, bool skipAudio = false);
     /// Leaves the shown screen as it is (its timers go on); the preloader calls it on leaving.
     void cleanUp() {}
@@ -33,11 +41,18 @@ public:
 
     /// The first `menu` whose id is the prefix and `name`; else the root menu by id, then by label.
     rt::XmlNode findMenu(const std::string& name) const;
+    /// Above the screens; null when `disableMenuTransitions` was "true" at the making.
+    const std::shared_ptr<transitions::TransitionManager>& transitionLayer() const { return transitionLayer_; }
 
     MenuScreenManager() = default;
 
 private:
+    /// The shown screen's picture when the menu about to be shown asks for a transition.
+    std::shared_ptr<rt::BitmapData> pictureForTransition(bool skipTransition);
+    void enterThroughTransition(const std::shared_ptr<MenuScreen>& screen, std::shared_ptr<rt::BitmapData> before);
+
     rt::XmlNode menuXml_;
+    std::shared_ptr<transitions::TransitionManager> transitionLayer_;
     std::string prefix_;
     std::shared_ptr<MenuScreen> currentMenu_;
     bool firstRender_ = true;

@@ -61,6 +61,13 @@ protected:
             if (holder->name() == name) return std::dynamic_pointer_cast<T>(holder->myItem());
         return nullptr;
     }
+    /// The screens among the manager's children (the transition layer is one of them too).
+    int screensShown() const {
+        int screens = 0;
+        for (const auto& child : manager->children())
+            screens += std::dynamic_pointer_cast<wrenfold::menu::MenuScreen>(child) != nullptr;
+        return screens;
+    }
     void frame() { runtime_->advance(1000.0 / 30); }
     void click(double x, double y) {
         input->pointerMove({x, y});

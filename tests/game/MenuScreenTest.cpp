@@ -58,7 +58,7 @@ TEST_F(MenuScreens, BuildsAndTearsDownInOrder) {
     EXPECT_FALSE(first->active());
     EXPECT_TRUE(first->menuList().empty());
     EXPECT_TRUE(first->timerList().empty());
-    EXPECT_EQ(manager->numChildren(), 1) << "one screen at a time";
+    EXPECT_EQ(screensShown(), 1) << "one screen at a time";
 
     log.clear();
     runtime_->advance(100);
@@ -136,7 +136,7 @@ TEST_F(MenuScreens, AnEntryActionThatShowsAnotherMenuEndsTheBuildOfItsOwn) {
     manager->renderMenu("a");
     EXPECT_EQ(log, (std::vector<std::string>{"record,a-exit", "record,b-enter"}));
     EXPECT_EQ(manager->currentMenu()->renderData().attr("id"), "b");
-    EXPECT_EQ(manager->numChildren(), 1);
+    EXPECT_EQ(screensShown(), 1);
 }
 
 TEST_F(MenuScreens, HoldersArePlacedOnceAndFollowTheirOwnSwitches) {

@@ -56,7 +56,7 @@ TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         logLines_.clear();
         Preloader::setLoaderUrl(c.url);
         boot(config(c.skip, c.vars));
@@ -108,7 +108,7 @@ TEST_F(StartUp, SingleFileShowsMainInTheSameCallWithoutPacks) {
 TEST_F(StartUp, AFailedPackIsLoggedAndShownAndTheGameGoesOn) {
     for (std::string pack : {"audioEmbed", "menuEmbed"}) {
         SCOPED_TRACE(pack);
-        resetModuleState();
+        freshStart();
         failingPack = pack;
         logLines_.clear();
         boot(config("<skipPreloader autoSkip=\"true\"/>"));
@@ -150,7 +150,7 @@ TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         sceneRoot.clear();
         logLines_.clear();
         std::filesystem::remove(storage_ + "/sceneData.xml");
@@ -259,7 +259,7 @@ TEST_F(StartUp, DeactivationSlowsTheFramesOnlyInMobileMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         stage->setFrameRate(30);
         boot(config("<skipPreloader autoSkip=\"true\"/>", "<gameVars>" + c.vars + "</gameVars>"));
         runtime_->advance(200);

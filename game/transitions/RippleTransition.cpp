@@ -1,0 +1,83 @@
+#include "transitions/RippleTransition.h"
+
+#include <algorithm>
+
+#include "rt/core/Runtime.h"
+#include "rt/input/MouseEvent.h"
+#include "transitions/TransitionManager.h"
+
+namespace wrenfold::transitions {
+
+namespace {
+constexpr double kStrength = 50;
+constexpr double kScale = 16;
+constexpr int kRandomDropSize = 50;
+constexpr int kPointerDropSize = 30;
+}  // namespace
+
+RippleTransition::~RippleTransition() { stopFollowing(); }
+
+void RippleTransition::run() {
+    auto manager = transitionManager();
+    if (!manager) return;
+    start(durationOf(manager->transitionTime, 4000));
+    const auto& before = *manager->bitmap1();
+    base_ = before.clone();
+    layer_ = addLayer(base_, true);
+    scratch_ = std::make_shared<rt::BitmapData>(base_->width(), base_->height(), true, 0x00000000);
+    rippler_ = graphics::Rippler::create(layer_, kStrength, kScale);
+    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
+    pointer_.reset();
+    followPointer(manager->stage());
+}
+
+void RippleTransition::followPointer(const std::shared_ptr<rt::Stage>& stage) {
+    stopFollowing();
+    if (!stage) return;
+    stage_ = stage;
+    auto note = [this](rt::Event& e) {
+        if (auto* mouse = dynamic_cast<rt::MouseEvent*>(&e))
+            pointer_ = rt::Point{mouse->stageX, mouse->stageY};
+    };
+    // Removed at the end of the run and in the destructor, so `this` never outlives it.
+    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note);
+    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note, true);
+}
+
+void RippleTransition::stopFollowing() {
+    if (auto stage = stage_.lock()) {
+        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"));
+        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), true);
+    }
+    stage_.reset();
+}
+
+void RippleTransition::update() {
+    auto manager = transitionManager();
+    if (!manager || !layer_) return;
+    double p = progress();
+    if (p > 1) {
+        removeLayer(layer_);
+        layer_ = nullptr;
+        stopFollowing();
+        // Held here: a complete handler may start the next run, whose water must survive this end.
+        auto ending = std::move(rippler_);
+        endRun();
+        if (ending) ending->destroy();
+        return;
+    }
+    if (p < 0.1) {
+        auto& random = rt::Runtime::current().random();
+        rippler_->drawRipple(random.nextInt(base_->width()), random.nextInt(base_->height()), kRandomDropSize,
+                             1);
+    }
+    if (pointer_) {
+        rt::Point local = manager->globalToLocal(*pointer_);
+        rippler_->drawRipple(static_cast<int>(local.x), static_cast<int>(local.y), kPointerDropSize, 1);
+    }
+    if (p > 0.75) rippler_->present(std::max(1 - (p - 0.65) * 4, 0.0));
+    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
+    blendFaded(*base_, *scratch_, *manager->bitmap1(), 1 - cubicInterpolate(p));
+}
+
+}  // namespace wrenfold::transitions

@@ -1,0 +1,35 @@
+// "ripple": the cross-fade under water; drops fall at random at the start and under the pointer
+// throughout, and the waves die away towards the end.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "graphics/Rippler.h"
+#include "rt/display/Stage.h"
+#include "transitions/TransitionBase.h"
+
+namespace wrenfold::transitions {
+
+class RippleTransition : public TransitionBase {
+public:
+    RippleTransition() { transitionName = "Ripple"; }
+    ~RippleTransition() override;
+    void run() override;
+    void update() override;
+
+    /// The water effect of the current run (null between runs).
+    const std::shared_ptr<graphics::Rippler>& rippler() const { return rippler_; }
+
+private:
+    void followPointer(const std::shared_ptr<rt::Stage>& stage);
+    void stopFollowing();
+
+    std::shared_ptr<rt::BitmapData> base_, scratch_;
+    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<graphics::Rippler> rippler_;
+    std::weak_ptr<rt::Stage> stage_;
+    std::optional<rt::Point> pointer_;  // stage pixels, once the pointer has moved during the run
+};
+
+}  // namespace wrenfold::transitions

@@ -1,0 +1,62 @@
+// The common ground of the transitions: the manager, the millisecond timing rule and two easing curves.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
+#include "transitions/ITransition.h"
+
+namespace wrenfold::transitions {
+
+/// Subclasses set `transitionName`, call `start(durationMs)` in `run()` and read `progress()` in
+/// `update()`: past 1 they remove their layers and call `endRun()`.
+class TransitionBase : public ITransition {
+public:
+    std::string name() const override { return transitionName; }
+    void setTransitionManager(const std::weak_ptr<TransitionManager>& manager) override {
+        manager_ = manager;
+    }
+    std::shared_ptr<TransitionManager> transitionManager() const { return manager_.lock(); }
+    void run() override {}
+    void update() override {}
+    void finish() override;
+
+    /// 4t³ below 0.5, 1 + 4(t − 1)³ from 0.5 on.
+    static double cubicInterpolate(double t);
+    /// 2t² below 0.5, 1 − 2(1 − t)² from 0.5 on.
+    static double quadInterpolate(double t);
+    /// `seconds` × `factor` in whole milliseconds, the fraction cut off (0 for a time that is no number).
+    static int durationOf(double seconds, double factor);
+
+    std::string transitionName;
+
+protected:
+    /// Notes the start on the millisecond clock.
+    void start(int durationMs);
+    /// (now − start) ÷ duration; past the end at once for a duration of 0 or below, or once `finish` ran.
+    double progress() const;
+    int durationMs() const { return durationMs_; }
+    /// Calls the manager's `complete()`; nothing of this run may be touched after it, since a
+    /// complete handler may already have started the next run of this very transition.
+    void endRun();
+
+    /// Puts a layer showing `picture` into the manager, above its other layers.
+    std::shared_ptr<rt::Bitmap> addLayer(std::shared_ptr<rt::BitmapData> picture, bool smoothing);
+    /// Takes a layer of this run out of the manager.
+    void removeLayer(const std::shared_ptr<rt::DisplayObject>& layer);
+
+    /// Fades `picture` by `alpha` through the scratch picture and draws it over `base`.
+    static void blendFaded(rt::BitmapData& base, rt::BitmapData& scratch, const rt::BitmapData& picture,
+                           double alpha);
+
+private:
+    std::weak_ptr<TransitionManager> manager_;
+    int startMs_ = 0;
+    int durationMs_ = 0;
+    bool finishing_ = false;
+};
+
+}  // namespace wrenfold::transitions
