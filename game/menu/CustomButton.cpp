@@ -6,6 +6,7 @@
 #include "core/AssetLibrary.h"
 #include "core/MouseEmulator.h"
 #include "core/Utility.h"
+#include "rt/display/BitmapData.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/core/Log.h"
@@ -104,9 +105,9 @@ void CustomButton::applyFilters() {
     setFilters(myFilters_);
 }
 
-bool CustomButton::cursorInBox(double x, double y) const {
-    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
-    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
+bool CustomButton::boxHolds(const rt::XmlNode& item, double x, double y) {
+    double bx = rt::parseNumber(item.attr("x")), by = rt::parseNumber(item.attr("y"));
+    double bw = rt::parseNumber(item.attr("width")), bh = rt::parseNumber(item.attr("height"));
     return x > bx && x < bx + bw && y > by && y < by + bh;
 }
 
@@ -125,6 +126,22 @@ void CustomButton::checkStates() {
         emulator->releaseActiveButton(this);
         buttonOut();
     }
+}
+
+std::vector<ImageExport> CustomButton::exportPNG() {
+    int w = static_cast<int>(rt::parseNumber(myData_.attr("width")));
+    int h = static_cast<int>(rt::parseNumber(myData_.attr("height")));
+    if (!(w >= 1 && h >= 1)) return {};
+    auto picture = [&] {
+        auto pixels = std::make_shared<rt::BitmapData>(w, h, true, 0);
+        pixels->draw(*this);
+        return pixels;
+    };
+    ImageExport normal{myData_.attr("src"), picture()};
+    if (medium_ == "text") setTextColor(myRolloverColor_);
+    ImageExport over{myData_.attr("srcOver"), picture()};
+    if (medium_ == "text") setTextColor(mouseIsOver_ && active_ ? myRolloverColor_ : myColor_);
+    return {normal, over};
 }
 
 bool CustomButton::isVisible(const rt::DisplayObject& object) {

@@ -25,14 +25,6 @@ void readNumber(const rt::XmlNode& node, const char* name, double& into) {
     if (std::isfinite(v)) into = v;
 }
 
-std::shared_ptr<rt::BitmapData> bitmapNamed(const std::string& name) {
-    try {
-        return AssetLibrary::getBitmap(name);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 void HiddenObjectSceneSelectorItem::create() {
@@ -123,7 +115,7 @@ std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::placeholder(int i
 }
 
 std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::thumbnailFor(int i) {
-    if (auto ready = bitmapNamed("images/thumbs/" + std::to_string(i) + ".jpg")) return ready;
+    if (auto ready = AssetLibrary::findBitmap("images/thumbs/" + std::to_string(i) + ".jpg")) return ready;
     std::shared_ptr<rt::BitmapData> made;
     int boxW = static_cast<int>(2 * maxSceneWidth_), boxH = static_cast<int>(2 * maxSceneHeight_);
     if (auto picture = scenePicture(i)) {

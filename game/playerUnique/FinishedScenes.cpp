@@ -19,14 +19,6 @@ namespace {
 
 constexpr const char* kTag = "Gallery";
 
-std::shared_ptr<rt::BitmapData> bitmapNamed(const std::string& name) {
-    try {
-        return AssetLibrary::getBitmap(name);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 void FinishedScenes::install() {
@@ -52,14 +44,14 @@ std::shared_ptr<rt::BitmapData> FinishedScenes::scenePicture(int level) {
     std::shared_ptr<rt::BitmapData> background;
     for (const auto& item : items)
         if (item.attr("type") == "background") {
-            background = bitmapNamed(item.attr("source"));
+            background = AssetLibrary::findBitmap(item.attr("source"));
             break;
         }
-    if (!background) return bitmapNamed("images/thumbs/" + std::to_string(level) + ".jpg");
+    if (!background) return AssetLibrary::findBitmap("images/thumbs/" + std::to_string(level) + ".jpg");
     // Every picture of the scene at its place, in the scene's order: objects under their covers.
     auto picture = std::make_shared<rt::BitmapData>(background->width(), background->height(), false, 0xFF000000);
     for (const auto& item : items) {
-        auto part = bitmapNamed(item.attr("source"));
+        auto part = AssetLibrary::findBitmap(item.attr("source"));
         if (!part) continue;
         double x = rt::parseNumber(item.attr("x")), y = rt::parseNumber(item.attr("y"));
         picture->draw(*part, rt::Matrix::translation(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0), nullptr,

@@ -63,6 +63,8 @@ protected:
 TEST_F(KeyboardLevel, AStoryLevelIsPlayedWithTheKeysAndTheGalleryThenShowsIt) {
     start();
     makeEmulator();
+    input->keyDown(rt::Keyboard::DOWN, 0);
+    EXPECT_EQ(emulator->yPos(), 0) << "switched off at first: the keys do nothing";
     ASSERT_TRUE(clickItem("options"));
     ASSERT_TRUE(clickItem("keyboard"));
     ASSERT_EQ(GameState::getText("keyboardControl"), "true");

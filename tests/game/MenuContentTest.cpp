@@ -10,7 +10,6 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
-#include "core/MouseEmulator.h"
 #include "menu/GallerySelectorItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItem.h"
@@ -19,7 +18,6 @@
 #include "menu/SceneThumb.h"
 #include "menu/SceneViewItem.h"
 #include "rt/display/Bitmap.h"
-#include "rt/input/Keyboard.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/input/InputDispatcher.h"
@@ -185,69 +183,6 @@ TEST_F(GameMenus, FromTheTitleToTheFirstLevelAndBack) {
     EXPECT_EQ(GameState::getText("musicOn"), "false");
     clickItem("back");
     EXPECT_EQ(shown(), "root");
-}
-
-// The keyboard: the options' switch, then the arrows and Enter alone from the title to a level.
-class KeyboardPlay : public GameMenus {
-protected:
-    void SetUp() override {
-        GameMenus::SetUp();
-        GameState::set("nativeGameWidth", 600);
-        GameState::set("nativeGameHeight", 1024);
-        // As the preloader does when the configuration asks for the emulator.
-        ASSERT_TRUE(wrenfold::core::MouseEmulator::enabledByConfig());
-        emulator = wrenfold::core::MouseEmulator::create();
-        stage->addChild(emulator);
-        emulator->connectKeys(stage);
-    }
-    void TearDown() override {
-        emulator.reset();
-        GameMenus::TearDown();
-    }
-    /// Arrows to the middle of the box of the shown item of that name (in 25-pixel steps), then Enter.
-    void keyTo(const std::string& name) {
-        std::shared_ptr<wrenfold::menu::MenuItemBase> target;
-        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
-            if (holder->name() == name) target = holder->myItem();
-        ASSERT_TRUE(target) << "no item " << name << " on " << shown();
-        auto box = target->getBounds(stage.get());
-        auto steps = [](double from, double to) { return static_cast<int>(std::lround((to - from) / 25)); };
-        int dx = steps(emulator->xPos(), box.x + box.width / 2), dy = steps(emulator->yPos(), box.y + box.height / 2);
-        for (int i = 0; i < std::abs(dx); ++i) input->keyDown(dx > 0 ? rt::Keyboard::RIGHT : rt::Keyboard::LEFT, 0);
-        for (int i = 0; i < std::abs(dy); ++i) input->keyDown(dy > 0 ? rt::Keyboard::DOWN : rt::Keyboard::UP, 0);
-        runtime_->advance(40);  // the items look for the cursor on their frame
-        input->keyDown(rt::Keyboard::ENTER, 0);
-    }
-    std::shared_ptr<wrenfold::core::MouseEmulator> emulator;
-};
-
-TEST_F(KeyboardPlay, TheOptionsSwitchLetsArrowsAndEnterLeadFromTheTitleIntoALevel) {
-    loadPacks();
-    beginFlow();
-    input->keyDown(rt::Keyboard::DOWN, 0);
-    EXPECT_EQ(emulator->yPos(), 0) << "off at first: the keys do nothing";
-    clickItem("options");
-    clickItem("keyboard");
-    EXPECT_EQ(GameState::getText("keyboardControl"), "true");
-    runtime_->advance(40);
-
-    keyTo("back");
-    ASSERT_EQ(shown(), "root");
-    keyTo("play");
-    ASSERT_EQ(shown(), "selectMode");
-    keyTo("picture");
-    ASSERT_EQ(shown(), "levelSelect");
-    auto grid = std::dynamic_pointer_cast<wrenfold::menu::HiddenObjectSceneSelectorItem>(
-        flow->menuManager()->currentMenu()->menuList()[2]->myItem());
-    ASSERT_TRUE(grid);
-    auto box = grid->sceneThumbArray()[0]->getBounds(stage.get());
-    ActionManager::doAction("setCursorPosition," + std::to_string(box.x + box.width / 2) + "," +
-                            std::to_string(box.y + box.height / 2));
-    runtime_->advance(40);
-    input->keyDown(rt::Keyboard::ENTER, 0);
-    runUntil([&] { return shown() == "interface_picture"; });
-    EXPECT_EQ(shown(), "interface_picture");
-    EXPECT_EQ(GameState::getText("gameInProgress"), "true");
 }
 
 TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
