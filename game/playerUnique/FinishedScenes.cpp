@@ -78,6 +78,8 @@ void FinishedScenes::update() {
         }
         list->push_back(rt::Value(std::make_shared<rt::Bitmap>(picture, rt::PixelSnapping::Auto, true)));
     }
+    // The gallery menu tells a player with nothing finished yet why it is empty.
+    GameState::set("galleryEmpty", list->empty() ? "true" : "false");
 }
 
 }  // namespace wrenfold::playerUnique

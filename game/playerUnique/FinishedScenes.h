@@ -16,7 +16,8 @@ class FinishedScenes {
 public:
     /// Registers the (empty) "images" list and the action "updateGallery".
     static void install();
-    /// Refills the list: scenes below `highestSceneReached`, every scene once the game is won.
+    /// Refills the list: scenes below `highestSceneReached`, every scene once the game is won; the
+    /// game variable `galleryEmpty` says whether any is.
     static void update();
     /// The scene of level `level` as the player saw it: its pictures from its pack at their places;
     /// the level's thumbnail when the pack is not loaded; null without either.

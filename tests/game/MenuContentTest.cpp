@@ -203,6 +203,7 @@ TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
     ASSERT_TRUE(gallery());
     EXPECT_EQ(gallery()->thumbLayer()->numChildren(), 0) << "nothing finished yet";
     EXPECT_FALSE(viewer()->myBitmapData());
+    EXPECT_EQ(GameState::getText("galleryEmpty"), "true") << "the menu says why";
     clickItem("back");
 
     // The first level, then what play runs when it is won: the next level.
@@ -217,6 +218,7 @@ TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
     clickItem("gallery");
     ASSERT_EQ(shown(), "gallery");
     ASSERT_EQ(gallery()->thumbLayer()->numChildren(), 1);
+    EXPECT_EQ(GameState::getText("galleryEmpty"), "false");
     auto shownPicture = viewer()->myBitmapData();
     ASSERT_TRUE(shownPicture);
     auto background = AssetLibrary::getBitmap("images/scenes/0/Background_back.png");
