@@ -116,15 +116,22 @@ void CustomButton::checkStates() {
     if (medium_ == "text") setText();
     if (!emulatedMouse_) return;
     auto emulator = core::MouseEmulator::engaged();
-    if (!emulator) return;
+    if (!emulator) {
+        // Switched off while over this button: the cursor's hover ends with it.
+        if (emulatedHover_ && mouseIsOver_) buttonOut();
+        emulatedHover_ = false;
+        return;
+    }
     // A button that is not seen takes no hover, so it cannot hold the Enter key for what lies under it.
     bool over = isVisible(*this) && cursorInBox(emulator->xPos(), emulator->yPos());
     if (over && !mouseIsOver_) {
         emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
         buttonOver();
+        emulatedHover_ = true;
     } else if (!over && mouseIsOver_) {
         emulator->releaseActiveButton(this);
         buttonOut();
+        emulatedHover_ = false;
     }
 }
 

@@ -33,6 +33,7 @@ protected:
     static void runActions(const std::string& actions);
 
     bool mouseIsOver_ = false;
+    bool emulatedHover_ = false;
 };
 
 }  // namespace wrenfold::menu

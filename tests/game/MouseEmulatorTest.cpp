@@ -148,6 +148,10 @@ TEST_F(MouseEmulation, ASwitchVariableTurnsTheKeysAndTheHoverOnAndOff) {
     EXPECT_EQ(emulator->xPos(), 75);
     press(rt::Keyboard::ENTER);
     EXPECT_EQ(log, std::vector<std::string>{"record,b"});
+
+    GameState::set("keyboardMouse", "false");
+    frame();
+    EXPECT_FALSE(button->mouseIsOver()) << "switched off under the cursor, the button lets its hover go";
 }
 
 TEST_F(MouseEmulation, AnOpenLevelThumbUnderTheCursorStartsItsLevelOnEnter) {
