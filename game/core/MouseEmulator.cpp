@@ -30,6 +30,7 @@ double designSize(const char* name) {
 std::shared_ptr<MouseEmulator> MouseEmulator::create() {
     auto emulator = std::make_shared<MouseEmulator>();
     emulator->cursorImage_ = std::make_shared<rt::DisplayObjectContainer>();
+    emulator->switchVar_ = DataXML::getConfig("mouseEmulation").attr("varName");
     REFERENCE = emulator;
     std::weak_ptr<MouseEmulator> weak = emulator;
     emulator->cursorAction_ = ActionManager::makeHandler(
@@ -52,9 +53,8 @@ bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulatio
 std::shared_ptr<MouseEmulator> MouseEmulator::engaged() {
     auto emulator = REFERENCE.lock();
     if (!emulator) return nullptr;
-    rt::XmlNode config = DataXML::getConfig("mouseEmulation");
-    if (!config.hasAttr("varName")) return emulator;
-    rt::Value on = GameState::get(config.attr("varName"));
+    if (emulator->switchVar_.empty()) return emulator;
+    rt::Value on = GameState::get(emulator->switchVar_);
     bool switchedOn = on.isString() ? on.asString() == "true" : GameState::equals(on, true);
     return switchedOn ? emulator : nullptr;
 }

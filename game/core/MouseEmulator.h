@@ -63,6 +63,8 @@ private:
     std::shared_ptr<rt::DisplayObjectContainer> cursorImage_;
     std::shared_ptr<ActionHandler> cursorAction_;
     std::weak_ptr<rt::Stage> keySource_;
+    /// The game variable that switches the emulator on; empty: always on.
+    std::string switchVar_;
 };
 
 }  // namespace wrenfold::core
