@@ -112,7 +112,10 @@ void GallerySelectorItem::positionThumbs() {
 
 void GallerySelectorItem::checkStates() {
     for (const auto& thumb : sceneThumbArray_)
-        if (thumb) thumb->update();
+        if (thumb) {
+            thumb->update();
+            if (emulatedMouse_) thumb->checkEmulatedCursor();
+        }
     MenuItemBase::checkStates();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/GameState.h"
+#include "core/MouseEmulator.h"
+#include "menu/CustomButton.h"
 #include "menu/MenuItemBase.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -79,6 +81,28 @@ void ImageSelectorThumb::update() {
         offState();
         setFilters({});
     }
+}
+
+void ImageSelectorThumb::checkEmulatedCursor() {
+    auto emulator = core::MouseEmulator::engaged();
+    if (!emulator || !stage()) return;
+    rt::Point cursor = emulator->mousePoint();
+    bool inside = CustomButton::isVisible(*this) && getBounds(emulator.get()).contains(cursor.x, cursor.y);
+    if (inside && !cursorOver_) {
+        cursorOver_ = true;
+        emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
+        mouseOver();
+    } else if (!inside && cursorOver_) {
+        cursorOver_ = false;
+        emulator->releaseActiveButton(this);
+        mouseOut();
+    }
+}
+
+bool ImageSelectorThumb::registerClick(double, double) {
+    if (disabled || !CustomButton::isVisible(*this)) return false;
+    selectItem();
+    return true;
 }
 
 void ImageSelectorThumb::constrain(double maxWidth, double maxHeight) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "EmulatedMouseClickInterface.h"
 #include "rt/display/Sprite.h"
 
 namespace rt {
@@ -18,7 +19,7 @@ namespace wrenfold::menu {
 ///   auto thumb = ImageSelectorThumb::create(pixels, "galleryScene", "3");
 ///   thumb->sceneId = 3;
 ///   thumb->update();   // every frame: follows the variable
-class ImageSelectorThumb : public rt::Sprite {
+class ImageSelectorThumb : public rt::Sprite, public EmulatedMouseClickInterface {
 public:
     static std::shared_ptr<ImageSelectorThumb> create(std::shared_ptr<rt::BitmapData> pixels, std::string varName,
                                                       std::string value);
@@ -31,6 +32,10 @@ public:
     /// Follows the variable: its value selects the thumb, another value lets it go.
     void update();
     void constrain(double maxWidth, double maxHeight);
+    /// The keyboard's cursor over the thumb hovers it and makes it the item Enter chooses.
+    void checkEmulatedCursor();
+    /// Enter on the thumb chooses it, while it is seen and not disabled; the point is not tested.
+    bool registerClick(double x, double y) override;
     void disable();
 
     bool selected() const { return selected_; }
@@ -50,6 +55,7 @@ private:
     std::string varName_;
     std::string value_;
     bool selected_ = false;
+    bool cursorOver_ = false;
     std::shared_ptr<rt::BitmapData> myBitmapData_;
     std::shared_ptr<rt::Bitmap> picture_;
     std::shared_ptr<rt::Shape> cover_;
