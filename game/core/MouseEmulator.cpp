@@ -14,7 +14,7 @@
 namespace wrenfold::core {
 
 std::weak_ptr<MouseEmulator> MouseEmulator::REFERENCE;
-static const rt::ClassReset resetReference(MouseEmulator::REFERENCE);
+static const rt::ClassReset resetREFERENCE(MouseEmulator::REFERENCE);
 
 namespace {
 
