@@ -6,6 +6,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Value.h"
 #include "rt/display/Stage.h"
 #include "rt/input/Keyboard.h"
@@ -44,8 +45,6 @@ std::shared_ptr<MouseEmulator> MouseEmulator::create() {
 
 MouseEmulator::~MouseEmulator() {
     ActionManager::unregister("setCursorPosition", cursorAction_);
-    if (auto stage = keySource_.lock())
-        stage->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
 }
 
 bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulation").attr("enabled") == "true"; }
@@ -96,15 +95,11 @@ void MouseEmulator::keyDownHandler(int keyCode) {
 }
 
 void MouseEmulator::connectKeys(const std::shared_ptr<rt::Stage>& stage) {
-    if (!stage) return;
-    keySource_ = stage;
-    std::weak_ptr<MouseEmulator> weak = std::static_pointer_cast<MouseEmulator>(shared_from_this());
-    stage->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
-                            [weak](rt::Event& e) {
-                                auto self = weak.lock();
-                                auto* key = dynamic_cast<rt::KeyboardEvent*>(&e);
-                                if (self && key && engaged() == self) self->keyDownHandler(key->keyCode);
-                            });
+    if (stage) rt::listen(*stage, rt::KeyboardEvent::KEY_DOWN, this, &MouseEmulator::onKeyDown);
+}
+
+void MouseEmulator::onKeyDown(rt::KeyboardEvent& event) {
+    if (engaged().get() == this) keyDownHandler(event.keyCode);
 }
 
 }  // namespace wrenfold::core

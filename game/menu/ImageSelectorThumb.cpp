@@ -6,6 +6,7 @@
 #include "core/MouseEmulator.h"
 #include "menu/CustomButton.h"
 #include "menu/MenuItemBase.h"
+#include "rt/core/Listen.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Shape.h"
@@ -31,18 +32,9 @@ std::shared_ptr<ImageSelectorThumb> ImageSelectorThumb::create(std::shared_ptr<r
     thumb->setUseHandCursor(true);
     thumb->picture_ = std::make_shared<rt::Bitmap>(pixels, rt::PixelSnapping::Auto, true);
     thumb->addChild(thumb->picture_);
-    std::weak_ptr<ImageSelectorThumb> weak = thumb;
-    auto on = [weak](void (ImageSelectorThumb::*member)()) {
-        return [weak, member](rt::Event&) {
-            if (auto self = weak.lock()) ((*self).*member)();
-        };
-    };
-    thumb->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(thumb.get(), "selectItem"),
-                            on(&ImageSelectorThumb::selectItem));
-    thumb->addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(thumb.get(), "mouseOver"),
-                            on(&ImageSelectorThumb::mouseOver));
-    thumb->addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(thumb.get(), "mouseOut"),
-                            on(&ImageSelectorThumb::mouseOut));
+    rt::listen(*thumb, rt::MouseEvent::CLICK, thumb.get(), &ImageSelectorThumb::selectItem);
+    rt::listen(*thumb, rt::MouseEvent::ROLL_OVER, thumb.get(), &ImageSelectorThumb::mouseOver);
+    rt::listen(*thumb, rt::MouseEvent::ROLL_OUT, thumb.get(), &ImageSelectorThumb::mouseOut);
     thumb->cover_ = std::make_shared<rt::Shape>();
     if (pixels) {
         thumb->cover_->graphics().beginFill(0x000000, 1);
@@ -113,7 +105,7 @@ void ImageSelectorThumb::constrain(double maxWidth, double maxHeight) {
 }
 
 void ImageSelectorThumb::disable() {
-    removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "selectItem"));
+    rt::unlisten(*this, rt::MouseEvent::CLICK, this, &ImageSelectorThumb::selectItem);
     if (picture_ && picture_->parent().get() == this) removeChild(picture_);
     disabled = true;
 }
