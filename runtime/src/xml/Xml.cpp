@@ -1,4 +1,5 @@
 // XmlNode and XmlDocument over pugixml: local names, attributes read as text, in-place edits.
+#include "rt/storage/Files.h"
 #include "rt/xml/Xml.h"
 
 #include <pugixml.hpp>
