@@ -12,9 +12,7 @@ std::string ApplicationFolder::path() {
     if (auto* runtime = rt::Runtime::currentOrNull(); runtime && !runtime->applicationDir().empty()) {
         return runtime->applicationDir();
     }
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
+    return rt::Runtime::executableFolder();
 }
 
 std::optional<std::string> ApplicationFolder::file(const std::string& relativeName) {

@@ -176,6 +176,18 @@ std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view text, std::stri
     return doc;
 }
 
+std::shared_ptr<XmlDocument> XmlDocument::parseUpToFault(std::string_view text, std::string* error) {
+    std::shared_ptr<XmlDocument> doc(new XmlDocument());
+    auto result = doc->doc_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (error) error->clear();
+    if (!result && error) *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+    if (!doc->doc_->document_element()) {
+        if (error && error->empty()) *error = "no root element at offset 0";
+        return nullptr;
+    }
+    return doc;
+}
+
 std::shared_ptr<XmlDocument> XmlDocument::load(const std::string& path, std::string* error) {
     std::string bytes;
     if (!readFile(path, bytes)) {

@@ -75,6 +75,7 @@ public:
         int stageHeight = 1024;
         std::string storageDir;      // application storage folder; empty: the user data folder
         std::string applicationDir;  // application folder; empty: the executable's folder
+        std::string productName;     // the storage folder's name in the user data folder; empty: the executable's name
     };
 
     explicit Runtime(Options options);
@@ -82,6 +83,9 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    /// The folder of the running executable (the default application folder).
+    static std::string executableFolder();
 
     /// The current runtime; raises rt::Error when none exists.
     static Runtime& current();

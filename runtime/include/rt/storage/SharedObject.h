@@ -15,7 +15,7 @@ namespace rt {
 /// text beginning "error" when the write failed (the earlier file then stays as it was).
 /// A store whose file is corrupt is logged, moved aside (".corrupt-<n>" added to its file name) and read as
 /// empty.
-///   auto save = rt::SharedObject::getLocal("saveStatelarkspurquest");
+///   auto save = rt::SharedObject::getLocal("saveStateGame");
 ///   save->data()->set("currentScene", 3);  save->flush();
 class SharedObject : public Object {
 public:
