@@ -13,6 +13,7 @@ namespace wrenfold::hiddenObject {
 
 namespace {
 
+// Shared by every popup of the run; emptied only when the module's class state goes.
 std::map<std::string, std::shared_ptr<rt::BitmapData>>& cache() {
     static rt::ClassState<std::map<std::string, std::shared_ptr<rt::BitmapData>>> pictures;
     return *pictures;
@@ -21,7 +22,6 @@ std::map<std::string, std::shared_ptr<rt::BitmapData>>& cache() {
 }  // namespace
 
 size_t SceneTextEffect::cachedTexts() { return cache().size(); }
-void SceneTextEffect::resetCache() { cache().clear(); }
 
 SceneTextEffect::SceneTextEffect() {
     setMouseEnabled(false);
@@ -30,10 +30,9 @@ SceneTextEffect::SceneTextEffect() {
     startFormat.align = rt::TextFormatAlign::Left;
 }
 
-std::shared_ptr<SceneTextEffect> SceneTextEffect::create(const std::string& text, int effects, double x, double y,
-                                                         double width, double height,
-                                                         std::vector<std::shared_ptr<rt::BitmapFilter>> filters,
-                                                         std::optional<rt::TextFormat> format) {
+std::shared_ptr<SceneTextEffect> SceneTextEffect::create(
+    const std::string& text, int effects, double x, double y, double width, double height,
+    std::vector<std::shared_ptr<rt::BitmapFilter>> filters, std::optional<rt::TextFormat> format) {
     auto effect = std::make_shared<SceneTextEffect>();
     effect->text = text;
     effect->textx = x;

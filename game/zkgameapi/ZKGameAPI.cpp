@@ -18,6 +18,9 @@ struct ClassLevel {
     rt::ObjectPtr wrapperAPI;
     bool gameHandlesBackButton = false;
     std::shared_ptr<ConfigAPI> config = std::make_shared<ConfigAPI>();
+    std::shared_ptr<GamedataAPI> gamedata;
+    std::shared_ptr<CoinsAPI> coins = std::make_shared<CoinsAPI>();
+    std::shared_ptr<InsightsAPI> insights = std::make_shared<InsightsAPI>();
     bool isGameReady = false;
     bool isContainerReady = false;
     rt::Value containerCallback;
@@ -83,6 +86,7 @@ std::shared_ptr<ZKGameAPI> ZKGameAPI::create(const std::shared_ptr<rt::Stage>& s
         throw;
     }
     c.isCreating = false;
+    c.gamedata = std::make_shared<GamedataAPI>();
     c.config = std::make_shared<ConfigAPI>();
     return c.instance;
 }
@@ -131,8 +135,38 @@ void ZKGameAPI::__onContainerMessage(const std::string& name, const rt::Args& ar
 void ZKGameAPI::__dispose() {
     auto& c = cls();
     if (!c.instance) return;
-    c.instance->removeAllEventListeners();
+    auto& records = c.instance->activeListeners_;
+    while (!records.empty()) {
+        records.back().dispose();
+        records.pop_back();
+    }
     c.instance = nullptr;
+}
+
+rt::ListenerKey ZKGameAPI::addEventListener(const std::string& type, rt::Listener listener, bool useCapture,
+                                            int priority, bool) {
+    auto key = rt::EventDispatcher::addEventListener(type, std::move(listener), useCapture, priority);
+    activeListeners_.emplace_back(std::static_pointer_cast<ZKGameAPI>(shared_from_this()), type, key,
+                                  useCapture);
+    return key;
+}
+
+// The runtime's dispatching holds listeners strongly; the weak-reference flag is the caller's wish only.
+void ZKGameAPI::addEventListener(const std::string& type, const rt::ListenerKey& key, rt::Listener listener,
+                                 bool useCapture, int priority, bool) {
+    rt::EventDispatcher::addEventListener(type, key, std::move(listener), useCapture, priority);
+    activeListeners_.emplace_back(std::static_pointer_cast<ZKGameAPI>(shared_from_this()), type, key,
+                                  useCapture);
+}
+
+void ZKGameAPI::removeEventListener(const std::string& type, const rt::ListenerKey& key, bool useCapture) {
+    rt::EventDispatcher::removeEventListener(type, key, useCapture);
+    std::erase_if(activeListeners_,
+                  [&](const ListenerContainer& r) { return r.equals(type, key, useCapture); });
+}
+
+void ZKGameAPI::removeSuperListener(const std::string& type, const rt::ListenerKey& key, bool useCapture) {
+    rt::EventDispatcher::removeEventListener(type, key, useCapture);
 }
 
 void ZKGameAPI::containerDispatch(const std::string& command, const std::string& gameId,
@@ -169,10 +203,30 @@ std::string ZKGameAPI::platform() { return cls().platform; }
 void ZKGameAPI::setPlatform(const std::string& p) { cls().platform = p; }
 std::string ZKGameAPI::playerName() { return cls().playerName; }
 std::shared_ptr<ConfigAPI> ZKGameAPI::config() { return cls().config; }
+std::shared_ptr<GamedataAPI> ZKGameAPI::gamedata() { return cls().gamedata; }
+std::shared_ptr<CoinsAPI> ZKGameAPI::coins() { return cls().coins; }
+std::shared_ptr<InsightsAPI> ZKGameAPI::insights() { return cls().insights; }
 bool ZKGameAPI::gameHandlesBackButton() { return cls().gameHandlesBackButton; }
 
 void ZKGameAPI::log(const std::string& text) {
     containerDispatch("zkLog", getInstance()->gameId_, {rt::Value(text)});
+}
+void ZKGameAPI::setFrameRate(double fps) {
+    containerDispatch("zkSetFrameRate", getInstance()->gameId_, {rt::Value(fps)});
+}
+void ZKGameAPI::setStageQuality(const std::string& quality) {
+    containerDispatch("zkSetStageQuality", getInstance()->gameId_, {rt::Value(quality)});
+}
+void ZKGameAPI::submitStat(const std::string& name, int value, bool flag, const std::string& type) {
+    if (type != STAT_TYPE_MAX && type != STAT_TYPE_MIN && type != STAT_TYPE_REPLACE)
+        throw rt::Error(
+            "Invalid stat type.  Valid types are ZKGameAPI.STAT_TYPE_MIN, ZKGameAPI.STAT_TYPE_MAX, "
+            "ZKGameAPI.STAT_TYPE_REPLACE");
+    containerDispatch("zkReceiveStat", gameId_,
+                      {rt::Value(name), rt::Value(value), rt::Value(flag), rt::Value(type)});
+}
+void ZKGameAPI::showLeaderboard(const std::string& id) {
+    containerDispatch("zkShowLeaderBoard", gameId_, {rt::Value(id)});
 }
 void ZKGameAPI::changeProfile() { containerDispatch("zkChangeProfile", getInstance()->gameId_); }
 void ZKGameAPI::openAppPurchasePage(const std::string& id) {
@@ -196,9 +250,53 @@ bool ZKGameAPI::isPackageInstalled(const std::string& id) {
     rt::logDebug(kTag, "[ZKGameAPI] Checking if package is installed: " + id);
     return apiCall("isPackageInstalled", {rt::Value(id)}).toBoolean();
 }
+bool ZKGameAPI::usingGameServices() {
+    getInstance();
+    return apiCall("usingGameServices").toBoolean();
+}
+std::optional<std::string> ZKGameAPI::getGameServicesName() {
+    getInstance();
+    return textOrNone(apiCall("getGameServicesName"));
+}
 void ZKGameAPI::displayScoreboard(const std::string& id) {
     getInstance();
     apiCall("displayScoreboard", {rt::Value(id)});
+}
+void ZKGameAPI::hideScoreboard() {
+    getInstance();
+    apiCall("hideScoreboard");
+}
+void ZKGameAPI::showAchievements() {
+    getInstance();
+    apiCall("showAchievements");
+}
+bool ZKGameAPI::hasAchievement(const std::string& id) {
+    getInstance();
+    return apiCall("hasAchievement", {rt::Value(id)}).toBoolean();
+}
+void ZKGameAPI::initChartBoost(const std::string& first, const std::string& second) {
+    getInstance();
+    apiCall("initChartBoost", {rt::Value(first), rt::Value(second)});
+}
+void ZKGameAPI::chartBoostShowInterstitial(const std::string& location) {
+    getInstance();
+    apiCall("chartBoostShowInterstitial", {rt::Value(location)});
+}
+void ZKGameAPI::chartBoostShowMoreApps() {
+    getInstance();
+    apiCall("chartBoostShowMoreApps");
+}
+void ZKGameAPI::initPocketChange(const std::string& id) {
+    getInstance();
+    apiCall("initPocketChange", {rt::Value(id)});
+}
+void ZKGameAPI::showRewardsOverlay(const std::string& first, const std::string& second) {
+    getInstance();
+    apiCall("showRewardsOverlay", {rt::Value(first), rt::Value(second)});
+}
+void ZKGameAPI::hideRewardsOverlay() {
+    getInstance();
+    apiCall("hideRewardsOverlay");
 }
 void ZKGameAPI::submitScore(const std::string& board, double score, const std::string& extra) {
     getInstance();

@@ -123,7 +123,8 @@ void EventDispatcher::invoke(Event& event, bool capturePhase) {
         if (!e.removed && e.capture == capturePhase) calls.emplace_back(e.key, e.fn);
     auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
     event.currentTarget_ = self;
-    for (auto& [key, fn] : calls) {
+    for (auto& call : calls) {
+        const auto& fn = call.second;
         // Skip listeners removed by an earlier listener of this same dispatch.
         auto live = listeners_.find(event.type());
         if (live == listeners_.end()) break;
