@@ -103,6 +103,8 @@ public:
     int setTimeout(std::function<void()> fn, double ms);
     void clearTimeout(int id);
     bool hasTimer(int id) const { return scheduled_.count(id) != 0; }
+    /// How many timeouts and intervals are scheduled (tests: what a module left behind).
+    size_t timerCount() const { return scheduled_.size(); }
     /// Repeats every `ms` until cleared.
     int setInterval(std::function<void()> fn, double ms);
     void clearInterval(int id) { clearTimeout(id); }
