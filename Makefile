@@ -1,3 +1,4 @@
+SHELL := /bin/bash
 # Set-up, build, run and test on a Debian machine. `make run` and `make test` each install what is
 # missing, configure and build first.
 BUILD ?= build
@@ -9,7 +10,16 @@ PACKAGES := cmake ninja-build g++ pkg-config libcairo2-dev libpango1.0-dev libsd
 	fonts-noto-color-emoji fonts-liberation2 fonts-urw-base35 fonts-dejavu-core \
 	libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth
 
-.PHONY: all deps configure build run run-headless test bench clean
+# The sanitizer build (address and undefined behaviour) and the fuzzers live in their own folders.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The font libraries' process-lifetime caches are the only leaks suppressed, for the build's own tools too.
+SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1
+
+.PHONY: all deps configure build run run-headless test test-asan fuzz bench clean
 
 all: build
 
@@ -47,6 +57,34 @@ run-headless: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON; \
+	fi
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Each fuzzer runs FUZZ_SECONDS on its seeds (fuzz/corpus/<name>, plus the shipped content); a crash or
+# hang stops with the input that caused it.
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON; \
+	fi
+	$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@set -e; for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
+	  case $$name in \
+	    fuzz_config_xml) cp content/game/config.xml $$work/;; \
+	    fuzz_scene_xml) cp content/scenes/scenes.xml $$work/;; \
+	    fuzz_settings) cp content/wrapper/descriptors/*.xml content/wrapper/larkspurquest.xml $$work/;; \
+	  esac; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $(SANITIZER_ENV) $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=131072 \
+	    -artifact_prefix=$(FUZZ_BUILD)/$$name- $$work $$(ls -d fuzz/corpus/$$name 2>/dev/null) 2>&1 | tail -3; \
+	  test $${PIPESTATUS[0]} -eq 0; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

@@ -3,6 +3,7 @@
 #include "Preloader.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/storage/SharedObject.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr const char* kTag = "Main";
 
 Main::Parts& parts() {
-    static Main::Parts p;
-    return p;
+    static rt::ClassState<Main::Parts> p;
+    return *p;
 }
 
 }  // namespace
@@ -91,10 +92,12 @@ void Main::sceneDataLoaded(const std::string& text, bool asked) {
         std::string error = text.empty() ? "the file is missing or empty" : "";
         std::shared_ptr<rt::XmlDocument> doc;
         if (!text.empty()) doc = rt::XmlDocument::parse(text, &error);
-        if (doc && doc->root().name() == "scenes") {
+        // A right root with nothing playable under it would leave a game without levels.
+        bool playable = doc && doc->root().name() == "scenes" && !doc->root().children("scene").empty();
+        if (playable) {
             if (parts().replaceSceneXml) parts().replaceSceneXml(doc);
         } else {
-            if (doc) error = "its root is not scenes";
+            if (doc) error = doc->root().name() == "scenes" ? "it holds no scene" : "its root is not scenes";
             rt::logError(kTag, "sceneData.xml cannot be used (" + error + "); playing the built-in scenes");
             if (auto p = preloader_.lock())
                 p->showMessage(

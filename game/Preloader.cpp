@@ -7,11 +7,13 @@
 #include "StatsManager.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
+#include "core/MouseEmulator.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
+#include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/core/Error.h"
 #include "rt/module/Loader.h"
@@ -39,8 +41,8 @@ struct ClassLevel {
 };
 
 ClassLevel& classLevel() {
-    static ClassLevel c;
-    return c;
+    static rt::ClassState<ClassLevel> c;
+    return *c;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -63,6 +65,8 @@ bool listHolds(const std::string& list, const std::string& value) {
 
 std::weak_ptr<Preloader> Preloader::REFERENCE;
 bool Preloader::gameInBuilder = false;
+static const rt::ClassReset resetREFERENCE(Preloader::REFERENCE);
+static const rt::ClassReset resetGameInBuilder(Preloader::gameInBuilder);
 
 Preloader::Preloader() = default;
 
@@ -194,8 +198,11 @@ void Preloader::drawMenu() {
         overlayLayer_->addChild(overlayMenu_);
         overlayMenu_->renderMenu(overlay.attr("startingMenu"));
     }
-    if (DataXML::getConfig("mouseEmulation").attr("enabled") == "true")
-        rt::logWarning(kTag, "mouse emulation is not available in this build");
+    if (wrenfold::core::MouseEmulator::enabledByConfig() && !mouseEmulator_) {
+        mouseEmulator_ = wrenfold::core::MouseEmulator::create();
+        overlayLayer_->addChild(mouseEmulator_);
+        mouseEmulator_->connectKeys(stage());
+    }
     sizeGame();
 }
 

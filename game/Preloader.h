@@ -20,6 +20,7 @@ class MenuScreenManager;
 }
 namespace core {
 struct ActionHandler;
+class MouseEmulator;
 }
 namespace externalAPIs {
 class ExternalAPIManager;
@@ -77,6 +78,8 @@ public:
     std::shared_ptr<wrenfold::menu::MenuScreenManager> screen() const;
     /// The manager on the overlay layer, when the configuration asks for one.
     std::shared_ptr<wrenfold::menu::MenuScreenManager> overlayMenu() const { return overlayMenu_; }
+    /// The keyboard's cursor, when the configuration asks for one.
+    std::shared_ptr<wrenfold::core::MouseEmulator> mouseEmulator() const { return mouseEmulator_; }
 
     /// Class-level settings that the host or the asset library provide.
     static void setPackLoader(PackLoader loader);
@@ -103,6 +106,7 @@ private:
     std::shared_ptr<rt::DisplayObjectContainer> overlayLayer_;
     std::shared_ptr<wrenfold::menu::MenuScreenManager> screen_;
     std::shared_ptr<wrenfold::menu::MenuScreenManager> overlayMenu_;
+    std::shared_ptr<wrenfold::core::MouseEmulator> mouseEmulator_;
     std::shared_ptr<rt::DisplayObject> messageView_;
     std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager> externalAPI_;
     std::shared_ptr<wrenfold::StatsManager> stats_;

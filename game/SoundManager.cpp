@@ -6,6 +6,7 @@
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/sound/SoundMixer.h"
@@ -35,6 +36,7 @@ void stopChannel(const rt::SoundChannelPtr& channel) {
 }  // namespace
 
 std::shared_ptr<SoundManager> SoundManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(SoundManager::REFERENCE);
 
 struct SoundManager::Fade {
     int hook = -1;

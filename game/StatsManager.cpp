@@ -2,6 +2,7 @@
 
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Value.h"
 
@@ -9,13 +10,14 @@ namespace wrenfold {
 namespace {
 
 TrackingClient& client() {
-    static TrackingClient c;
-    return c;
+    static rt::ClassState<TrackingClient> c;
+    return *c;
 }
 
 }  // namespace
 
 std::shared_ptr<StatsManager> StatsManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(StatsManager::REFERENCE);
 
 std::shared_ptr<StatsManager> StatsManager::create(std::string loaderUrl) {
     std::shared_ptr<StatsManager> stats(new StatsManager());

@@ -106,18 +106,6 @@ ZKGameWrapper::~ZKGameWrapper() {
     }
 }
 
-void ZKGameWrapper::resetClassState() {
-    WrapperState::resetState();
-    ALSettings::clear();
-    GameConfig::clear();
-    DeviceSharedObject::resetInstance();
-    adservices::IntersitialAdManager::reset();
-    overlays::OverlayManager::reset();
-    QuickLaunchManager::reset();
-    EasyPushNotificationManager::reset();
-    apis::ZKGameDataAPI::reset();
-}
-
 void ZKGameWrapper::textDebug(const std::string& message) {
     if (nativeDebug_) WrapperTools::logDebug(kTag, message);
     if (!onScreenDebug_) return;

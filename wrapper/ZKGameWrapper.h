@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "rt/core/ClassState.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/Stage.h"
 #include "zkgamewrapper/WrapperState.h"
@@ -42,8 +43,8 @@ public:
     /// The one document object (null before it is made or after it is gone).
     static std::shared_ptr<ZKGameWrapper> instance() { return instance_.lock(); }
     /// Clears every class-level thing the start-up fills (settings, variables, managers), so a
-    /// new start begins as the program does.
-    static void resetClassState();
+    /// new start begins as the program does. The same as `rt::resetClassState()`.
+    static void resetClassState() { rt::resetClassState(); }
     ~ZKGameWrapper() override;
     std::string className() const override { return "ZKGameWrapper"; }
 
@@ -57,6 +58,10 @@ public:
     bool useFlurry = false;
     bool trackingGame = false;
     std::optional<rt::StageOrientation> initialOrientation;
+    /// The stage's size when the game was handed over.
+    int displayWidth = 0, displayHeight = 0;
+    /// The rate-this-app prompt when `rat` set one up (null otherwise).
+    std::shared_ptr<NativeComponent> rateBox() const { return rateBox_; }
 
     // The on-screen debug text and the loading text as they stand.
     bool debugFieldExists() const { return debugFieldExists_; }

@@ -1,5 +1,8 @@
 // The wrapper executable: the application runner with the document class on its stage.
-//   larkspur-quest [--headless] [--frames N] [--storage DIR] [--script FILE] [--descriptor PATH]
+//   larkspur-quest [--headless] [--fast] [--frames N] [--storage DIR] [--screenshot FILE] [--script FILE]
+//                  [--descriptor PATH]
+// --fast runs headless on the manual clock, each frame as soon as the last is computed (a long
+// scripted playthrough in seconds). The exit status is 1 when the game could not be started.
 #include <string>
 
 #include "ZKGameWrapper.h"
@@ -7,15 +10,21 @@
 #include "rt/display/Stage.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
+#include "zkgamewrapper/AppController.h"
 #include "zkgamewrapper/ApplicationFolder.h"
+#include "rt/core/Runtime.h"
 
 using namespace brindlecove::zkgamewrapper;
 
 int main(int argc, char** argv) {
     auto options = rt::Application::parseArgs(argc, argv);
     std::string descriptor;
-    for (size_t i = 0; i + 1 < options.rest.size(); ++i) {
-        if (options.rest[i] == "--descriptor") descriptor = options.rest[i + 1];
+    for (size_t i = 0; i < options.rest.size(); ++i) {
+        if (options.rest[i] == "--descriptor" && i + 1 < options.rest.size()) descriptor = options.rest[i + 1];
+        if (options.rest[i] == "--fast") {
+            options.headless = true;
+            options.manualClock = true;
+        }
     }
     if (descriptor.empty())
         descriptor = ApplicationFolder::file("larkspurquest.xml").value_or("larkspurquest.xml");
@@ -32,5 +41,15 @@ int main(int argc, char** argv) {
     app.stage()->setColor(0x000000);
     auto wrapper = ZKGameWrapper::create({.descriptorPath = descriptor});
     app.stage()->addChild(wrapper);
-    return app.run();
+    auto startFailed = [] {
+        auto controller = ZKGameWrapper::appController;
+        return controller && controller->gameWrapper->loadFailed();
+    };
+    // Without a window nobody reads the message on the screen: a failed start ends the run.
+    int hook = app.runtime().addFrameHook([&] {
+        if (app.headless() && startFailed()) app.runtime().requestQuit();
+    });
+    int status = app.run();
+    app.runtime().removeFrameHook(hook);
+    return startFailed() ? 1 : status;
 }

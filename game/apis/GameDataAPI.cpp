@@ -1,6 +1,7 @@
 #include "apis/GameDataAPI.h"
 
 #include "core/DataXML.h"
+#include "rt/core/ClassState.h"
 #include "rt/json/Json.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr const char* kTag = "GameDataAPI";
 
 std::string& overrideAddress() {
-    static std::string address;
-    return address;
+    static rt::ClassState<std::string> address;
+    return *address;
 }
 
 void fail(const GameDataAPI::Callback& callback) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Utility.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 
 namespace wrenfold::core {
@@ -28,8 +29,8 @@ constexpr int kArgumentCountMismatch = 1063;
 }  // namespace
 
 ActionManager::State& ActionManager::state() {
-    static State s;
-    return s;
+    static rt::ClassState<State> s;
+    return *s;
 }
 
 ActionHandlerPtr ActionManager::makeHandler(std::function<void(const ActionArgs&)> fn, int required,

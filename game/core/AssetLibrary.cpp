@@ -3,6 +3,7 @@
 #include "core/AssetDownload.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/module/EmbeddedAsset.h"
@@ -73,10 +74,13 @@ AssetLibrary::State& AssetLibrary::state() {
     return s;
 }
 
+// Registered beside the holder: the reset closes a pack load that is under way.
+static const rt::ClassReset resetAssetLibrary([] { AssetLibrary::reset(); });
+
 void AssetLibrary::reset() {
     auto& s = state();
     if (s.swfLoader) s.swfLoader->close();
-    s = State{};
+    [[maybe_unused]] State old = std::exchange(s, State{});  // what it owned goes once the library is empty
 }
 
 std::map<std::string, Asset>& AssetLibrary::data() { return state().data; }

@@ -1,13 +1,14 @@
 #include "core/DataXML.h"
 
 #include "EmbeddedContent.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 
 namespace wrenfold::core {
 
 DataXML::State& DataXML::state() {
-    static State s;
-    return s;
+    static rt::ClassState<State> s;
+    return *s;
 }
 
 std::shared_ptr<rt::XmlDocument> DataXML::xml() {

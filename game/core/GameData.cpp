@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "EmbeddedContent.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Value.h"
 
@@ -11,8 +12,8 @@ namespace wrenfold::core {
 namespace {
 
 std::shared_ptr<rt::XmlDocument>& current() {
-    static std::shared_ptr<rt::XmlDocument> doc;
-    return doc;
+    static rt::ClassState<std::shared_ptr<rt::XmlDocument>> doc;
+    return *doc;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/GameState.h"
 #include "menu/MenuScreenManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/module/ModuleFormat.h"
 #include "rt/core/Runtime.h"
@@ -30,6 +31,7 @@ SoundManager* sound() { return SoundManager::REFERENCE.get(); }
 }  // namespace
 
 std::weak_ptr<GameManager> GameManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(GameManager::REFERENCE);
 
 std::shared_ptr<GameManager> GameManager::create() {
     auto manager = std::make_shared<GameManager>();
@@ -191,8 +193,18 @@ void GameManager::showSceneNum(double num, const std::string& menuName) {
 void GameManager::setScene(double num) {
     GameState::set("currentLevel", num);
     rt::XmlNode level = GameData::findLevel(num);
-    if (level && level.hasAttr("onEnterAction")) ActionManager::doAction(level.attr("onEnterAction"));
+    enterActionRunFor_ = -1;
+    if (level && level.hasAttr("onEnterAction")) {
+        enterActionRunFor_ = num;
+        ActionManager::doAction(level.attr("onEnterAction"));
+    }
     showSceneNum(num, GameState::getText("currentMode"));
+}
+
+bool GameManager::takeEnterActionRun(double num) {
+    bool ran = enterActionRunFor_ == num;
+    enterActionRunFor_ = -1;
+    return ran;
 }
 
 void GameManager::showScene(const std::string& sceneName, const std::string& menuName) {

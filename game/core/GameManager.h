@@ -33,6 +33,9 @@ public:
     void begin();
     void showSceneNum(double num, const std::string& menuName);
     void setScene(double num);
+    /// True once after `setScene` ran that level's entry action, so that the level's start does
+    /// not run it a second time.
+    bool takeEnterActionRun(double num);
     void showScene(const std::string& sceneName, const std::string& menuName);
     void levelDataLoaded();
 
@@ -56,6 +59,7 @@ private:
     std::vector<std::string> scenesLoaded_;
     std::set<std::string> loadingScenes_;
     std::string requestedScene_;
+    double enterActionRunFor_ = -1;
     std::vector<std::pair<std::string, std::shared_ptr<ActionHandler>>> handlers_;
 };
 

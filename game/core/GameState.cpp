@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/storage/SharedObject.h"
@@ -159,8 +160,8 @@ struct GameState::State {
 };
 
 GameState::State& GameState::state() {
-    static State s;
-    return s;
+    static rt::ClassState<State> s;
+    return *s;
 }
 
 void GameState::reset() { state() = State{}; }

@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/core/ClassState.h"
 #include "rt/util/Links.h"
 #include "rt/core/Log.h"
 
@@ -19,6 +20,7 @@ using core::ActionManager;
 }  // namespace
 
 std::shared_ptr<ExternalAPIManager> ExternalAPIManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(ExternalAPIManager::REFERENCE);
 
 std::shared_ptr<ExternalAPIManager> ExternalAPIManager::create() {
     std::shared_ptr<ExternalAPIManager> manager(new ExternalAPIManager());

@@ -73,7 +73,10 @@ void ExternalTabletAPI::onApiReady() {
     GameState::set("cheatsOn", "false");
     if (GameState::getText("showStartAd") == "true") ZKGameAPI::show3rdPartyAd("");
 
-    if (auto preloader = main_.lock()) {
+    // A second container-ready (a second hand-over) starts no second poll and no second game.
+    auto preloader = main_.lock();
+    if (preloader && (preloader->main() || pollTimer_ != 0)) preloader.reset();
+    if (preloader) {
         if (preloader->gameLoaded()) {
             preloader->startup();
         } else {
@@ -107,7 +110,8 @@ void ExternalTabletAPI::onApiReady() {
 }
 
 void ExternalTabletAPI::onGamePausing() {
-    GameState::saveProgress();
+    // Outside a level there is no progress to keep; a save here would set the continue point to 0.
+    if (GameState::getText("gameInProgress") == "true") GameState::saveProgress();
     ActionManager::doAction("pauseGame");
     ActionManager::doAction("stopMusic");
     ActionManager::doAction("stopSounds");

@@ -4,6 +4,7 @@
 
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
+#include "core/MouseEmulator.h"
 #include "core/Utility.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/DropShadowFilter.h"
@@ -103,9 +104,27 @@ void CustomButton::applyFilters() {
     setFilters(myFilters_);
 }
 
+bool CustomButton::cursorInBox(double x, double y) const {
+    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
+    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
+    return x > bx && x < bx + bw && y > by && y < by + bh;
+}
+
 void CustomButton::checkStates() {
     MenuItemBase::checkStates();
     if (medium_ == "text") setText();
+    if (!emulatedMouse_) return;
+    auto emulator = core::MouseEmulator::engaged();
+    if (!emulator) return;
+    // A button that is not seen takes no hover, so it cannot hold the Enter key for what lies under it.
+    bool over = isVisible(*this) && cursorInBox(emulator->xPos(), emulator->yPos());
+    if (over && !mouseIsOver_) {
+        emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
+        buttonOver();
+    } else if (!over && mouseIsOver_) {
+        emulator->releaseActiveButton(this);
+        buttonOut();
+    }
 }
 
 bool CustomButton::isVisible(const rt::DisplayObject& object) {
@@ -116,16 +135,15 @@ bool CustomButton::isVisible(const rt::DisplayObject& object) {
 
 bool CustomButton::registerClick(double x, double y) {
     if (!isVisible(*this)) return false;
-    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
-    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
-    if (x > bx && x < bx + bw && y > by && y < by + bh) {
-        if (!active_ || !visible()) return false;
-        auto keep = shared_from_this();  // the click may replace the screen that holds this button
-        buttonClick();
-        if (emulatedMouse_) mouseIsOver_ = false;
-        return true;
+    if (!cursorInBox(x, y)) return false;
+    if (!active_ || !visible()) return false;
+    auto keep = shared_from_this();  // the click may replace the screen that holds this button
+    buttonClick();
+    if (emulatedMouse_) {
+        mouseIsOver_ = false;
+        if (auto emulator = core::MouseEmulator::REFERENCE.lock()) emulator->releaseActiveButton(this);
     }
-    return false;
+    return true;
 }
 
 }  // namespace wrenfold::menu

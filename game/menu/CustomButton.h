@@ -23,6 +23,8 @@ protected:
     void checkStates() override;
     void applyFilters() override;
     void setTextColor(const std::string& colorText);
+    /// Strictly inside the box of the attributes `x`, `y`, `width`, `height`, read as plain numbers.
+    bool cursorInBox(double x, double y) const;
     /// The action split at ";", each piece run in turn.
     static void runActions(const std::string& actions);
 

@@ -3,7 +3,10 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameElement.h"
+#include "core/MouseEmulator.h"
+#include "menu/CustomButton.h"
 #include "rt/core/Log.h"
+#include "rt/input/MouseEvent.h"
 
 namespace wrenfold::menu {
 
@@ -28,6 +31,48 @@ void GameElementItem::create() {
     if (auto game = std::dynamic_pointer_cast<core::GameElement>(element)) game->receiveData(myData_);
     core::ActionManager::doAction("gameElementAddedToStage");
     addChild(element);
+    element_ = element;
+}
+
+bool GameElementItem::inBox(double x, double y) const {
+    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
+    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
+    return x > bx && x < bx + bw && y > by && y < by + bh;
+}
+
+void GameElementItem::checkStates() {
+    MenuItemBase::checkStates();
+    if (!emulatedMouse_ || !element_) return;
+    auto emulator = core::MouseEmulator::engaged();
+    if (!emulator) return;
+    bool over = CustomButton::isVisible(*this) && inBox(emulator->xPos(), emulator->yPos());
+    if (over && !emulator->activeButton())
+        emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
+    else if (!over)
+        emulator->releaseActiveButton(this);
+}
+
+bool GameElementItem::registerClick(double x, double y) {
+    if (!element_ || element_->parent().get() != this) return false;
+    if (!CustomButton::isVisible(*this) || !inBox(x, y)) return false;
+    auto emulator = core::MouseEmulator::REFERENCE.lock();
+    rt::Point at = emulator ? emulator->localToGlobal({x, y}) : rt::Point{x, y};
+    std::shared_ptr<rt::DisplayObject> target;
+    if (auto container = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(element_))
+        target = container->hitTestInteractive(at);
+    if (!target) target = element_;
+    auto keep = shared_from_this();  // the tap may end the level and replace this screen
+    for (const char* type : {rt::MouseEvent::MOUSE_DOWN, rt::MouseEvent::MOUSE_UP, rt::MouseEvent::CLICK}) {
+        rt::MouseEvent event(type);
+        event.stageX = at.x;
+        event.stageY = at.y;
+        rt::Point local = target->globalToLocal(at);
+        event.localX = local.x;
+        event.localY = local.y;
+        target->dispatchEvent(event);
+        if (disposed()) break;
+    }
+    return true;
 }
 
 }  // namespace wrenfold::menu

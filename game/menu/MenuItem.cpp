@@ -4,12 +4,15 @@
 #include <map>
 
 #include "core/Utility.h"
+#include "menu/CPMStarItem.h"
+#include "menu/CPMStarItem2.h"
 #include "menu/CustomBar.h"
 #include "menu/CustomButton.h"
 #include "menu/CustomButtonWithStates.h"
 #include "menu/CustomIndicator.h"
 #include "menu/CustomStateButton.h"
 #include "menu/CustomTextInput.h"
+#include "menu/FlintEffectItem.h"
 #include "menu/GameElementItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItemBase.h"
@@ -29,8 +32,6 @@ MenuItem::Maker maker() {
     };
 }
 
-// Types of pictures, galleries, scene views, particle effects and advert units are not part of this
-// game's menus: like any unknown type they leave their holder empty.
 const std::map<std::string, MenuItem::Maker>& table() {
     static const std::map<std::string, MenuItem::Maker> types = {
         {"static", maker<MenuItemBase>()},
@@ -43,6 +44,9 @@ const std::map<std::string, MenuItem::Maker>& table() {
         {"gameElement", maker<GameElementItem>()},
         {"hoSceneSelector", maker<HiddenObjectSceneSelectorItem>()},
         {"sceneSelector", maker<SceneSelectorItem>()},
+        {"flintEffect", maker<FlintEffectItem>()},
+        {"cpmstar", maker<CPMStarItem>()},
+        {"cpmstar2", maker<CPMStarItem2>()},
     };
     return types;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EmulatedMouseClickInterface.h"
 #include "rt/display/Geometry.h"
 #include "rt/display/Sprite.h"
 #include "rt/core/Value.h"
@@ -31,7 +32,7 @@ class MenuScreen;
 
 /// Items are made first and built after, so that a type's overrides run during its build:
 ///   auto item = MenuItemBase::make<CustomButton>(screen, itemElement);
-class MenuItemBase : public rt::Sprite {
+class MenuItemBase : public rt::Sprite, public EmulatedMouseClickInterface {
 public:
     MenuItemBase(std::weak_ptr<MenuScreen> screen, rt::XmlNode data);
     ~MenuItemBase() override;
@@ -50,7 +51,7 @@ public:
     /// screen that is gone is called again.
     virtual void dispose();
     /// The emulated click; the base is never hit.
-    virtual bool registerClick(double x, double y) { return false; }
+    bool registerClick(double x, double y) override { return false; }
     /// Builds the item's filters again (the action "updateFilters").
     void updateFilters() { applyFilters(); }
     void fadeOutLoop();

@@ -5,6 +5,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "menu/MenuScreen.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "transitions/TransitionManager.h"
 
@@ -14,6 +15,7 @@ using wrenfold::core::GameState;
 namespace wrenfold::menu {
 
 std::weak_ptr<MenuScreenManager> MenuScreenManager::REFERENCE;
+static const rt::ClassReset resetREFERENCE(MenuScreenManager::REFERENCE);
 
 std::shared_ptr<MenuScreenManager> MenuScreenManager::create() { return create(core::DataXML::root()); }
 

@@ -5,6 +5,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "core/MouseEmulator.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/input/MouseEvent.h"
@@ -19,9 +20,14 @@ std::shared_ptr<SceneThumb> SceneThumb::create(int id, bool mirrorMode) {
     thumb->myID_ = id;
     thumb->mirrorMode_ = mirrorMode;
     thumb->overlay_ = std::make_shared<rt::Sprite>();
-    // The emulated cursor's hover needs the mouse emulator, which this build does not have; the
-    // setting is kept so that `registerClick` and the emulator can meet later.
-    thumb->emulatedMouse_ = core::DataXML::getConfig("mouseEmulation").attr("enabled") == "true";
+    thumb->emulatedMouse_ = core::MouseEmulator::enabledByConfig();
+    if (thumb->emulatedMouse_) {
+        std::weak_ptr<SceneThumb> weak = thumb;
+        thumb->addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(thumb.get(), "checkEmulatedCursor"),
+                                [weak](rt::Event&) {
+                                    if (auto self = weak.lock()) self->checkEmulatedCursor();
+                                });
+    }
     return thumb;
 }
 
@@ -124,7 +130,22 @@ bool SceneThumb::registerClick(double, double) {
     return true;
 }
 
+void SceneThumb::checkEmulatedCursor() {
+    auto emulator = core::MouseEmulator::engaged();
+    if (!emulator || !stage()) return;
+    rt::Point cursor = emulator->mousePoint();
+    bool inside = getBounds(emulator.get()).contains(cursor.x, cursor.y);
+    if (inside && !mouseIsOver_) {
+        emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
+        mouseIn();
+    } else if (!inside && mouseIsOver_) {
+        emulator->releaseActiveButton(this);
+        mouseOut();
+    }
+}
+
 void SceneThumb::dispose() {
+    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkEmulatedCursor"));
     removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
     removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
     removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "EmulatedMouseClickInterface.h"
 #include "rt/display/Sprite.h"
 
 namespace rt {
@@ -18,7 +19,7 @@ namespace wrenfold::menu {
 ///   auto thumb = SceneThumb::create(3, false);
 ///   thumb->receiveBitmapData(pixels);   // locked beyond highestSceneReached
 ///   thumb->constrain(134.29, 155);
-class SceneThumb : public rt::Sprite {
+class SceneThumb : public rt::Sprite, public EmulatedMouseClickInterface {
 public:
     static std::shared_ptr<SceneThumb> create(int id, bool mirrorMode);
     std::string className() const override { return "SceneThumb"; }
@@ -33,8 +34,10 @@ public:
     /// False when the object or any container above it is hidden or fully transparent.
     static bool isVisible(const rt::DisplayObject& object);
     /// The emulated click: refused while locked or unseen; the point is not tested.
-    bool registerClick(double x, double y);
+    bool registerClick(double x, double y) override;
     void dispose();
+    /// The emulated cursor's hover: the thumb under it becomes the active item.
+    void checkEmulatedCursor();
 
     int myID() const { return myID_; }
     bool locked() const { return locked_; }

@@ -6,6 +6,7 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "hiddenObject/HiddenObjectGame.h"
 #include "playerUnique/InitMainAssets.h"
 #include "rt/module/ModuleFormat.h"
 
@@ -38,6 +39,8 @@ void installAssetsAndSound(const std::shared_ptr<rt::ApplicationDomain>& domain)
     parts.begin = [](Main&) {
         if (auto flow = core::GameManager::REFERENCE.lock()) flow->begin();
     };
+    // The engine: a child of Main, so it lives as long as the game.
+    parts.includeEngines = [](Main& main) { main.addChild(hiddenObject::HiddenObjectGame::create()); };
     Main::setParts(std::move(parts));
 }
 

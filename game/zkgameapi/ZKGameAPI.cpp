@@ -1,5 +1,6 @@
 #include "zkgameapi/ZKGameAPI.h"
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/display/Stage.h"
@@ -25,8 +26,8 @@ struct ClassLevel {
 };
 
 ClassLevel& cls() {
-    static ClassLevel c;
-    return c;
+    static rt::ClassState<ClassLevel> c;
+    return *c;
 }
 
 // Container messages and the events they become; every other name is dropped.

@@ -183,10 +183,7 @@ TEST(StatsManagerConfig, TrackingReadsItsAccountAndDropsMetricsUntilStarted) {
         ActionManager::doAction("recordStat,menu;recordStat,shown,menuScreens");
         EXPECT_EQ(metrics, (std::vector<std::string>{"menu/default", "shown/menuScreens"}));
     }
-    StatsManager::setTrackingClient({});
-    StatsManager::REFERENCE = nullptr;
-    ActionManager::reset();
-    DataXML::reset();
+    rt::resetClassState();
 }
 
 }  // namespace

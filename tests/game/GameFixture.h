@@ -15,6 +15,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/ClassState.h"
 #include "rt/util/Links.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -51,15 +52,8 @@ protected:
         std::filesystem::remove_all(storage_, ec);
     }
     static void resetModuleState() {
-        wrenfold::core::ActionManager::reset();
-        wrenfold::core::GameState::reset();
-        wrenfold::core::DataXML::reset();
-        wrenfold::externalAPIs::ExternalAPIManager::REFERENCE = nullptr;
+        rt::resetClassState();
         rt::setURLOpener(nullptr);
-        wrenfold::StatsManager::REFERENCE = nullptr;
-        wrenfold::StatsManager::setTrackingClient({});
-        brindlecove::zkgameapi::ZKGameAPI::reset();
-        brindlecove::apis::GameDataAPI::setBaseAddress("");
     }
     bool logged(const std::string& part) const {
         for (const auto& line : logLines_)

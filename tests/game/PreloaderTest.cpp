@@ -53,7 +53,7 @@ TEST_F(StartUp, EachAutoSkipModeStartsOnlyWhenItsConditionHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         logLines_.clear();
         Preloader::setLoaderUrl(c.url);
         boot(config(c.skip, c.vars));
@@ -105,7 +105,7 @@ TEST_F(StartUp, SingleFileShowsMainInTheSameCallWithoutPacks) {
 TEST_F(StartUp, AFailedPackIsLoggedAndShownAndTheGameGoesOn) {
     for (std::string pack : {"audioEmbed", "menuEmbed"}) {
         SCOPED_TRACE(pack);
-        resetModuleState();
+        freshStart();
         failingPack = pack;
         logLines_.clear();
         boot(config("<skipPreloader autoSkip=\"true\"/>"));
@@ -142,10 +142,12 @@ TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
         {"missing", nullptr, "", true},
         {"broken", "<scenes><scene name=", "", true},
         {"wrong root", "<brcGame/>", "", true},
+        {"no scene", "<scenes/>", "", true},
+        {"a level order without scenes", "<scenes><levelOrder><level id=\"0\" scene=\"x\"/></levelOrder></scenes>", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         sceneRoot.clear();
         logLines_.clear();
         std::filesystem::remove(storage_ + "/sceneData.xml");
@@ -254,7 +256,7 @@ TEST_F(StartUp, DeactivationSlowsTheFramesOnlyInMobileMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetModuleState();
+        freshStart();
         stage->setFrameRate(30);
         boot(config("<skipPreloader autoSkip=\"true\"/>", "<gameVars>" + c.vars + "</gameVars>"));
         runtime_->advance(200);

@@ -16,17 +16,10 @@ protected:
         runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
             .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
         resetModuleState();
-        wrenfold::core::AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
         logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
             logLines_.push_back(std::string(tag) + ": " + std::string(message));
         });
         wrenfold::core::GameState::set("gameName", "larkspurquest");
-    }
-    void TearDown() override {
-        wrenfold::core::AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
-        GameFixture::TearDown();
     }
     // Runs the loop until `done` holds; bounded, never sleeps.
     template <typename F>

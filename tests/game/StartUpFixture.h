@@ -34,6 +34,14 @@ protected:
         GameFixture::SetUp();
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);
+        prepare();
+    }
+    /// A case of its own within a test: the module's state as a fresh load has it, then prepared.
+    void freshStart() {
+        resetModuleState();
+        prepare();
+    }
+    void prepare() {
         domain = rt::ApplicationDomain::create();
         wrenfold::registerGameClasses(*domain);
         Preloader::setLoaderUrl("");

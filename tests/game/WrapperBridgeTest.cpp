@@ -114,6 +114,20 @@ TEST_F(WrapperBridge, AContainerReadyBeforeTheFirstFramePollsForTheEndOfLoading)
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(WrapperBridge, ASecondContainerReadyStartsNoSecondPollOrGame) {
+    boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
+    handshake();
+    handshake();  // before the module counts as loaded: the first poll is still running
+    runtime_->advance(500);
+    EXPECT_TRUE(mainShown());
+    handshake();  // after the start
+    runtime_->advance(500);
+    EXPECT_FALSE(logged("startup called again"));
+    int starts = 0;
+    for (const auto& s : steps()) starts += s == "startup";
+    EXPECT_EQ(starts, 1);
+}
+
 TEST_F(WrapperBridge, CommandsReachTheHostOnlyOnceItIsReady) {
     boot(config("<skipPreloader autoSkip=\"apiBased\"/>"));
     ActionManager::doAction("externalAPICall,awardAchievement,early");
@@ -191,6 +205,22 @@ TEST_F(WrapperBridge, LevelAdvertsFollowTheRate) {
     }
 }
 
+TEST_F(WrapperBridge, APauseOutsideALevelKeepsTheSavedContinuePoint) {
+    boot(config(""));
+    handshake();
+    GameState::set("currentLevel", 6);
+    GameState::set("gameInProgress", "true");
+    message("zkwGamePausing");
+    ASSERT_EQ(GameState::getNumber("savedLevel"), 6);
+    // Back on the title menu the level number is 0 again; a pause there must not save it.
+    GameState::set("gameInProgress", "false");
+    GameState::set("currentLevel", 0);
+    message("zkwGamePausing");
+    EXPECT_EQ(GameState::getNumber("savedLevel"), 6);
+    GameState::loadPreviousGame();
+    EXPECT_EQ(GameState::getNumber("savedLevel"), 6) << "the stored slot keeps level 6";
+}
+
 TEST_F(WrapperBridge, ContainerMessagesBecomeActionsAndVariables) {
     boot(config(""));
     message("zkwGamePausing");  // the game is ready from the start, so this one counts
@@ -203,6 +233,7 @@ TEST_F(WrapperBridge, ContainerMessagesBecomeActionsAndVariables) {
                    [&actions, n](const wrenfold::core::ActionArgs&) { actions.push_back(n); }));
     }
     GameState::set("currentLevel", 4);
+    GameState::set("gameInProgress", "true");
     message("zkwGamePausing");
     EXPECT_EQ(actions, (std::vector<std::string>{"pauseGame", "stopMusic", "stopSounds"}));
     EXPECT_EQ(GameState::getNumber("savedLevel"), 4) << "progress saved on pause";

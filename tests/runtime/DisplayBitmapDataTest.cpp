@@ -164,4 +164,43 @@ TEST(DisplayBitmapDataTest, APictureDeclaringTooLargeASizeIsRefusedBeforeDecodin
     }
 }
 
+TEST(DisplayBitmapDataTest, ACutOffPictureIsRefusedNotShownHalf) {
+    // Noise, so that the compressed rows spread over the whole file.
+    rt::BitmapData pic(64, 64, false, 0);
+    uint32_t seed = 1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) pic.setPixel32(x, y, 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8));
+    std::string png;
+    ASSERT_TRUE(pic.encodePNG(png));
+    ASSERT_GT(png.size(), 4000u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in its pixel data", png.substr(0, png.size() * 4 / 5)},
+        {"without its end chunk", png.substr(0, png.size() - 12)},
+        {"cut inside the end chunk", png.substr(0, png.size() - 3)},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(rt::BitmapData::decode(c.bytes, &error), nullptr) << c.what;
+        EXPECT_NE(error.find("truncated"), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_TRUE(rt::BitmapData::decode(png));
+}
+
+TEST(DisplayBitmapDataTest, APictureOfExactlyTheAreaLimitIsAccepted) {
+    rt::BitmapData pic(4096, 4096, false, 0xFF336699);
+    EXPECT_EQ(pic.width(), 4096);
+    EXPECT_EQ(pic.height(), 4096);
+    std::string png;
+    ASSERT_TRUE(pic.encodePNG(png));
+    std::string error;
+    auto back = rt::BitmapData::decode(png, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->getPixel32(4095, 4095), 0xFF336699u);
+    rt::BitmapData over(4097, 4096, false, 0);
+    EXPECT_EQ(over.width(), 0);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +12,7 @@
 #include "rt/input/InputDispatcher.h"
 #include "rt/input/Keyboard.h"
 #include "rt/input/MouseEvent.h"
+#include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
@@ -214,6 +218,86 @@ TEST(HeadlessTest, CommandLineOptions) {
     auto bad = rt::Application::parseArgs({"--frames", "many", "--storage"}, base);
     EXPECT_EQ(bad.frames, -1);
     EXPECT_EQ(bad.storageDir, "");
+}
+
+}  // namespace
+
+namespace {
+
+struct LogCapture {
+    LogCapture() {
+        sink = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view m) { text += std::string(m) + "\n"; });
+    }
+    ~LogCapture() { rt::removeLogSink(sink); }
+    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
+    std::string text;
+    int sink = 0;
+};
+
+TEST(HeadlessTest, OutOfRangeNumbersInOptionsAreRefused) {
+    rt::Application::Options base;
+    for (const char* frames : {"1e20", "-1", "NaN", "Infinity", "4294967296"}) {
+        LogCapture log;
+        auto o = rt::Application::parseArgs({"--frames", frames}, base);
+        EXPECT_EQ(o.frames, -1) << frames;
+        EXPECT_TRUE(log.has("--frames needs")) << frames;
+    }
+    EXPECT_EQ(rt::Application::parseArgs({"--frames", "2147483647"}, base).frames, 2147483647);
+}
+
+TEST(HeadlessTest, ScriptLinesOutOfRangeAreRefusedWithTheirLineNumber) {
+    TempDir dir;
+    std::ofstream(dir.file("input.txt")) << "wait 1e308\n"
+                                            "key 99999999999\n"
+                                            "wait -5\n"
+                                            "click nan 3\n"
+                                            "click 60 40\n";
+    LogCapture log;
+    rt::Application app(headlessOptions(dir, {"--script", dir.file("input.txt")}));
+    auto square = addToggle(app);
+    app.run();
+    for (const char* line : {"input.txt:1: a wait needs", "input.txt:2: a key needs", "input.txt:3: a wait needs",
+                             "input.txt:4: not understood"})
+        EXPECT_TRUE(log.has(line)) << line << "\n" << log.text;
+    // The refused waits did not stall the run: the click on line 5 happened at once.
+    EXPECT_LT(app.runtime().now(), 1000);
+    EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
+}
+
+TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
+    TempDir dir;
+    {
+        std::ofstream out(dir.file("endless.txt"), std::ios::binary);
+        std::string zeros(1 << 20, '\0');
+        for (size_t written = 0; written <= rt::Application::kScriptByteLimit; written += zeros.size()) out << zeros;
+    }
+    LogCapture log;
+    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir.file("endless.txt")}));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(log.has("endless.txt:1: line longer than")) << log.text;
+    EXPECT_TRUE(log.has("the script stops after")) << log.text;
+}
+
+TEST(HeadlessTest, AScreenshotThatCannotBeWrittenLeavesTheOldFile) {
+    TempDir dir;
+    std::string shot = dir.file("shot.png");
+    std::ofstream(shot) << "earlier picture";
+    rt::Application app(headlessOptions(dir, {"--frames", "1", "--screenshot", shot}));
+    {
+        // A file-size limit makes the write fail part-way, even for root (a full disk, in effect).
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = 64;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        app.run();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    std::ifstream in(shot);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "earlier picture");
 }
 
 }  // namespace

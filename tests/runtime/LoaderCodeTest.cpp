@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
+#include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/module/UncaughtErrorEvent.h"
 
@@ -50,6 +51,28 @@ TEST_F(LoaderCodeTest, ASecondLoadIntoTheSameDomainKeepsTheClassesAndTheirState)
     // Both documents exist, made by the one class.
     EXPECT_NE(first->content(), second->content());
     EXPECT_EQ(second->content()->className(), "TestDocument");
+}
+
+TEST_F(LoaderCodeTest, UnloadingResetsTheModulesClassLevelStateAndDropsWhatItHeld) {
+    auto loader = loadModule();
+    auto thing = DynamicObject::make();
+    std::weak_ptr<Object> watched = thing;
+    counterOf(loader)->call("hold", {Value(thing)});
+    thing.reset();
+    auto other = loadModule();  // a second mapping, whose state is its own
+    counterOf(other)->call("hold", {Value("kept")});
+    ASSERT_FALSE(watched.expired()) << "the module's class-level state holds it";
+    loader->unload();
+    runtime_->advance(1);
+    EXPECT_TRUE(watched.expired()) << "an unloaded module keeps nothing alive";
+    EXPECT_TRUE(counterOf(other)->call("held").strictEquals(Value("kept")));
+}
+
+TEST_F(LoaderCodeTest, ResettingAllClassLevelStateReachesLoadedModules) {
+    auto loader = loadModule();
+    counterOf(loader)->call("hold", {Value("something")});
+    resetClassState();
+    EXPECT_TRUE(counterOf(loader)->call("held").isUndefined());
 }
 
 TEST_F(LoaderCodeTest, ClassesAreFoundByFullNameThroughTheDomainAndItsParents) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
+#include "module/DataModule.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/Bitmap.h"
 #include "rt/module/ContentPack.h"
@@ -134,26 +135,124 @@ TEST_F(LoaderDataTest, DamagedArchivesAndManifestsGiveIoErrors) {
     }
 }
 
-TEST_F(LoaderDataTest, ADamagedEntryIsCaughtByItsChecksum) {
-    std::string bytes = makePack();
-    // Walk the local headers to the data of notes.txt and change one byte of it.
-    auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
-    size_t at = 0, dataAt = 0;
-    while (at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04", 4) == 0) {
-        size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
-        size_t size = u16(at + 18) | u16(at + 20) << 16;
-        if (bytes.compare(at + 30, nameLen, "files/0003.txt") == 0) {
-            dataAt = at + 30 + nameLen + extraLen;
-            break;
+TEST_F(LoaderDataTest, ADamagedEntryIsCaughtAndSaysWhy) {
+    // One entry stored as it is, one deflated; a byte in the middle of each one's data is changed.
+    std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [
+        {"name": "notes.txt", "file": "files/0003.txt", "kind": "text"},
+        {"name": "long.txt", "file": "files/long.txt", "kind": "text"}]})";
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) longText += "line " + std::to_string(i * 7919 % 1000) + " of the scene notes\n";
+    for (const char* damaged : {"files/0003.txt", "files/long.txt"}) {
+        ZipWriter zip;
+        zip.add("manifest.json", manifest);
+        zip.add("files/0003.txt", "Compact Disc");
+        zip.add("files/long.txt", longText);
+        std::string bytes = zip.finish();
+        // Walk the local headers to the entry's data.
+        auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+        size_t at = 0, dataAt = 0, dataSize = 0;
+        while (at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04", 4) == 0) {
+            size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
+            size_t size = u16(at + 18) | u16(at + 20) << 16;
+            if (bytes.compare(at + 30, nameLen, damaged) == 0) {
+                dataAt = at + 30 + nameLen + extraLen;
+                dataSize = size;
+                break;
+            }
+            at += 30 + nameLen + extraLen + size;
         }
-        at += 30 + nameLen + extraLen + size;
+        ASSERT_NE(dataAt, 0u) << damaged;
+        bytes[dataAt + dataSize / 2] = static_cast<char>(bytes[dataAt + dataSize / 2] ^ 0x5a);
+        writeStorageFile("crc.mod", bytes);
+        logLines_.clear();
+        auto loader = makeLoader(false);
+        auto outcome = load(loader, "app-storage:/crc.mod");
+        EXPECT_EQ(outcome.events.back(), "ioError") << damaged;
+        EXPECT_TRUE(logMentions("damaged")) << damaged;
+        EXPECT_FALSE(logMentions("No error")) << damaged;
     }
-    ASSERT_NE(dataAt, 0u);
-    bytes[dataAt] = static_cast<char>(bytes[dataAt] ^ 0x5a);
-    writeStorageFile("crc.mod", bytes);
+}
+
+TEST_F(LoaderDataTest, ModulesThatWouldInflatePastTheBudgetAreRefusedBeforeInflating) {
+    auto packOf = [](int entries, size_t entrySize, char fill) {
+        ZipWriter zip;
+        std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [)";
+        for (int i = 0; i < entries; ++i) {
+            std::string file = "files/" + std::to_string(i) + ".bin";
+            manifest += std::string(i ? "," : "") + R"({"name": "e)" + std::to_string(i) + R"(", "file": ")" + file +
+                        R"(", "kind": "binary"})";
+            zip.add(file, std::string(entrySize, fill));
+        }
+        zip.add("manifest.json", manifest + "]}");
+        return zip.finish();
+    };
+    // Zeros compress a thousandfold: an entry of 8 MB in a few kilobytes is a bomb.
+    std::string bomb = packOf(1, 8u << 20, '\0');
+    ASSERT_LT(bomb.size(), 64u << 10);
+    writeStorageFile("bomb.mod", bomb);
     auto loader = makeLoader(false);
-    auto outcome = load(loader, "app-storage:/crc.mod");
-    EXPECT_EQ(outcome.events.back(), "ioError");
+    EXPECT_EQ(load(loader, "app-storage:/bomb.mod").events.back(), "ioError");
+    EXPECT_TRUE(logMentions("compression bomb"));
+    // Over the budget in declared sizes, each entry alone acceptable (small enough to skip the ratio check).
+    size_t entrySize = DataModule::kRatioCheckedAbove;
+    int count = static_cast<int>(DataModule::kMaxModuleBytes / entrySize) + 1;
+    std::string over = packOf(count, entrySize, '\0');
+    writeStorageFile("big.mod", over);
+    logLines_.clear();
+    auto bigLoader = makeLoader(false);
+    EXPECT_EQ(load(bigLoader, "app-storage:/big.mod").events.back(), "ioError");
+    EXPECT_TRUE(logMentions("larger than"));
+    // Ordinary content still loads.
+    writeStorageFile("fine.mod", packOf(3, 4096, 'x'));
+    auto fine = makeLoader(false);
+    EXPECT_TRUE(load(fine, "app-storage:/fine.mod").has("complete"));
+}
+
+TEST_F(LoaderDataTest, APictureNamedByManyEntriesIsDecodedOnceAndEachCopyIsItsOwn) {
+    ZipWriter zip;
+    std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [)";
+    for (int i = 0; i < 40; ++i)
+        manifest += std::string(i ? "," : "") + R"({"name": "pic)" + std::to_string(i) +
+                    R"(.png", "file": "files/pic.png", "kind": "bitmap", "className": "Pic)" + std::to_string(i) + R"("})";
+    manifest += R"(, {"name": "broken.png", "file": "files/broken.png", "kind": "bitmap", "className": "Broken1"},
+                     {"name": "broken2.png", "file": "files/broken.png", "kind": "bitmap", "className": "Broken2"}]})";
+    zip.add("manifest.json", manifest);
+    zip.add("files/pic.png", tinyPng());
+    zip.add("files/broken.png", "not a picture at all");
+    writeStorageFile("many.mod", zip.finish());
+    auto loader = makeLoader(false);
+    ASSERT_TRUE(load(loader, "app-storage:/many.mod").has("complete"));
+    auto classes = loader->content()->get("assetDataArray").asList();
+    auto first = std::dynamic_pointer_cast<Bitmap>(classes->at(0).as<ClassObject>()->construct());
+    auto last = std::dynamic_pointer_cast<Bitmap>(classes->at(39).as<ClassObject>()->construct());
+    ASSERT_TRUE(first && last);
+    uint32_t original = first->bitmapData()->getPixel32(0, 0);
+    EXPECT_EQ(last->bitmapData()->getPixel32(0, 0), original);
+    // Changing one copy leaves the next picture made from the same file as it was decoded.
+    first->bitmapData()->setPixel32(0, 0, 0xFF123456);
+    auto again = std::dynamic_pointer_cast<Bitmap>(classes->at(1).as<ClassObject>()->construct());
+    EXPECT_EQ(again->bitmapData()->getPixel32(0, 0), original);
+    EXPECT_NE(again->bitmapData(), last->bitmapData());
+    // A broken file is tried once, however many entries name it.
+    logLines_.clear();
+    classes->at(40).as<ClassObject>()->construct();
+    classes->at(41).as<ClassObject>()->construct();
+    classes->at(41).as<ClassObject>()->construct();
+    int reports = 0;
+    for (const auto& line : logLines_) reports += line.find("cannot be decoded") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(LoaderDataTest, ManifestSizesOutOfRangeAreRefused) {
+    for (const char* size : {"1e300", "-1", "8192", "1e20"}) {
+        ZipWriter zip;
+        zip.add("manifest.json", std::string(R"({"format": 1, "documentClass": "rt.ContentPack", "width": )") + size + "}");
+        writeStorageFile("wide.mod", zip.finish());
+        logLines_.clear();
+        auto loader = makeLoader(false);
+        EXPECT_EQ(load(loader, "app-storage:/wide.mod").events.back(), "ioError") << size;
+        EXPECT_TRUE(logMentions("width and height")) << size;
+    }
 }
 
 TEST_F(LoaderDataTest, ADisplayModuleBuildsItsNamedTreeAndIsNoPack) {

@@ -177,6 +177,75 @@ TEST_F(StoreTest, CorruptStoreIsSetAsideAndReadEmpty) {
     EXPECT_TRUE(fs::exists(storage() / ".kmrtrans.json.corrupt-3"));
 }
 
+TEST_F(StoreTest, ACorruptStoreIsNeverQuotedInTheLog) {
+    writeRaw(storage() / "keys.json", "{\"token\": \"s3cr3t-t0ken\" oops");
+    logged_.clear();
+    auto so = rt::SharedObject::getLocal("keys");
+    EXPECT_NE(logged_.find("corrupt"), std::string::npos);
+    EXPECT_EQ(logged_.find("s3cr3t"), std::string::npos) << logged_;
+}
+
+TEST_F(StoreTest, WhatIsNotAPlainSmallFileIsReportedAndNeverWrittenOver) {
+    fs::create_directories(storage() / "folder.json");
+    writeRaw(storage() / "folder.json" / "inside", "kept");
+    std::string huge(rt::SharedObject::kMaxStoreBytes + 1, ' ');
+    huge.front() = '{';
+    huge.back() = '}';
+    writeRaw(storage() / "huge.json", huge);
+    struct Case {
+        const char* name;
+        const char* said;
+    } cases[] = {{"folder", "is a folder"}, {"huge", "over the limit"}};
+    for (const auto& c : cases) {
+        logged_.clear();
+        auto so = rt::SharedObject::getLocal(c.name);
+        EXPECT_NE(logged_.find(c.said), std::string::npos) << c.name << ": " << logged_;
+        so->data()->set("k", "v");
+        EXPECT_NE(so->flush(), "flushed") << c.name;
+    }
+    EXPECT_EQ(readRaw(storage() / "folder.json" / "inside"), "kept");
+    EXPECT_EQ(fs::file_size(storage() / "huge.json"), huge.size());
+    // Nor does a store grow past the limit.
+    auto grown = rt::SharedObject::getLocal("grown");
+    grown->data()->set("blob", std::string(rt::SharedObject::kMaxStoreBytes, 'x'));
+    EXPECT_NE(grown->flush(), "flushed");
+    EXPECT_FALSE(fs::exists(storage() / "grown.json"));
+}
+
+TEST_F(StoreTest, ACorruptStoreThatCannotBeSetAsideSaysSoAndIsKept) {
+    fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    writeRaw(locked / "stuck.json", "not json");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    bool bites = !std::ofstream(locked / "probe");  // root writes through permissions
+    if (!bites) {
+        fs::permissions(locked, fs::perms::owner_all);
+        GTEST_SKIP() << "a read-only folder does not stop this user";
+    }
+    logged_.clear();
+    {
+        auto so = rt::SharedObject::getLocal("stuck", locked.string());
+        EXPECT_NE(logged_.find("could not be set aside"), std::string::npos) << logged_;
+        EXPECT_EQ(logged_.find("set aside as"), std::string::npos) << logged_;
+        so->data()->set("k", "v");
+        EXPECT_NE(so->flush(), "flushed");
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(readRaw(locked / "stuck.json"), "not json");
+}
+
+TEST_F(StoreTest, CleaningTemporariesNeverTouchesAnotherStore) {
+    auto other = rt::SharedObject::getLocal("a.json.tmp-b");
+    other->data()->set("k", "kept");
+    ASSERT_EQ(other->flush(), "flushed");
+    other.reset();
+    writeRaw(storage() / "a.json.tmp-Xy12Ab", "left by an interrupted write");
+    auto a = rt::SharedObject::getLocal("a");
+    EXPECT_TRUE(fs::exists(storage() / "a.json.tmp-b.json"));
+    EXPECT_FALSE(fs::exists(storage() / "a.json.tmp-Xy12Ab"));
+    EXPECT_EQ(rt::SharedObject::getLocal("a.json.tmp-b")->data()->get("k").toString(), "kept");
+}
+
 TEST_F(StoreTest, UnflushedChangesAreWrittenWhenTheStoreGoesAway) {
     { rt::SharedObject::getLocal("late")->data()->set("k", "v"); }
     EXPECT_EQ(readRaw(storage() / "late.json"), R"({"k":"v"})");

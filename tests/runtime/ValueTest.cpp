@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "rt/core/Object.h"
 #include "rt/core/Value.h"
@@ -38,6 +40,23 @@ TEST(ValueTest, ToIntegerHasDefinedResultsForNaNAndOverflow) {
     EXPECT_EQ(rt::Value(3.9).toInt(), 3);
     EXPECT_EQ(rt::Value("abc").toInt(), 0);
     EXPECT_EQ(rt::Value(-1).toUint(), 4294967295u);
+}
+
+TEST(ValueTest, CheckedIntegersRefuseWhatDoesNotFit) {
+    struct Case {
+        double number;
+        int64_t low, high;
+        std::optional<int64_t> expected;
+    } cases[] = {
+        {12.7, 0, 99, 12},           {-0.5, 0, 99, 0},          {99, 0, 99, 99},
+        {99.5, 0, 99, 99},           {100, 0, 99, std::nullopt}, {-1, 0, 99, std::nullopt},
+        {1e20, 0, INT32_MAX, std::nullopt},                     {1e300, 0, 8191, std::nullopt},
+        {NAN, 0, 99, std::nullopt}, {INFINITY, 0, 99, std::nullopt}, {-INFINITY, -5, 5, std::nullopt},
+        {9.3e18, INT64_MIN, INT64_MAX, std::nullopt}, {9223372036854775808.0, 0, INT64_MAX, std::nullopt},
+                  {-7.9, -10, 10, -7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::checkedInteger(c.number, c.low, c.high), c.expected) << c.number << " in [" << c.low << ", " << c.high << "]";
 }
 
 TEST(ValueTest, NumbersAreWrittenAsTheRuntimeWritesThem) {

@@ -30,7 +30,7 @@ struct Seen {
 class DeviceStoreServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         dir_ = std::filesystem::path(TEST_BINARY_DIR) /
                ("dsosvc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         wrapper_.reset();
         stage_.reset();
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         runtime_.reset();
         server_.stop();
         thread_.join();

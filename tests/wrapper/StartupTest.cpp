@@ -63,7 +63,7 @@ std::vector<std::string> lines(const std::string& text) {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         dir_ = std::filesystem::path(TEST_BINARY_DIR) /
                ("startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
@@ -78,7 +78,7 @@ protected:
     void TearDown() override {
         wrapper_.reset();
         stage_.reset();
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         runtime_.reset();
         rt::removeLogSink(sink_);
         std::filesystem::remove_all(dir_);
@@ -87,7 +87,7 @@ protected:
     void start(const std::optional<std::string>& texts, int width = 1024, int height = 600) {
         wrapper_.reset();
         stage_.reset();
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         runtime_.reset();
         native_.clear();
         runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
@@ -105,7 +105,7 @@ protected:
     void startWith(const std::filesystem::path& descriptor, int width = 1024, int height = 600) {
         start(std::nullopt, width, height);  // fresh runtime and state
         wrapper_.reset();
-        ZKGameWrapper::resetClassState();
+        rt::resetClassState();
         native_.clear();
         launch(descriptor.string(), width, height);
     }
@@ -448,7 +448,7 @@ TEST_F(StartupTest, ASquareStageIsPortraitAndTheWrapperStartsOnlyOnTheStage) {
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     EXPECT_EQ(ZKGameWrapper::ORIENTATION, "portrait");
 
-    ZKGameWrapper::resetClassState();
+    rt::resetClassState();
     auto offStage = ZKGameWrapper::create({.descriptorPath = (dir_ / "none.xml").string()});
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     EXPECT_FALSE(offStage->initialised());

@@ -2,11 +2,13 @@
 //   contentgen scene <recipe.json> <scenes.xml> <outDir>
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
+//   contentgen splash <outDir>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "ContentGenerator.h"
+#include "SplashPainter.h"
 
 int main(int argc, char** argv) {
     using contenttools::ContentGenerator;
@@ -21,11 +23,14 @@ int main(int argc, char** argv) {
         } else if (mode == "menu" && argc == 7) {
             gen.menuPack(ContentGenerator::loadJson(argv[2]), SceneXml::load(argv[3]), argv[4], argv[5],
                          argv[6]);
+        } else if (mode == "splash" && argc == 3) {
+            contenttools::SplashPainter::write(argv[2]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
-                         "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n");
+                         "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
+                         "       contentgen splash <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {

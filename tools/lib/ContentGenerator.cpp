@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ContactSheet.h"
 #include "EmojiRenderer.h"
 #include "MenuPainter.h"
 #include "ScenePainter.h"
@@ -45,38 +46,15 @@ void writeManifest(const PackManifest& m, const std::string& outDir) {
                                 std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<uint8_t> readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + p.string());
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::vector<uint8_t> encode(const Surface& s, const std::string& name) {
     const std::string ext = extensionOf(name);
     if (ext == ".jpg" || ext == ".jpeg") return s.jpegBytes(90);
     return s.pngBytes();
 }
 
-// A scaled view of a generated scene: its pictures stacked at their scene XML places.
-Surface thumbnail(const SceneXml& scenes, const std::string& sceneName, const fs::path& packDir, int w,
-                  int h) {
-    const SceneEntry* scene = scenes.scene(sceneName);
-    if (!scene) throw std::runtime_error("thumbnail of unknown scene \"" + sceneName + "\"");
-    const PackManifest pack =
-        PackManifest::fromJson(ContentGenerator::loadJson((packDir / "pack.json").string()));
-    std::map<std::string, std::string> fileOf;
-    for (const PackEntry& e : pack.entries) fileOf[e.name] = e.file;
-    Surface full(ScenePainter::kWidth, ScenePainter::kHeight);
-    cairo_t* cr = full.context();
-    for (const SceneItem& item : scene->items) {
-        if (item.type == "display") continue;
-        const auto f = fileOf.find(item.source);
-        if (f == fileOf.end()) continue;
-        Surface pic = Surface::fromPng(readBytes(packDir / f->second));
-        cairo_set_source_surface(cr, pic.raw(), item.x, item.y);
-        cairo_paint(cr);
-    }
-    Surface out = full.scaled(w, h);
+// A level thumbnail: the scene as the player sees it, scaled, in a frame.
+Surface thumbnail(const Surface& scene, int w, int h) {
+    Surface out = scene.scaled(w, h);
     cairo_t* o = out.context();
     cairo_set_source_rgb(o, 0.8, 0.62, 0.25);
     cairo_set_line_width(o, 4);
@@ -193,6 +171,17 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
     PackManifest m;
     m.packClass = recipe.at("pack").get<std::string>();
     std::map<std::string, PackEntry> byName;
+    // Each scene of the level order composed once: the thumbnails and the review sheet show the same view.
+    std::map<std::string, Surface> composed;
+    auto sceneView = [&](const std::string& sceneName) -> const Surface& {
+        auto at = composed.find(sceneName);
+        if (at == composed.end())
+            at = composed
+                     .emplace(sceneName, ContactSheet::composeScene(scenes, sceneName,
+                                                                    fs::path(genRoot) / ("scene" + sceneName)))
+                     .first;
+        return at->second;
+    };
     size_t index = 0;
     for (const nlohmann::json& e : recipe.at("entries")) {
         if (e.contains("thumbs")) {
@@ -206,8 +195,7 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
                 const std::string file = numbered(index, ".jpg");
                 const std::string name = "images/thumbs/" + std::to_string(i) + ".jpg";
                 try {
-                    const Surface t =
-                        thumbnail(scenes, sceneName, fs::path(genRoot) / ("scene" + sceneName), w, h);
+                    const Surface t = thumbnail(sceneView(sceneName), w, h);
                     writeFile((fs::path(outDir) / file).string(), t.jpegBytes(88));
                 } catch (const std::exception& ex) {
                     throw std::runtime_error(m.packClass + ", entry \"" + name + "\": " + ex.what());
@@ -249,6 +237,17 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
         } catch (const std::exception& ex) {
             throw std::runtime_error("game file \"" + name + "\": " + ex.what());
         }
+    }
+    if (recipe.contains("contactSheet")) {
+        std::vector<ContactSheet::Tile> tiles;
+        for (size_t i = 0; i < scenes.levels().size(); ++i) {
+            const std::string& sceneName = scenes.levels()[i].name;
+            tiles.push_back(
+                {"Level " + std::to_string(i + 1) + "  (scene " + sceneName + ")", &sceneView(sceneName)});
+        }
+        const std::string sheet = recipe["contactSheet"].get<std::string>();
+        if (!staysInside(sheet)) throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");
+        writeFile((fs::path(genRoot) / sheet).string(), ContactSheet::layout(tiles, 5).pngBytes());
     }
     writeManifest(m, outDir);
     return m;

@@ -17,6 +17,7 @@ nlohmann::json PackManifest::toJson() const {
     for (const PackEntry& e : entries)
         list.push_back({{"name", e.name}, {"file", e.file}, {"kind", e.kind}, {"className", e.className}});
     j["entries"] = std::move(list);
+    if (!layout.is_null()) j["layout"] = layout;
     return j;
 }
 
@@ -42,6 +43,7 @@ PackManifest PackManifest::fromJson(const nlohmann::json& j) {
     for (const nlohmann::json& e : j["entries"])
         m.entries.push_back(
             {textField(e, "name"), textField(e, "file"), textField(e, "kind"), textField(e, "className")});
+    if (j.contains("layout")) m.layout = j["layout"];
     return m;
 }
 

@@ -24,6 +24,8 @@ struct PackManifest {
     int width = 600;
     int height = 1024;
     std::vector<PackEntry> entries;
+    /// Display modules only: the tree of named children (null for a content pack).
+    nlohmann::json layout;
 
     nlohmann::json toJson() const;
     /// Throws std::runtime_error naming the first field that is missing or of the wrong type.

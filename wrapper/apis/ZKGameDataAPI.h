@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+
+#include "rt/core/Value.h"
 #include <vector>
 
 namespace brindlecove::apis {
@@ -19,6 +21,11 @@ public:
                      bool comboGame = false);
     /// Raises rt::Error "GameData API not initialized" before `init`.
     static void logStat(int code, const std::string& data = {});
+    /// The same, answering `onSuccess` with the reply object or `onError` with an error object (a
+    /// reply with an "error" field, a failed or unreadable reply, or no service address).
+    static void logStat(int code, const std::string& data, rt::Value onSuccess, rt::Value onError);
+    /// The e-mail subscription: "<data host>/api/subscribe?game_id=..&device=..&context=..&email=..[&name=..]".
+    static void subscribe(const std::string& email, const std::string& name, rt::Value onSuccess, rt::Value onError);
 
     static bool initialised() { return initialised_; }
     static const std::string& gameId() { return gameId_; }

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper {
@@ -12,6 +13,7 @@ namespace brindlecove::zkgamewrapper {
 std::string ALSettings::applicationId_;
 std::string ALSettings::renderMode_;
 std::map<std::string, std::string> ALSettings::settings_;
+static const rt::ClassReset resetSettings([] { ALSettings::clear(); });
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "zkgamewrapper/GameConfig.h"
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper {
 
 std::map<std::string, std::optional<std::string>> GameConfig::vars_;
+static const rt::ClassReset resetVars([] { GameConfig::clear(); });
 
 namespace {
 

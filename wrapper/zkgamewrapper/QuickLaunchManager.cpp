@@ -4,10 +4,12 @@
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
+#include "rt/core/ClassState.h"
 
 namespace brindlecove::zkgamewrapper {
 
 std::shared_ptr<QuickLaunchManager> QuickLaunchManager::instance_;
+static const rt::ClassReset resetInstance([] { QuickLaunchManager::reset(); });
 
 QuickLaunchManager::QuickLaunchManager() {
     if (ALSettings::is("qui", "true")) {

@@ -4,7 +4,12 @@ namespace brindlecove::zkgamewrapper {
 
 void SingleAppController::start() {
     started_ = true;
-    log("SingleAppController started; the host loads the game next", 0);
+    loadGame(GameWrapper::GAME_URL);
+}
+
+void SingleAppController::onGameQuit() {
+    AppController::onGameQuit();
+    quitApp();
 }
 
 }  // namespace brindlecove::zkgamewrapper

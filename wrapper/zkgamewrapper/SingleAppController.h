@@ -8,8 +8,10 @@ namespace brindlecove::zkgamewrapper {
 class SingleAppController : public AppController {
 public:
     using AppController::AppController;
-    /// The seam to the game host: this build records the start and logs it.
+    /// Loads the packaged "game.mod" (never a stored copy).
     void start() override;
+    /// The host shuts the game down, then the application ends.
+    void onGameQuit() override;
     std::string name() const override { return "SingleAppController"; }
 };
 

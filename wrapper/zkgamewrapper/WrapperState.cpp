@@ -1,6 +1,7 @@
 #include "zkgamewrapper/WrapperState.h"
 
 #include "zkgamewrapper/AppController.h"
+#include "rt/core/ClassState.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -9,6 +10,11 @@ std::shared_ptr<AppController> WrapperState::appController;
 std::optional<rt::Rectangle> WrapperState::originalScreenRect;
 std::string WrapperState::ORIENTATION = "unknown";
 std::string WrapperState::renderMode = "cpu";
+static const rt::ClassReset resetCtx(WrapperState::ctx);
+static const rt::ClassReset resetAppController(WrapperState::appController);
+static const rt::ClassReset resetOriginalScreenRect(WrapperState::originalScreenRect);
+static const rt::ClassReset resetORIENTATION(WrapperState::ORIENTATION);
+static const rt::ClassReset resetRenderMode(WrapperState::renderMode);
 
 void WrapperState::resetState() {
     ctx.reset();

@@ -1,9 +1,10 @@
 // The program runner: options, backend choice, the frame loop and scripted input.
 #include "rt/backend/Application.h"
 
-#include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -46,11 +47,11 @@ Application::Options Application::parseArgs(const std::vector<std::string>& args
             o.headless = true;
         } else if (a == "--frames") {
             if (value(v)) {
-                double n = Value(v).toNumber();
-                if (n == n && n >= 0)
-                    o.frames = static_cast<int>(n);
+                if (auto n = checkedInteger(Value(v).toNumber(), 0, std::numeric_limits<int>::max()))
+                    o.frames = static_cast<int>(*n);
                 else
-                    logWarning("app", "--frames needs a number of frames, not \"" + v + "\"");
+                    logWarning("app", "--frames needs a number of frames from 0 to " +
+                                          std::to_string(std::numeric_limits<int>::max()) + ", not \"" + v + "\"");
             }
         } else if (a == "--storage") {
             value(o.storageDir);
@@ -174,12 +175,9 @@ int Application::run() {
 }
 
 bool Application::saveFrame(const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        frame_->data(), CAIRO_FORMAT_ARGB32, frame_->width(), frame_->height(), frame_->stride());
-    cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        logWarning("app", "could not write the screenshot " + path + ": " + cairo_status_to_string(st));
+    // Written atomically: a screenshot that cannot be written leaves any earlier file as it was.
+    if (!frame_->savePNG(path)) {
+        logWarning("app", "could not write the screenshot " + path);
         return false;
     }
     logInfo("app", "screenshot " + path);
@@ -187,32 +185,68 @@ bool Application::saveFrame(const std::string& path) {
 }
 
 void Application::loadScript(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         logError("app", "cannot read the script " + path);
         return;
     }
-    std::string line;
+    // Lines are read by hand and every bound is counted, so that a file without line ends (or an
+    // endless one such as a device) cannot grow the program's memory.
     int number = 0;
-    while (std::getline(in, line)) {
+    size_t bytes = 0;
+    bool cut = false;
+    std::string line;
+    while (true) {
+        line.clear();
+        bool tooLong = false;
+        int c = EOF;
+        while (bytes < kScriptByteLimit && (c = in.get()) != EOF && c != '\n') {
+            ++bytes;
+            if (line.size() < kScriptLineLimit)
+                line.push_back(static_cast<char>(c));
+            else
+                tooLong = true;
+        }
+        if (c == '\n') ++bytes;
+        bool atEnd = c == EOF || bytes >= kScriptByteLimit;
+        if (bytes >= kScriptByteLimit && c != EOF && in.peek() != EOF) cut = true;
+        if (atEnd && line.empty() && !tooLong) break;
         ++number;
+        std::string where = path + ":" + std::to_string(number) + ": ";
+        if (number > static_cast<int>(kScriptLineCount)) {
+            logWarning("app", where + "the script stops here: more than " + std::to_string(kScriptLineCount) + " lines");
+            break;
+        }
+        if (tooLong) {
+            logWarning("app", where + "line longer than " + std::to_string(kScriptLineLimit) + " characters, skipped");
+            if (atEnd) break;
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         ScriptLine s;
         if (!(words >> s.op)) continue;
         bool ok = false;
+        std::string why = "not understood";
         if (s.op == "click") {
-            ok = static_cast<bool>(words >> s.a >> s.b);
-        } else if (s.op == "wait" || s.op == "key") {
-            ok = static_cast<bool>(words >> s.a) && s.a >= 0;
+            ok = static_cast<bool>(words >> s.a >> s.b) && std::isfinite(s.a) && std::isfinite(s.b);
+        } else if (s.op == "wait") {
+            ok = static_cast<bool>(words >> s.a) && checkedInteger(s.a, 0, kScriptWaitLimitMs).has_value();
+            if (!ok) why = "a wait needs milliseconds from 0 to " + std::to_string(kScriptWaitLimitMs);
+        } else if (s.op == "key") {
+            ok = static_cast<bool>(words >> s.a) && checkedInteger(s.a, 0, kScriptKeyLimit).has_value();
+            if (!ok) why = "a key needs a key code from 0 to " + std::to_string(kScriptKeyLimit);
         } else if (s.op == "screenshot") {
             ok = static_cast<bool>(words >> s.arg);
         }
         if (ok)
             script_.push_back(s);
         else
-            logWarning("app", path + ":" + std::to_string(number) + ": not understood: " + line);
+            logWarning("app", where + why + ": " + line);
+        if (atEnd) break;
     }
+    if (cut) logWarning("app", path + ": the script stops after " + std::to_string(kScriptByteLimit) + " bytes");
 }
 
 void Application::runScript() {
@@ -234,7 +268,7 @@ void Application::runScript() {
                 input_->pointerDown(p);
                 input_->pointerUp(p);
             } else if (s.op == "key") {
-                int code = static_cast<int>(s.a);
+                int code = static_cast<int>(*checkedInteger(s.a, 0, kScriptKeyLimit));
                 int ch = HeadlessBackend::charCodeFor(code);
                 input_->keyDown(code, ch);
                 if (ch >= 0x20) {

@@ -207,6 +207,18 @@ double Value::toNumber() const {
     return kNaN;
 }
 
+std::optional<int64_t> checkedInteger(double number, int64_t low, int64_t high) {
+    if (!(number == number)) return std::nullopt;
+    double whole = std::trunc(number);
+    // Compared as doubles first: only a value known to be in range is converted.
+    if (whole < static_cast<double>(low) || whole > static_cast<double>(high)) return std::nullopt;
+    // The bounds rounded to doubles may let 2^63 through, which no int64_t holds.
+    if (whole >= 9223372036854775808.0 || whole < -9223372036854775808.0) return std::nullopt;
+    auto result = static_cast<int64_t>(whole);
+    if (result < low || result > high) return std::nullopt;
+    return result;
+}
+
 int32_t Value::toInt() const {
     if (type() == Type::Integer) return std::get<int32_t>(v_);
     return static_cast<int32_t>(toUint());

@@ -20,7 +20,7 @@ namespace {
 
 // The runtime's own limits on a picture's side and area.
 constexpr int kMaxSide = 8191;
-constexpr int64_t kMaxPixels = 16777215;
+constexpr int64_t kMaxPixels = int64_t{4096} * 4096;
 
 uint32_t* row(uint8_t* base, int stride, int y) {
     return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
@@ -42,6 +42,30 @@ uint32_t over(uint32_t s, uint32_t d) {
     uint32_t b = (s & 0xFF) + mul(d & 0xFF);
     return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
            std::min(b, 255u);
+}
+
+// The decoder hands back whatever rows arrived, so a cut-off file is caught here: a PNG must reach its
+// closing chunk through well-formed chunk lengths, a JPEG must end with its end-of-image marker.
+std::string truncatedPicture(std::string_view bytes) {
+    static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.substr(0, 8) == kPngSignature) {
+        size_t at = 8;
+        while (at + 12 <= bytes.size()) {
+            auto byteAt = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+            uint32_t length = (byteAt(at) << 24) | (byteAt(at + 1) << 16) | (byteAt(at + 2) << 8) | byteAt(at + 3);
+            std::string_view type = bytes.substr(at + 4, 4);
+            if (length > bytes.size() - at - 12) return "truncated PNG: the " + std::string(type) + " chunk is cut off";
+            if (type == "IEND") return {};
+            at += 12 + static_cast<size_t>(length);
+        }
+        return "truncated PNG: no end chunk";
+    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8) {
+        // Some writers pad after the marker; look at the last few bytes only.
+        std::string_view tail = bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0);
+        if (tail.find("\xFF\xD9") == std::string_view::npos) return "truncated JPEG: no end-of-image marker";
+    }
+    return {};
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -82,6 +106,7 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         return nullptr;
     };
     if (bytes.empty()) return fail("no picture data");
+    if (std::string cut = truncatedPicture(bytes); !cut.empty()) return fail(cut);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     // The declared size is judged before any pixel memory is taken: a zero size makes the decoder stop.
     struct Declared {

@@ -1,6 +1,7 @@
 // Data modules: entries read and checked up front, assets decoded when their class is constructed.
 #include "DataModule.h"
 
+#include <algorithm>
 #include <map>
 
 #include "rt/display/Bitmap.h"
@@ -24,39 +25,66 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
     if (!manifest) return nullptr;
     std::unique_ptr<DataModule> module(new DataModule());
     module->manifest_ = std::move(*manifest);
-    // Files shared by several entries are read once; the whole is bounded so that a hostile
-    // archive cannot make us hold more than any pack of ours needs.
-    constexpr size_t kMaxModuleBytes = size_t{1} << 30;
-    size_t total = 0;
+    // Files shared by several entries are read once. The whole is bounded by what the directory
+    // declares, before anything is inflated, so that a hostile archive (a small file that inflates
+    // to gigabytes) is refused without taking the memory.
     std::map<std::string, std::shared_ptr<const std::string>> byFile;
+    uint64_t declaredTotal = 0;
+    for (const auto& entry : module->manifest_.entries) {
+        if (byFile.count(entry.file)) continue;
+        byFile[entry.file] = nullptr;
+        auto declared = zip->declaredSize(entry.file);
+        if (!declared) {
+            if (error) *error = "no entry \"" + entry.file + "\"";
+            return nullptr;
+        }
+        if (declared->size > kMaxCompressionRatio * std::max<uint64_t>(declared->compressedSize, 1) &&
+            declared->size > kRatioCheckedAbove) {
+            if (error)
+                *error = "entry \"" + entry.file + "\" inflates " + std::to_string(declared->compressedSize) +
+                         " bytes to " + std::to_string(declared->size) + ": refused as a compression bomb";
+            return nullptr;
+        }
+        declaredTotal += declared->size;
+        if (declaredTotal > kMaxModuleBytes) {
+            if (error) *error = "the entries together are larger than " + std::to_string(kMaxModuleBytes) + " bytes";
+            return nullptr;
+        }
+    }
     for (const auto& entry : module->manifest_.entries) {
         auto& slot = byFile[entry.file];
         if (!slot) {
             auto data = std::make_shared<std::string>();
             if (!zip->read(entry.file, *data, error)) return nullptr;
-            total += data->size();
-            if (total > kMaxModuleBytes) {
-                if (error)
-                    *error =
-                        "the entries together are larger than " + std::to_string(kMaxModuleBytes) + " bytes";
-                return nullptr;
-            }
             slot = std::move(data);
         }
         module->bytes_.push_back(slot);
     }
+    std::map<const std::string*, int> uses;
+    for (size_t i = 0; i < module->bytes_.size(); ++i)
+        if (module->manifest_.entries[i].kind == "bitmap" && ++uses[module->bytes_[i].get()] == 2)
+            module->pictures_->decoded[module->bytes_[i].get()] = nullptr;
     return module;
 }
 
 ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
-                                const std::string& name) {
+                                const std::string& name, const std::shared_ptr<PictureCache>& cache) {
     if (kind == "bitmap") {
-        std::string why;
-        auto data = BitmapData::decode(*bytes, &why);
+        // Every construction gets its own pixels (changing one picture leaves the others).
+        std::shared_ptr<BitmapData> data;
+        std::shared_ptr<const BitmapData>* pristine = nullptr;
+        if (cache)
+            if (auto it = cache->decoded.find(bytes.get()); it != cache->decoded.end()) pristine = &it->second;
+        if (pristine && *pristine) data = (*pristine)->clone();
         if (!data) {
-            // The pack goes on without this picture: an empty one shows nothing.
-            logError("loader", "picture \"" + name + "\" cannot be decoded: " + why);
-            data = std::make_shared<BitmapData>(1, 1, true, 0x00000000);
+            std::string why;
+            data = BitmapData::decode(*bytes, &why);
+            if (!data) {
+                // The pack goes on without this picture: an empty one shows nothing.
+                logError("loader", "picture \"" + name + "\" cannot be decoded: " + why);
+                data = std::make_shared<BitmapData>(1, 1, true, 0x00000000);
+            }
+            if (pristine) *pristine = data->clone();
         }
         return std::make_shared<Bitmap>(std::move(data));
     }
@@ -86,8 +114,9 @@ std::vector<ClassPtr> DataModule::makeClasses(ApplicationDomain& domain) const {
         std::string fullName = entry.className.empty() ? "Entry" + std::to_string(i) : entry.className;
         auto bytes = bytes_[i];
         std::string kind = entry.kind, name = entry.name;
+        auto cache = pictures_;
         auto cls = std::make_shared<ClassObject>(
-            fullName, [kind, bytes, name](const Args&) { return makeAsset(kind, bytes, name); });
+            fullName, [kind, bytes, name, cache](const Args&) { return makeAsset(kind, bytes, name, cache); });
         if (!entry.className.empty()) {
             shared.emplace(entry.className, std::make_pair(cls, entry.file));
             domain.registerClass(cls);
@@ -110,7 +139,7 @@ DisplayObjectPtr DataModule::makeDocument(ApplicationDomain& domain, std::string
         module->build(manifest_.layout, [this](const std::string& entryName) -> ObjectPtr {
             for (size_t i = 0; i < manifest_.entries.size(); ++i)
                 if (manifest_.entries[i].name == entryName)
-                    return makeAsset(manifest_.entries[i].kind, bytes_[i], entryName);
+                    return makeAsset(manifest_.entries[i].kind, bytes_[i], entryName, pictures_);
             return nullptr;
         });
         return module;

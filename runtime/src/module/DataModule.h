@@ -2,6 +2,8 @@
 // classes that make its assets.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +14,17 @@
 
 namespace rt {
 
+class BitmapData;
+
 class DataModule {
 public:
+    /// What one module may hold once inflated, counted from the archive's directory before inflating.
+    static constexpr uint64_t kMaxModuleBytes = uint64_t{256} << 20;
+    /// Pictures and sounds barely compress; an entry above kRatioCheckedAbove that claims more than
+    /// this ratio is a compression bomb, not content.
+    static constexpr uint64_t kMaxCompressionRatio = 100;
+    static constexpr uint64_t kRatioCheckedAbove = uint64_t{1} << 20;
+
     /// Opens the archive, reads and checks the manifest and reads every entry it names; null and
     /// `error` for a truncated or corrupt archive, a malformed manifest or a missing entry file.
     static std::unique_ptr<DataModule> open(std::string bytes, std::string* error);
@@ -24,14 +35,21 @@ public:
     std::vector<ClassPtr> makeClasses(ApplicationDomain& domain) const;
     /// The document object the manifest asks for; null and `error` for an unknown document class.
     DisplayObjectPtr makeDocument(ApplicationDomain& domain, std::string* error) const;
-    /// A fresh asset decoded from an entry's bytes (a Bitmap for pictures).
+    /// Files that several entries name are decoded once, on first use, and each picture made from
+    /// them gets a copy of that pristine decoding.
+    struct PictureCache {
+        std::map<const std::string*, std::shared_ptr<const BitmapData>> decoded;  // only shared files
+    };
+    /// A fresh asset decoded from an entry's bytes (a Bitmap for pictures, with its own pixels, copied
+    /// from `cache` when the same file was decoded already).
     static ObjectPtr makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
-                               const std::string& name);
+                               const std::string& name, const std::shared_ptr<PictureCache>& cache = nullptr);
 
 private:
     DataModule() = default;
     ModuleManifest manifest_;
     std::vector<std::shared_ptr<const std::string>> bytes_;  // per entry
+    std::shared_ptr<PictureCache> pictures_ = std::make_shared<PictureCache>();
 };
 
 }  // namespace rt

@@ -15,6 +15,7 @@
 #include "rt/core/Log.h"
 #include "rt/module/ModuleFormat.h"
 #include "rt/module/ModuleScope.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 #include "rt/module/UncaughtErrorEvent.h"
@@ -474,6 +475,16 @@ bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const 
     if (!registered) {
         scope->retain(image);
         domain->retain(image);
+        // The code stays mapped after unloading, and with it the module's class-level state: reset
+        // it, so that what it holds (pictures, sounds, handlers) goes with the module. From the
+        // loop, as the content goes: the module's own handler may be what unloads it.
+        const void* code = &d;
+        scope->addStopHook([code] {
+            if (auto* rt = Runtime::currentOrNull())
+                rt->post([code] { resetClassStateOf(code); });
+            else
+                resetClassStateOf(code);
+        });
     }
     try {
         ModuleScope::Enter enter(scope);

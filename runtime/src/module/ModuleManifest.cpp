@@ -1,8 +1,12 @@
 // Reading data-module manifests strictly: a malformed one is refused with the reason.
 #include "ModuleManifest.h"
 
+#include "rt/core/Value.h"
+
 namespace rt {
 namespace {
+
+constexpr int64_t kMaxStageSide = 8191;
 
 bool knownKind(const std::string& k) {
     return k == "bitmap" || k == "sound" || k == "text" || k == "binary" || k == "xml";
@@ -27,8 +31,13 @@ std::optional<ModuleManifest> ModuleManifest::parse(std::string_view text, std::
         return j.contains(key) && j[key].is_number() ? j[key].get<double>() : fallback;
     };
     m.frameRate = number("frameRate", 0);
-    m.width = static_cast<int>(number("width", 0));
-    m.height = static_cast<int>(number("height", 0));
+    // Sizes within what a picture may be; anything else is a broken or hostile manifest.
+    auto side = checkedInteger(number("width", 0), 0, kMaxStageSide);
+    auto height = checkedInteger(number("height", 0), 0, kMaxStageSide);
+    if (!side || !height) return fail("width and height must be whole numbers from 0 to " + std::to_string(kMaxStageSide));
+    m.width = static_cast<int>(*side);
+    m.height = static_cast<int>(*height);
+    if (!(m.frameRate >= 0 && m.frameRate <= 1000)) return fail("frameRate must be from 0 to 1000");
     if (j.contains("entries")) {
         if (!j["entries"].is_array()) return fail("entries is not a list");
         size_t index = 0;

@@ -67,6 +67,15 @@ std::vector<std::string> ZipReader::names() const {
     return out;
 }
 
+std::optional<ZipReader::DeclaredSize> ZipReader::declaredSize(const std::string& name) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(impl_->archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_COMP_SIZE))
+        return std::nullopt;
+    return DeclaredSize{st.size, st.comp_size};
+}
+
 bool ZipReader::has(const std::string& name) const {
     return zip_name_locate(impl_->archive, name.c_str(), 0) >= 0;
 }
@@ -118,6 +127,8 @@ bool ZipReader::read(const std::string& name, std::string& out, std::string* err
     }
     if (!ok) {
         out.clear();
+        // libzip can leave its error unset when the fault lies in the data itself.
+        if (why.empty() || why == "No error") why = "its data does not match its directory record";
         setError(error, "entry \"" + name + "\" is damaged: " + why);
     }
     return ok;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +52,11 @@ void removeStaleTemporaries(const std::string& path) {
     std::string prefix = target.filename().string() + kTempMarker;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
+        // mkstemp's six characters are letters and digits, so a store's own file ("….json") never matches.
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }))
+            continue;
         std::error_code ignored;
         if (fs::symlink_status(it->path(), ignored).type() == fs::file_type::regular)
             fs::remove(it->path(), ignored);
@@ -163,13 +169,26 @@ void SharedObject::load() {
     std::error_code ec;
     removeStaleTemporaries(path_);
     written_ = "{}";
-    if (!fs::exists(path_, ec)) return;
+    auto status = fs::symlink_status(path_, ec);
+    if (ec || status.type() == fs::file_type::not_found) return;
+    // Whatever stands at the path and is not a plain store file is left alone and never written over.
+    auto keepAsItIs = [&](const std::string& why) {
+        unreadable_ = true;
+        logError("storage", "store " + name_ + " " + why + "; using an empty one that is never written over it");
+    };
+    if (status.type() != fs::file_type::regular) {
+        keepAsItIs(status.type() == fs::file_type::directory ? "is a folder, not a file" : "is not a plain file");
+        return;
+    }
+    auto size = fs::file_size(path_, ec);
+    if (!ec && size > kMaxStoreBytes) {
+        keepAsItIs("is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(kMaxStoreBytes));
+        return;
+    }
     std::string text;
     if (!readFile(path_, text)) {
         // The save may well be intact: writing over it with an empty store would lose it.
-        unreadable_ = true;
-        logError("storage", "store " + name_ + " cannot be read (" + errnoText() +
-                                "); using an empty one that is never written over it");
+        keepAsItIs("cannot be read (" + errnoText() + ")");
         return;
     }
     std::string error;
@@ -180,18 +199,21 @@ void SharedObject::load() {
         written_ = toJson(Value(data_));
         return;
     }
-    // Keep the broken file for inspection under a free name and start empty.
+    // Keep the broken file for inspection under a free name and start empty. The reason never quotes
+    // the file: a store may hold a secret.
+    std::string why = error.empty() ? "not an object" : "not valid JSON";
     std::string aside;
     for (int n = 1;; ++n) {
         aside = path_ + ".corrupt-" + std::to_string(n);
         if (!fs::exists(aside, ec)) break;
     }
     fs::rename(path_, aside, ec);
-    logError("storage", "store " + name_ + " is corrupt (" +
-                            (obj             ? ""
-                             : error.empty() ? "not an object"
-                                             : error) +
-                            "); set aside as " + fs::path(aside).filename().string() + " and read as empty");
+    if (ec) {
+        keepAsItIs("is corrupt (" + why + ") and could not be set aside (" + ec.message() + ")");
+        return;
+    }
+    logError("storage", "store " + name_ + " is corrupt (" + why + "); set aside as " +
+                            fs::path(aside).filename().string() + " and read as empty");
 }
 
 bool SharedObject::writeStore(bool makeFolder, std::string* error) {
@@ -200,6 +222,11 @@ bool SharedObject::writeStore(bool makeFolder, std::string* error) {
         return false;
     }
     std::string text = toJson(Value(data_));
+    if (text.size() > kMaxStoreBytes) {
+        if (error) *error = "the store would be " + std::to_string(text.size()) + " bytes, over the limit of " +
+                            std::to_string(kMaxStoreBytes);
+        return false;
+    }
     std::error_code ec;
     if (makeFolder) fs::create_directories(fs::path(path_).parent_path(), ec);
     if (!writeFileAtomic(path_, text, error)) return false;

@@ -2,6 +2,7 @@
 // operations, a handler that raises, a timer, and a handler that calls back into the test.
 #include <memory>
 
+#include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/module/CodeModule.h"
 #include "rt/display/DisplayObjectContainer.h"
@@ -58,6 +59,12 @@ private:
     int stageEvents_ = 0;
 };
 
+// Class-level state that holds whatever the host hands it, until the module's state is reset.
+rt::Value& held() {
+    static rt::ClassState<rt::Value> v;
+    return *v;
+}
+
 // A C++ static: each mapping of the module has its own, so every fresh image counts from one.
 int g_registrations = 0;
 
@@ -81,6 +88,11 @@ void registerClasses(rt::ApplicationDomain& domain) {
         c->set("count", n);
         return rt::Value(n);
     });
+    counter->declareOperation("hold", [](const rt::Args& a) {
+        held() = a.at(0);
+        return rt::Value();
+    });
+    counter->declareOperation("held", [](const rt::Args&) { return held(); });
     domain.registerClass(counter);
     domain.registerClass(std::make_shared<rt::ClassObject>(
         "TestDocument", [counter](const rt::Args&) { return std::make_shared<TestDocument>(counter); }));

@@ -1,5 +1,6 @@
 #include "calvex/wrappertools/WrapperTools.h"
 
+#include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
@@ -33,6 +34,16 @@ void WrapperTools::logDebug(const std::string& tag, const std::string& message) 
 
 void WrapperTools::logError(const std::string& tag, const std::string& message) {
     nativeLog("logError", rt::LogLevel::Error, tag, message);
+}
+
+std::vector<std::string> WrapperTools::getInstalledPackageIDs() {
+    auto ctx = tools().get();
+    if (!ctx) throw rt::Error("the tool extension is not available");
+    rt::Value answer = ctx->call("getInstalledPackageIDs");
+    if (!answer.isList()) throw rt::Error("the installed packages are not a list");
+    std::vector<std::string> ids;
+    for (const auto& id : *answer.asList()) ids.push_back(id.toString());
+    return ids;
 }
 
 }  // namespace calvex::wrappertools

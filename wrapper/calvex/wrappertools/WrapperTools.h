@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace calvex::wrappertools {
 
@@ -12,6 +13,9 @@ public:
     /// so the desktop build still has a native log to read.
     static void logDebug(const std::string& tag, const std::string& message);
     static void logError(const std::string& tag, const std::string& message);
+    /// Ids of the device's installed packages; raises rt::Error without the tool extension or when
+    /// its answer is not a list.
+    static std::vector<std::string> getInstalledPackageIDs();
 };
 
 }  // namespace calvex::wrappertools

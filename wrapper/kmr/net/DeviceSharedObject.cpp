@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "rt/core/ClassState.h"
 #include "rt/json/Json.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -18,13 +19,14 @@ namespace kmr::net {
 using brindlecove::zkgamewrapper::DebugLog;
 
 std::shared_ptr<DeviceSharedObject> DeviceSharedObject::instance_;
+static const rt::ClassReset resetInstance([] { DeviceSharedObject::resetInstance(); });
 
 namespace {
 
 // Records shared by every store of the same device id for the life of the program.
 std::map<std::string, std::weak_ptr<rt::SharedObject>>& cache() {
-    static std::map<std::string, std::weak_ptr<rt::SharedObject>> c;
-    return c;
+    static rt::ClassState<std::map<std::string, std::weak_ptr<rt::SharedObject>>> c;
+    return *c;
 }
 
 std::string lower(std::string s) {

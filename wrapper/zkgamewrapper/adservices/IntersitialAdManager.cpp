@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kmr/kudi/KUDI.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
@@ -20,6 +21,7 @@ namespace brindlecove::zkgamewrapper::adservices {
 
 bool IntersitialAdManager::usePromoline = false;
 std::shared_ptr<IntersitialAdManager> IntersitialAdManager::instance_;
+static const rt::ClassReset resetInstance([] { IntersitialAdManager::reset(); });
 
 IntersitialAdManager::IntersitialAdManager() {
     DebugLog::textDebug("Intersitial Ad Manager Created");

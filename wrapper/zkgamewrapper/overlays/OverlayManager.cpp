@@ -1,10 +1,12 @@
 #include "zkgamewrapper/overlays/OverlayManager.h"
 
 #include "zkgamewrapper/DebugLog.h"
+#include "rt/core/ClassState.h"
 
 namespace brindlecove::zkgamewrapper::overlays {
 
 std::shared_ptr<OverlayManager> OverlayManager::instance_;
+static const rt::ClassReset resetInstance([] { OverlayManager::reset(); });
 
 std::shared_ptr<OverlayManager> OverlayManager::getInstance() {
     if (!instance_) instance_ = std::make_shared<OverlayManager>();

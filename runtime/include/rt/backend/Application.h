@@ -76,6 +76,13 @@ public:
     /// Writes the stage's current frame as PNG.
     bool saveFrame(const std::string& path);
 
+    // Bounds of a script file: what a hand-written test script could need, many times over.
+    static constexpr size_t kScriptLineLimit = 4096;
+    static constexpr size_t kScriptLineCount = 100000;
+    static constexpr size_t kScriptByteLimit = 16u << 20;
+    static constexpr int64_t kScriptWaitLimitMs = 24LL * 3600 * 1000;
+    static constexpr int64_t kScriptKeyLimit = 0x10FFFF;
+
 private:
     struct ScriptLine {
         std::string op;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -117,5 +118,9 @@ std::string numberToString(double d);
 double parseIntLoose(std::string_view text);
 /// Reads a leading decimal number like the runtime's parseFloat; NaN when none.
 double parseFloatLoose(std::string_view text);
+/// A number from outside (an option, a script, a manifest) as a whole number in [low, high], truncated
+/// toward zero; nothing for NaN or a value out of range. Casting such a number directly is undefined.
+///   rt::checkedInteger(1e20, 0, INT32_MAX) == std::nullopt;  rt::checkedInteger(12.7, 0, 99) == 12
+std::optional<int64_t> checkedInteger(double number, int64_t low, int64_t high);
 
 }  // namespace rt

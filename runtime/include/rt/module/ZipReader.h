@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,14 @@ public:
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
+
+    /// Sizes an entry's directory record declares, before anything is inflated.
+    struct DeclaredSize {
+        uint64_t size = 0;
+        uint64_t compressedSize = 0;
+    };
+    /// Nothing when the entry is missing or its directory record gives no sizes.
+    std::optional<DeclaredSize> declaredSize(const std::string& name) const;
 
     /// Entry names in archive order.
     std::vector<std::string> names() const;

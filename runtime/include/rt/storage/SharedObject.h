@@ -1,6 +1,7 @@
 // Local key-value stores ("shared objects"): one JSON file per store in the storage folder.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ namespace rt {
 ///   save->data()->set("currentScene", 3);  save->flush();
 class SharedObject : public Object {
 public:
+    /// Saves and settings are small: a store file above this is refused (never read or sent whole),
+    /// and a store that would grow past it is not written.
+    static constexpr size_t kMaxStoreBytes = size_t{4} << 20;
+
     /// The store of that name in the runtime's storage folder (one instance per name per runtime).
     /// A name that would leave the folder ("..", "/") is refused with rt::Error.
     static std::shared_ptr<SharedObject> getLocal(const std::string& name);

@@ -1,0 +1,108 @@
+#include "core/MouseEmulator.h"
+
+#include <cmath>
+
+#include "core/ActionManager.h"
+#include "core/DataXML.h"
+#include "core/GameState.h"
+#include "rt/core/Value.h"
+#include "rt/display/Stage.h"
+#include "rt/input/Keyboard.h"
+#include "rt/input/KeyboardEvent.h"
+
+namespace wrenfold::core {
+
+std::weak_ptr<MouseEmulator> MouseEmulator::REFERENCE;
+
+namespace {
+
+constexpr double kDefaultStep = 25;
+
+double designSize(const char* name) {
+    double v = GameState::getNumber(name);
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<MouseEmulator> MouseEmulator::create() {
+    auto emulator = std::make_shared<MouseEmulator>();
+    emulator->cursorImage_ = std::make_shared<rt::DisplayObjectContainer>();
+    REFERENCE = emulator;
+    std::weak_ptr<MouseEmulator> weak = emulator;
+    emulator->cursorAction_ = ActionManager::makeHandler(
+        [weak](const ActionArgs& a) {
+            if (auto self = weak.lock()) self->setCursorPosition(rt::parseNumber(a[0]), rt::parseNumber(a[1]));
+        },
+        2);
+    ActionManager::registerAction("setCursorPosition", emulator->cursorAction_);
+    return emulator;
+}
+
+MouseEmulator::~MouseEmulator() {
+    ActionManager::unregister("setCursorPosition", cursorAction_);
+    if (auto stage = keySource_.lock())
+        stage->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+}
+
+bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulation").attr("enabled") == "true"; }
+
+std::shared_ptr<MouseEmulator> MouseEmulator::engaged() {
+    auto emulator = REFERENCE.lock();
+    if (!emulator) return nullptr;
+    rt::XmlNode config = DataXML::getConfig("mouseEmulation");
+    if (!config.hasAttr("varName")) return emulator;
+    rt::Value on = GameState::get(config.attr("varName"));
+    bool switchedOn = on.isString() ? on.asString() == "true" : GameState::equals(on, true);
+    return switchedOn ? emulator : nullptr;
+}
+
+void MouseEmulator::setCursorPosition(double x, double y) {
+    xPos_ = x;
+    yPos_ = y;
+    mousePoint_ = {x, y};
+    cursorImage_->setX(x);
+    cursorImage_->setY(y);
+}
+
+void MouseEmulator::releaseActiveButton(const EmulatedMouseClickInterface* item) {
+    if (activeButton_.lock().get() == item) activeButton_.reset();
+}
+
+void MouseEmulator::keyDownHandler(int keyCode) {
+    rt::Value amount = GameState::get("mouseEmulatedMoveAmount");
+    double step = amount.isNullish() ? kDefaultStep : amount.toNumber();
+    // A step that is no number would leave the cursor nowhere for good.
+    if (!std::isfinite(step)) step = kDefaultStep;
+    double x = xPos_, y = yPos_;
+    if (keyCode == rt::Keyboard::LEFT) x -= step;
+    if (keyCode == rt::Keyboard::UP) y -= step;
+    if (keyCode == rt::Keyboard::RIGHT) x += step;
+    if (keyCode == rt::Keyboard::DOWN) y += step;
+    // A step over an edge is taken back whole; the cursor is not clamped to the edge.
+    if (x < 0) x += step;
+    if (y < 0) y += step;
+    if (x > designSize("nativeGameWidth")) x -= step;
+    if (y > designSize("nativeGameHeight")) y -= step;
+    xPos_ = x;
+    yPos_ = y;
+    if (keyCode == rt::Keyboard::ENTER)
+        if (auto item = activeButton_.lock()) item->registerClick(xPos_, yPos_);
+    mousePoint_ = {xPos_, yPos_};
+    cursorImage_->setX(xPos_);
+    cursorImage_->setY(yPos_);
+}
+
+void MouseEmulator::connectKeys(const std::shared_ptr<rt::Stage>& stage) {
+    if (!stage) return;
+    keySource_ = stage;
+    std::weak_ptr<MouseEmulator> weak = std::static_pointer_cast<MouseEmulator>(shared_from_this());
+    stage->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
+                            [weak](rt::Event& e) {
+                                auto self = weak.lock();
+                                auto* key = dynamic_cast<rt::KeyboardEvent*>(&e);
+                                if (self && key && engaged() == self) self->keyDownHandler(key->keyCode);
+                            });
+}
+
+}  // namespace wrenfold::core

@@ -1,0 +1,86 @@
+// Starts the real application headless on the manual clock with a script, and reads what it wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace apptest {
+
+class ApplicationRun : public ::testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        std::string output;
+    };
+
+    void SetUp() override {
+        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
+               ("run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "store");
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+    std::string shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
+
+    /// Runs the application of `appDir` with the script lines and the storage folder of this test.
+    Result start(const std::vector<std::string>& script, const std::filesystem::path& appDir = APP_DIR,
+                 std::vector<std::string> extra = {}) {
+        const auto scriptFile = dir_ / "script.txt";
+        {
+            std::ofstream out(scriptFile);
+            for (const auto& line : script) out << line << "\n";
+        }
+        const auto outFile = dir_ / "output.txt";
+        std::vector<std::string> args = {(appDir / "larkspur-quest").string(), "--fast", "--storage",
+                                         (dir_ / "store").string(), "--script", scriptFile.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, appDir.c_str());
+        pid_t pid = 0;
+        Result result;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(outFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.output = text.str();
+        return result;
+    }
+
+    /// True when every part occurs in the output, each after the one before.
+    static ::testing::AssertionResult inOrder(const std::string& output, const std::vector<std::string>& parts) {
+        size_t at = 0;
+        for (const auto& part : parts) {
+            auto found = output.find(part, at);
+            if (found == std::string::npos)
+                return ::testing::AssertionFailure() << "missing or out of order: \"" << part << "\"";
+            at = found + part.size();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace apptest

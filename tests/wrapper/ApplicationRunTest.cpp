@@ -1,0 +1,77 @@
+// The real application, started as a player starts it (headless, on the manual clock, driven by a
+// script): splash, loading screen, title menu, quitting, and a start that fails.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ApplicationRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+};
+
+// The colour at (x, y) of a screenshot; black when the file cannot be read.
+Pixel pixelAt(const fs::path& png, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    Pixel p;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
+        p = {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+             static_cast<int>(argb & 0xFF)};
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
+bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
+
+class ApplicationRunTest : public apptest::ApplicationRun {};
+
+TEST_F(ApplicationRunTest, SplashThenLoadingThenTheTitleMenuWhoseQuitEndsTheApplication) {
+    auto run = start({"wait 2500", "screenshot " + shot("splash"), "wait 1530", "screenshot " + shot("loading"),
+                      "wait 3000", "screenshot " + shot("title"), "click 300 830", "wait 1000"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The splash: the emblem in the middle of the background colour.
+    EXPECT_TRUE(dark(pixelAt(shot("splash"), 5, 5)));
+    EXPECT_FALSE(dark(pixelAt(shot("splash"), 300, 470)));
+    // The game's loading screen, then its title menu, both on the game's own background.
+    EXPECT_TRUE(purple(pixelAt(shot("loading"), 20, 300)));
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_TRUE(inOrder(run.output, {"Loading game:game.mod", "onSplashComplete::", "Game Loaded successfully.",
+                                     "Game state is:main_menu", "quitGame", "shutting down game",
+                                     "events and variables cleared"}));
+}
+
+TEST_F(ApplicationRunTest, EscapeOnTheTitleMenuQuits) {
+    auto run = start({"wait 7000", "key 27", "wait 1000", "screenshot " + shot("after")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:main_menu", "Back Button Pressed:", "quitGame",
+                                     "shutting down game", "events and variables cleared"}));
+    EXPECT_FALSE(fs::exists(shot("after"))) << "the application ended at the key";
+}
+
+TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
+    const fs::path app = dir() / "app";
+    fs::create_directories(app);
+    for (const char* file : {"larkspur-quest", "libzkruntime.so", "larkspurquest.xml", "directLinks.xml",
+                             "zkSplashAnim.dat"})
+        fs::copy_file(fs::path(APP_DIR) / file, app / file);
+    auto run = start({"wait 6000", "screenshot " + shot("failed")}, app);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(inOrder(run.output, {"[ERROR] could not load game:", "the game could not be started"}));
+}
+
+}  // namespace

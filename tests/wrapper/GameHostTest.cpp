@@ -1,0 +1,475 @@
+// The game host and the single-game controller: splash, loading, the hand-over of the real game
+// module, the host's operations, store links, the back key, pause and resume, and quitting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "ZKGameWrapper.h"
+#include "apis/ZKGameDataAPI.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
+#include "rt/net/URLLoader.h"
+#include "rt/ext/ExtensionRegistry.h"
+#include "rt/ext/ScriptedProvider.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/input/Keyboard.h"
+#include "rt/input/KeyboardEvent.h"
+#include "rt/text/TextField.h"
+#include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/GameConfig.h"
+#include "zkgamewrapper/GameWrapper.h"
+#include "zkgamewrapper/SingleAppController.h"
+
+using namespace brindlecove::zkgamewrapper;
+namespace apis = brindlecove::apis;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kApi = GameWrapper::API_CLASS;
+
+// Records the links the host opens.
+class RecordingHandler : public urlHandlers::IURLHandler {
+public:
+    std::string name() const override { return "RecordingHandler"; }
+    void openURL(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+// A client class as a game would bring it, recording the messages it is sent.
+struct FakeClient {
+    explicit FakeClient(std::optional<bool> handlesBack) {
+        cls = std::make_shared<rt::ClassObject>(kApi);
+        if (handlesBack) cls->declareField("gameHandlesBackButton", *handlesBack);
+        cls->declareOperation("__onContainerMessage", [this](const rt::Args& a) {
+            messages.push_back(a.at(0).toString());
+            return rt::Value();
+        });
+        cls->declareOperation("__dispose", [this](const rt::Args&) {
+            messages.push_back("dispose");
+            return rt::Value();
+        });
+    }
+    rt::ClassPtr cls;
+    std::vector<std::string> messages;
+};
+
+class GameHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZKGameWrapper::resetClassState();
+        dir_ = fs::path(TEST_BINARY_DIR) /
+               ("host-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "store");
+        sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
+            log_.emplace_back(message);
+        });
+        ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id></application>");
+        start(APP_DIR);
+    }
+    void TearDown() override {
+        controller_.reset();
+        stage_.reset();
+        runtime_.reset();
+        rt::removeLogSink(sink_);
+        rt::ExtensionRegistry::unregister("com.calvex.wrappertools");
+        ZKGameWrapper::resetClassState();
+    }
+    // A fresh run whose application folder is `appDir`.
+    void start(const fs::path& appDir, AppContext::Ptr ctx = nullptr) {
+        // The new runtime is made before the old one goes, so it never takes the old one's place
+        // in memory (bridges tell runs apart by their runtime).
+        auto next = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
+        controller_.reset();
+        stage_.reset();
+        runtime_ = std::move(next);
+        stage_ = rt::Stage::create(600, 1024);
+        runtime_->setStage(stage_);
+        ctx_ = ctx ? ctx : AppContext::desktopContext();
+        WrapperState::ctx = ctx_;
+        WrapperState::originalScreenRect = rt::Rectangle{0, 0, 600, 1024};
+        apis::ZKGameDataAPI::init("com.brindlecove.larkspurquest", "device", ctx_->getPlatformName());
+        controller_ = std::make_shared<SingleAppController>(stage_, rt::Rectangle{0, 0, 600, 1024}, ctx_);
+        host_ = controller_->gameWrapper.get();
+    }
+    // Starts the game without the splash and runs the loop until it is handed over.
+    void handOver() {
+        ctx_->skipSplash = true;
+        controller_->start();
+        for (int i = 0; i < 200 && !host_->gameHandedOver() && !host_->loadFailed(); ++i) runtime_->advance(10);
+        ASSERT_TRUE(host_->gameHandedOver());
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& line : log_)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The first position of a line containing `part`, or -1.
+    int logIndex(const std::string& part) const {
+        for (size_t i = 0; i < log_.size(); ++i)
+            if (log_[i].find(part) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    void fake(FakeClient& client) {
+        host_->apiProxy = std::make_shared<ApiProxy>(client.cls, rt::Value());
+        host_->gameLoader = std::make_shared<LocalLoader>();
+    }
+    void pressBack() {
+        rt::InputDispatcher input(stage_);
+        input.keyDown(rt::Keyboard::ESCAPE, 27);
+    }
+
+    fs::path dir_;
+    int sink_ = 0;
+    std::vector<std::string> log_;
+    std::unique_ptr<rt::Runtime> runtime_;
+    rt::StagePtr stage_;
+    AppContext::Ptr ctx_;
+    std::shared_ptr<SingleAppController> controller_;
+    GameWrapper* host_ = nullptr;
+};
+
+TEST(GameHostPlacement, OnlyTheDesignSizesAreCentredAndTopAlignmentPutsTheGapAbove) {
+    struct Case {
+        int width, height;
+        const char* stg;
+        const char* aln;
+        bool centred, exactFit;
+        double y;
+    } cases[] = {
+        {1024, 580, nullptr, nullptr, true, false, 0},     {1024, 600, nullptr, nullptr, true, false, 10},
+        {600, 1004, nullptr, nullptr, true, false, -5},    {600, 1024, nullptr, nullptr, true, false, 5},
+        {1024, 600, nullptr, "top", true, false, 20},      {1024, 579, nullptr, nullptr, false, true, 0},
+        {1024, 601, nullptr, nullptr, false, true, 0},     {1000, 600, nullptr, nullptr, false, true, 0},
+        {600, 1000, nullptr, nullptr, false, true, 0},     {1000, 600, "noScaleForced", nullptr, false, false, 0},
+        {1024, 600, "noScaleBottomAlign", "top", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        bool landscape = c.width == 1024;
+        auto p = GameWrapper::placementFor(c.width, c.height, landscape ? 1024 : 600, landscape ? 580 : 1014,
+                                           c.stg ? std::optional<std::string>(c.stg) : std::nullopt,
+                                           c.aln ? std::optional<std::string>(c.aln) : std::nullopt);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + (c.stg ? c.stg : "") + " " +
+                     (c.aln ? c.aln : ""));
+        EXPECT_EQ(p.centred, c.centred);
+        EXPECT_EQ(p.exactFit, c.exactFit);
+        if (c.centred) {
+            EXPECT_EQ(p.x, 0);
+            EXPECT_EQ(p.y, c.y);
+        }
+    }
+}
+
+TEST_F(GameHostTest, TheSplashShowsForItsTimeThenTheGameLoadsAndTheHandOverFollowsItsOrder) {
+    controller_->start();
+    EXPECT_TRUE(host_->showingSplash);
+    ASSERT_TRUE(host_->splashObject());
+    runtime_->advance(10);  // the splash arrives
+    double x = host_->splashObject()->x(), y = host_->splashObject()->y();
+    EXPECT_GT(x, 0);
+    EXPECT_GT(y, 0);
+    runtime_->advance(2980);
+    EXPECT_TRUE(host_->showingSplash);
+    EXPECT_FALSE(host_->gameLoader) << "no load before the splash time is over";
+    runtime_->advance(20);
+    EXPECT_FALSE(host_->showingSplash);
+    EXPECT_FALSE(host_->splashObject());
+    ASSERT_TRUE(host_->gameLoader);
+    EXPECT_EQ(stage_->getChildIndex(host_->gameLoader), 0) << "the game sits beneath everything";
+    for (int i = 0; i < 100 && !host_->gameHandedOver(); ++i) runtime_->advance(10);
+    ASSERT_TRUE(host_->gameHandedOver());
+    EXPECT_TRUE(host_->gameLoader->visible());
+
+    auto cls = host_->apiProxy->apiClass;
+    EXPECT_EQ(cls->get("platform").toString(), "desktop");
+    EXPECT_EQ(cls->get("playerName").toString(), "Guest");
+    // The game declared itself ready in its construction: its ready command comes inside the
+    // hand-over, before the platform message.
+    int ready = logIndex("Game ready:com.brindlecove.larkspurquest");
+    int platform = logIndex("on container message:zkSetPlatform");
+    ASSERT_GE(ready, 0);
+    ASSERT_GE(platform, 0);
+    EXPECT_LT(ready, platform);
+    EXPECT_TRUE(apis::ZKGameDataAPI::requests().back().find("stat=8") != std::string::npos);
+}
+
+TEST_F(GameHostTest, AShutdownDuringTheSplashLoadsNothing) {
+    controller_->start();
+    runtime_->advance(10);
+    host_->shutdownGame();
+    EXPECT_FALSE(host_->showingSplash);
+    EXPECT_EQ(stage_->numChildren(), 0);
+    runtime_->advance(5000);
+    EXPECT_FALSE(host_->gameLoader);
+    EXPECT_FALSE(logged("begin loading"));
+}
+
+TEST_F(GameHostTest, TheConfigurationFlagsFollowOnlyTheirExactTexts) {
+    struct Case {
+        std::map<std::string, std::string> vars;
+        bool quit, more, leaderboard;
+    } cases[] = {
+        {{}, true, true, false},
+        {{{"showQuitButtons", "false"}, {"showMoreGamesButtons", "false"}, {"showLeaderboardButtons", "true"}},
+         false, false, true},
+        {{{"showQuitButtons", "False"}, {"showMoreGamesButtons", "no"}, {"showLeaderboardButtons", "TRUE"}},
+         true, true, false},
+    };
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        GameConfig::clear();
+        for (const auto& [name, value] : c.vars) GameConfig::set(name, value);
+        handOver();
+        auto config = host_->apiProxy->apiClass->get("config").asObject();
+        ASSERT_TRUE(config);
+        EXPECT_EQ(config->get("showQuitButtons").toBoolean(), c.quit);
+        EXPECT_EQ(config->get("showMoreGamesButtons").toBoolean(), c.more);
+        EXPECT_EQ(config->get("showLeaderboardButtons").toBoolean(), c.leaderboard);
+        host_->shutdownGame();
+    }
+}
+
+TEST_F(GameHostTest, AModuleThatCannotRunTellsThePlayerAndTheLog) {
+    const fs::path empty = dir_ / "emptyApp";
+    fs::create_directories(empty);
+    struct Case {
+        fs::path appDir;
+        const char* module;
+        std::string why;
+    } cases[] = {
+        {empty, "game.mod", "[ERROR] could not load game:"},
+        {APP_DIR, "testmodule.mod", std::string("the module holds no class ") + kApi},
+    };
+    for (const auto& c : cases) {
+        start(c.appDir);
+        log_.clear();
+        ctx_->skipSplash = true;
+        host_->loadGame(c.module);
+        for (int i = 0; i < 50 && !host_->loadFailed(); ++i) runtime_->advance(10);
+        SCOPED_TRACE(c.module);
+        EXPECT_TRUE(host_->loadFailed());
+        ASSERT_TRUE(host_->failureMessage());
+        EXPECT_EQ(host_->failureMessage()->parent(), stage_);
+        EXPECT_NE(host_->failureMessage()->text().find("could not be started"), std::string::npos);
+        EXPECT_TRUE(logged("the game could not be started"));
+        EXPECT_TRUE(logged(c.why));
+        EXPECT_FALSE(host_->gameHandedOver());
+    }
+}
+
+TEST_F(GameHostTest, TheGamesQuitEndsTheApplicationInOrderAndFreesNothingItsCallStillUses) {
+    handOver();
+    runtime_->advance(3000);  // the title menu
+    std::weak_ptr<rt::DisplayObject> document = host_->gameLoader->content();
+    ASSERT_FALSE(document.expired());
+    bool checkedInsideTheCall = false;
+    // Bound after the controller: runs after the shutdown, still inside the game's own quit request.
+    host_->signaller.bind([&](const std::string& command) {
+        if (command != GameWrapper::CMD_QUIT_GAME) return;
+        checkedInsideTheCall = true;
+        EXPECT_FALSE(host_->gameLoader);
+        EXPECT_FALSE(host_->apiProxy);
+        EXPECT_FALSE(document.expired()) << "the game's objects outlive the call that quits it";
+        EXPECT_TRUE(runtime_->quitRequested());
+    });
+    log_.clear();
+    rt::InputDispatcher input(stage_);
+    input.pointerMove({300, 830});  // the title menu's Quit
+    input.pointerDown({300, 830});
+    input.pointerUp({300, 830});
+    ASSERT_TRUE(checkedInsideTheCall);
+    int quitting = logIndex("on container message:zkwGameQuitting");
+    int cleared = logIndex("events and variables cleared");
+    ASSERT_GE(quitting, 0);
+    EXPECT_GT(cleared, quitting);
+    EXPECT_TRUE(controller_->appQuitting());
+}
+
+TEST_F(GameHostTest, CallsAndCallbacksOfAGameNoLongerHostedAreDropped) {
+    ALSettings::loadXML(
+        "<application><id>com.brindlecove.larkspurquest</id><description><text xml:lang=\"dataHost\">"
+        "http://127.0.0.1:9</text></description></application>");
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    int answers = 0;
+    auto count = rt::Value::function([&](const rt::Args&) {
+        ++answers;
+        return rt::Value();
+    });
+    bridge->call("gamedataLogStat", {rt::Value(5), rt::Value(""), count, count});
+    host_->shutdownGame();
+    EXPECT_TRUE(bridge->call("getConfigVariable", {rt::Value("showQuitButtons")}).isUndefined());
+    EXPECT_TRUE(logged("dropped a call of \"getConfigVariable\""));
+    for (int i = 0; i < 100; ++i) runtime_->advance(10);
+    rt::URLLoader::waitForNetwork(2000);
+    for (int i = 0; i < 10; ++i) runtime_->advance(10);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(logged("dropped a callback"));
+}
+
+TEST_F(GameHostTest, OnlyTheTablesOperationsAreCallableByName) {
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    for (const char* missing : {"showRewardsOverlay", "hideRewardsOverlay", "insightsInit", "insightsLoadAB",
+                                "insightsEvent", "insightsIsABLoaded", "insightsGetABVariable", "onGameLoaded",
+                                "loadAndShowGame", "removeSplash"}) {
+        EXPECT_FALSE(bridge->hasOperation(missing)) << missing;
+        EXPECT_FALSE(host_->hasOperation(missing)) << missing;
+    }
+    EXPECT_EQ(bridge->call("getGameServicesName").toString(), "none");
+    EXPECT_TRUE(bridge->call("getConfigVariable", {rt::Value("noSuchVariable")}).isUndefined());
+    EXPECT_TRUE(bridge->call("isRewardedVideoAvailable").toBoolean()) << "desktop";
+}
+
+TEST_F(GameHostTest, InstalledPackagesComeFromTheDeviceOrTheFallbackList) {
+    struct Case {
+        std::optional<std::vector<std::string>> device;  // none: no tool extension
+        const char* id;
+        bool found;
+    } cases[] = {
+        {std::vector<std::string>{"air.com.example.one"}, "com.example.one", true},
+        {std::vector<std::string>{"com.example.one"}, "com.example.one", true},
+        {std::vector<std::string>{"com.example.one"}, "example.one", false},
+        {std::vector<std::string>{"air.com.brindlecove.cheerfullpug"}, "com.brindlecove.cheerfulpug", true},
+        {std::vector<std::string>{}, "empty", true},
+        {std::nullopt, "empty", true},
+        {std::nullopt, "com.example.one", false},
+    };
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        rt::ExtensionRegistry::unregister("com.calvex.wrappertools");
+        if (c.device) {
+            auto tools = rt::ScriptedProvider::install("com.calvex.wrappertools");
+            rt::List ids;
+            for (const auto& id : *c.device) ids.emplace_back(id);
+            tools->answer("getInstalledPackageIDs", rt::Value(ids));
+        }
+        EXPECT_EQ(host_->isPackageInstalled(c.id), c.found) << c.id;
+    }
+    host_->addFakePackageId("com.example.fake");
+    EXPECT_TRUE(host_->isPackageInstalled("com.example.fake"));
+
+    start(APP_DIR);
+    auto tools = rt::ScriptedProvider::install("com.calvex.wrappertools");
+    tools->answer("getInstalledPackageIDs", rt::Value(rt::List{rt::Value("com.example.one")}));
+    host_->isPackageInstalled("x");
+    host_->isPackageInstalled("y");
+    EXPECT_EQ(tools->count("getInstalledPackageIDs"), 1) << "the list is kept";
+    controller_->onDeactivate();
+    host_->isPackageInstalled("x");
+    EXPECT_EQ(tools->count("getInstalledPackageIDs"), 2) << "read again after a deactivation";
+}
+
+TEST_F(GameHostTest, StorePagesFollowTheContextsLinks) {
+    const std::string appId = "com.brindlecove.larkspurquest";
+    struct Case {
+        const char* id;
+        bool useMoreGames;
+        const char* defaultLink;
+        std::vector<std::string> opened;
+        bool moreGames, stat;
+    } cases[] = {
+        {"com.brindlecove.twin", true, "NA", {"market://details?id=first"}, false, true},
+        {"com.brindlecove.twin", false, "NA", {}, true, false},
+        {"com.unlisted", true, "market://details?id=",
+         {"market://details?id=air.com.unlisted&referrer=utm_source%3D" + appId}, false, false},
+        {"org.unlisted", true, "market://details?id=",
+         {"market://details?id=org.unlisted&referrer=utm_source%3D" + appId}, false, false},
+        {"com.unlisted", true, "NA", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        auto ctx = AppContext::googlePlayContext();
+        auto handler = std::make_shared<RecordingHandler>();
+        ctx->urlHandler = handler;
+        ctx->useMoreGames = c.useMoreGames;
+        ctx->defaultDirectLink = c.defaultLink;
+        ctx->directLinks = {{"com.brindlecove.twin", "market://details?id=first"},
+                            {"com.brindlecove.twin", "market://details?id=second"}};
+        start(APP_DIR, ctx);
+        ALSettings::loadXML("<application><id>" + appId + "</id></application>");
+        size_t statsBefore = apis::ZKGameDataAPI::requests().size();
+        host_->onGameApiEvent(GameWrapper::CMD_OPEN_APP_PURCHASE_PAGE, "g", {rt::Value(c.id)});
+        SCOPED_TRACE(std::string(c.id) + " " + c.defaultLink);
+        EXPECT_EQ(handler->opened, c.opened);
+        EXPECT_EQ(controller_->showingMoreGames(), c.moreGames);
+        bool stat = apis::ZKGameDataAPI::requests().size() > statsBefore &&
+                    apis::ZKGameDataAPI::requests().back().find("stat=7&data=" + std::string(c.id)) != std::string::npos;
+        EXPECT_EQ(stat, c.stat);
+    }
+}
+
+TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould) {
+    struct Case {
+        const char* name;
+        std::optional<bool> handlesBack;
+        bool moreGamesOpen;
+        const char* state;
+        std::vector<std::string> messages;
+        bool quits;
+    } cases[] = {
+        {"page open", true, true, "playing", {"zkwMoreGamesShowing", "zkwMoreGamesDismissed"}, false},
+        {"game takes it", true, false, "main_menu", {"zkUserPressedBackButton"}, false},
+        {"in a level", false, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
+        {"old client in a level", std::nullopt, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
+        {"on the title menu", false, false, "main_menu", {"zkwGameQuitting", "dispose"}, true},
+        {"on the level list", std::nullopt, false, "level_select", {"zkwGameQuitting", "dispose"}, true},
+    };
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        FakeClient client(c.handlesBack);
+        fake(client);
+        host_->reportGameState(c.state);
+        if (c.moreGamesOpen) controller_->showMoreGames();
+        pressBack();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client.messages, c.messages);
+        EXPECT_EQ(runtime_->quitRequested(), c.quits);
+        EXPECT_FALSE(controller_->showingMoreGames());
+    }
+    start(APP_DIR);
+    pressBack();  // no game yet: nothing happens
+    EXPECT_FALSE(runtime_->quitRequested());
+}
+
+TEST_F(GameHostTest, DeactivationPausesOnceAndActivationResumesAtOnceOrOnTheTap) {
+    struct Case {
+        bool tap;
+        const char* stg;
+        bool overlay;
+    } cases[] = {{false, nullptr, false}, {true, nullptr, true}, {true, "noScaleForced", false}};
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        ALSettings::loadXML(std::string("<application><id>a</id><description>") +
+                            (c.stg ? std::string("<text xml:lang=\"stg\">") + c.stg + "</text>" : "") +
+                            "</description></application>");
+        ctx_->wrapperTapToResume = c.tap;
+        FakeClient client(false);
+        fake(client);
+        controller_->onActivate();
+        EXPECT_TRUE(client.messages.empty()) << "an activation at start sends nothing";
+        stage_->dispatchEvent(rt::Event::DEACTIVATE);
+        stage_->dispatchEvent(rt::Event::DEACTIVATE);
+        EXPECT_EQ(client.messages, std::vector<std::string>{"zkwGamePausing"});
+        stage_->dispatchEvent(rt::Event::ACTIVATE);
+        auto overlay = controller_->resumeOverlay();
+        EXPECT_EQ(overlay && overlay->parent() == stage_, c.overlay);
+        if (c.overlay) {
+            EXPECT_EQ(client.messages.size(), 1u);
+            rt::InputDispatcher input(stage_);
+            input.pointerMove({300, 300});
+            input.pointerDown({300, 300});
+            input.pointerUp({300, 300});
+            EXPECT_FALSE(overlay->parent());
+        }
+        EXPECT_EQ(client.messages, (std::vector<std::string>{"zkwGamePausing", "zkwGameResumed"}));
+    }
+}
+
+}  // namespace

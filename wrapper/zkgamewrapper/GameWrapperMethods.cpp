@@ -1,0 +1,317 @@
+// The host's side of the bridge after the handshake: the game's commands and the host operations
+// that the game calls by name.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "ZKGameWrapper.h"
+#include "apis/ZKGameDataAPI.h"
+#include "calvex/wrappertools/WrapperTools.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/AppController.h"
+#include "zkgamewrapper/DebugLog.h"
+#include "zkgamewrapper/GameConfig.h"
+#include "zkgamewrapper/GameWrapper.h"
+#include "zkgamewrapper/NativeComponent.h"
+#include "zkgamewrapper/QuickLaunchManager.h"
+#include "zkgamewrapper/gameservices/LootsieService.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
+
+namespace brindlecove::zkgamewrapper {
+
+namespace {
+
+void textDebug(const std::string& message) { DebugLog::textDebug(message); }
+
+std::string text(const rt::Args& args, size_t i) {
+    return i < args.size() && !args[i].isNullish() ? args[i].toString() : std::string();
+}
+
+rt::Value optionalText(const std::optional<std::string>& value) {
+    return value ? rt::Value(*value) : rt::Value();
+}
+
+std::shared_ptr<NativeComponent> rateBox() {
+    auto wrapper = ZKGameWrapper::instance();
+    return wrapper && wrapper->useRateBox ? wrapper->rateBox() : nullptr;
+}
+
+bool rateBoxSupported(NativeComponent& box) {
+    try {
+        return box.isSupported();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool rateConditionsMet(NativeComponent& box) {
+    try {
+        return box.call("ratingConditionsMet").toBoolean();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void incrementRateEvents(NativeComponent& box) {
+    try {
+        box.call("incrementEventCount");
+    } catch (const std::exception& e) {
+        textDebug(std::string("rate box: ") + e.what());
+    }
+}
+
+void toggleLootsieTimer(const std::shared_ptr<IGameServicesAPI>& service, bool on) {
+    if (!service || service->getName() != "lootsie") return;
+    if (auto lootsie = std::dynamic_pointer_cast<gameservices::LootsieService>(service)) lootsie->toggleTimer(on);
+}
+
+}  // namespace
+
+void GameWrapper::onGameApiEvent(const std::string& command, const std::string& gameId, const rt::Args& args) {
+    auto logText = [&](const std::string& t) {
+        textDebug("Log From API:" + t);
+        log("API log:" + t, 0);
+    };
+    if (command == "customCommand") {
+        std::string custom = text(args, 0);
+        rt::logDebug("GameWrapper", "Custom Command:" + custom);
+        logText(custom);
+        if (custom == "show3rdpartyad") {
+            showAdvertisement("gameEndScreen");
+        } else if (custom == "incrementRateBox") {
+            if (auto box = rateBox(); box && rateBoxSupported(*box)) incrementRateEvents(*box);
+        }
+    } else if (command == CMD_LOG) {
+        logText(text(args, 0));
+    } else if (command == CMD_CHANGE_PROFILE) {
+        log("onChangeProfile function", 0);
+    } else if (command == CMD_SHOW_LEADERBOARD) {
+        log("Show leaderboard command received for stat: " + text(args, 0), 0);
+        if (gameServicesAPI) gameServicesAPI->displayScoreboard(text(args, 0));
+    } else if (command == CMD_OPEN_APP_PURCHASE_PAGE) {
+        log(text(args, 0), 0);
+        onOpenAppPurchasePage(text(args, 0));
+    } else if (command == CMD_RECEIVE_STAT) {
+        log("Stat Received, Name:" + text(args, 0) + " value:" + text(args, 1) + " statType:" + text(args, 3), 0);
+    } else if (command == CMD_PAUSE_GAME) {
+        toggleLootsieTimer(gameServicesAPI, false);
+        notifyGame(CONTAINER_GAME_PAUSING);
+    } else if (command == CMD_RESUME_GAME) {
+        toggleLootsieTimer(gameServicesAPI, true);
+        notifyGame(CONTAINER_GAME_RESUMED);
+    } else if (command == CMD_GAME_READY) {
+        textDebug("Game ready:" + gameId);
+    } else if (command == CMD_QUIT_GAME) {
+        log("Game Quit.", 0);
+    }
+    // "zkShowAd", "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build
+    // does not show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
+    // "zkSetFrameRate" and "zkSetStageQuality" have nothing to do here.
+    signaller.dispatch(command);
+}
+
+void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
+    log("open app purchase with:" + packageId, 0);
+    textDebug("open app purchase with:" + packageId);
+    if (!context_) return;
+    if (!context_->useMoreGames) {
+        if (appController_) appController_->showMoreGames();
+        return;
+    }
+    auto open = [this](const std::string& link) {
+        if (context_->urlHandler) context_->urlHandler->openURL(link);
+    };
+    if (auto link = context_->findDirectLink(packageId)) {
+        try {
+            apis::ZKGameDataAPI::logStat(7, packageId);
+        } catch (const std::exception& e) {
+            textDebug(std::string("statistic not sent: ") + e.what());
+        }
+        textDebug("uri:" + *link);
+        open(*link);
+        return;
+    }
+    std::string message = "Unable to determine link URL when trying to open app purchase page for: " + packageId;
+    log(message, 0);
+    textDebug(message);
+    if (context_->defaultDirectLink == "NA") return;
+    std::string id = packageId;
+    if (!id.empty() && id[0] == 'c') {
+        textDebug("Adding air.");
+        id = "air." + id;
+    }
+    textDebug("Trying the default:" + context_->defaultDirectLink + id);
+    open(context_->defaultDirectLink + id + "&referrer=utm_source%3D" + ALSettings::applicationId());
+}
+
+void GameWrapper::showTestingMessage(const std::string& message) {
+    GameConfig::set("testingMessage", message);
+    overlays::OverlayManager::checkOverlaysWithGameLocation("message");
+}
+
+void GameWrapper::showAdvertisement(const std::string& location, const std::string&) {
+    textDebug("show advertisement:" + location);
+    log("Calling show advertisment with location: " + location, 0);
+    if (isDesktop()) {
+        showTestingMessage("Full screen ad called with location:\n" + location +
+                           "\n\nThe actual ad system used will change over time. We monitor and adjust to run "
+                           "the best performing networks.");
+        return;
+    }
+    if (auto box = rateBox()) {
+        textDebug("incrementing rate box");
+        bool before = rateConditionsMet(*box);
+        if (rateBoxSupported(*box)) incrementRateEvents(*box);
+        if (!before && rateConditionsMet(*box)) return;  // this moment belongs to the rate prompt
+    }
+    // Choosing a network and showing its advert is the ad manager's; it shows none in this build.
+    textDebug("no advert network shows adverts in this build:" + location);
+}
+
+void GameWrapper::reportGameState(const std::string& state) {
+    lastGameState_ = state;
+    log("Game state is:" + state, 0);
+    textDebug("Game state is:" + state);
+    if (state == "main_menu" && GameConfig::get("showAdOnMainMenu") == "true") showAdvertisement("main_menu_auto_ad");
+    overlays::OverlayManager::checkOverlaysWithGameLocation(state);
+    textDebug("Checking Quicklaunch Manager");
+    QuickLaunchManager::checkOverlaysWithGameLocation(state);
+    if (gameServicesAPI) {
+        textDebug("Passing the game state to GameServices of:" + gameServicesAPI->getName());
+        gameServicesAPI->receiveGameState(state);
+    }
+}
+
+bool GameWrapper::isPackageInstalled(const std::string& id) {
+    textDebug("Looking for package:" + id);
+    if (checkForPackages) {
+        checkForPackages = false;
+        try {
+            installedPackages_ = calvex::wrappertools::WrapperTools::getInstalledPackageIDs();
+            auto has = [this](const std::string& p) {
+                return std::find(installedPackages_.begin(), installedPackages_.end(), p) != installedPackages_.end();
+            };
+            if (has("air.com.brindlecove.cheerfullpug")) installedPackages_.push_back("air.com.brindlecove.cheerfulpug");
+            if (installedPackages_.empty()) textDebug("error getting package");
+        } catch (const std::exception&) {
+            installedPackages_.clear();
+            textDebug("error getting package");
+        }
+    }
+    const auto& list = installedPackages_.empty() ? internalPackageIds_ : installedPackages_;
+    bool found = std::find(list.begin(), list.end(), id) != list.end() ||
+                 std::find(list.begin(), list.end(), "air." + id) != list.end();
+    textDebug(found ? "found it" : "not found");
+    return found;
+}
+
+std::optional<std::string> GameWrapper::getConfigVariable(const std::string& name) const { return GameConfig::get(name); }
+
+void GameWrapper::displayScoreboard(const std::string& id) {
+    log("DisplayScoreboard: " + id, 0);
+    textDebug("DisplayScoreboard: " + id);
+    if (isDesktop()) {
+        showTestingMessage("Display Leaderboard with id:\n" + id +
+                           "\n\nThe actual leaderboard system used will vary by environment.");
+        return;
+    }
+    if (gameServicesAPI) gameServicesAPI->displayScoreboard(id);
+}
+
+void GameWrapper::submitScore(const std::string& board, double score, const std::string& extra) {
+    std::string scoreText = rt::Value(score).toString();
+    log("Submit score:" + scoreText + " leaderboard:" + board, 0);
+    textDebug("Submit score:" + scoreText + " leaderboard:" + board);
+    if (isDesktop()) {
+        showTestingMessage("Submitting score of:" + scoreText + "\n with leaderboard id:" + board +
+                           "\n\n If you want to display a leaderboard you must call displayScoreboard");
+        return;
+    }
+    if (gameServicesAPI) gameServicesAPI->submitScore(board, score, extra);
+}
+
+void GameWrapper::grantAchievement(const std::string& rawId) {
+    std::string id;
+    for (unsigned char c : rawId)
+        if (!std::isspace(c)) id += static_cast<char>(c);
+    log("achievement granted:" + id, 0);
+    textDebug("achievement granted:" + id);
+    if (isDesktop()) {
+        showTestingMessage("Achievement granted with id:\n" + id +
+                           "\n\nThe actual achievement system used will vary by environment.");
+        return;
+    }
+    if (gameServicesAPI) gameServicesAPI->grantAchievement(id);
+}
+
+const std::vector<GameWrapper::Method>& GameWrapper::methods() {
+    using A = const rt::Args&;
+    using H = GameWrapper&;
+    static const std::vector<Method> table = {
+        {"isPackageInstalled", [](H h, A a) { return rt::Value(h.isPackageInstalled(text(a, 0))); }},
+        {"usingGameServices", [](H h, A) { return rt::Value(h.gameServicesAPI != nullptr); }},
+        {"getGameServicesName",
+         [](H h, A) { return rt::Value(h.gameServicesAPI ? h.gameServicesAPI->getName() : std::string("none")); }},
+        {"displayScoreboard", [](H h, A a) { h.displayScoreboard(text(a, 0)); return rt::Value(); }},
+        {"hideScoreboard", [](H h, A) {
+             if (h.gameServicesAPI) h.gameServicesAPI->hideScoreboard();
+             return rt::Value();
+         }},
+        {"submitScore", [](H h, A a) {
+             h.submitScore(text(a, 0), a.size() > 1 ? a[1].toNumber() : 0, text(a, 2));
+             return rt::Value();
+         }},
+        {"showAchievements", [](H h, A) {
+             if (h.gameServicesAPI) h.gameServicesAPI->displayAchievements();
+             return rt::Value();
+         }},
+        {"grantAchievement", [](H h, A a) { h.grantAchievement(text(a, 0)); return rt::Value(); }},
+        {"hasAchievement", [](H h, A a) {
+             return rt::Value(h.gameServicesAPI ? h.gameServicesAPI->hasAchievement(text(a, 0)) : false);
+         }},
+        {"showAdvertisement", [](H h, A a) { h.showAdvertisement(text(a, 0), text(a, 1)); return rt::Value(); }},
+        {"chartBoostShowInterstitial", [](H h, A a) { h.showAdvertisement(text(a, 0)); return rt::Value(); }},
+        {"initChartBoost", [](H, A) { return rt::Value(); }},
+        {"chartBoostShowMoreApps", [](H, A) { return rt::Value(); }},
+        {"getConfigVariable", [](H h, A a) { return optionalText(h.getConfigVariable(text(a, 0))); }},
+        {"reportGameState", [](H h, A a) { h.reportGameState(text(a, 0)); return rt::Value(); }},
+        {"requestRewardedVideo", [](H h, A) {
+             if (h.isDesktop()) overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");
+             else h.notifyGame(CMD_REWARD_VIDEO_FAIL);  // no rewarded-video network in this build
+             return rt::Value();
+         }},
+        {"isRewardedVideoAvailable", [](H h, A) { return rt::Value(h.isDesktop()); }},
+        {"initPocketChange", [](H, A) { return rt::Value(); }},
+        {"showRewardScreen", [](H, A) { return rt::Value(); }},
+        {"showShopScreen", [](H, A) { return rt::Value(); }},
+        {"showMorePocketChangeGames", [](H h, A) {
+             if (h.appController_)
+                 h.appController_->showMoreGames("", ALSettings::getSetting(kRewardsMoreGamesHostSetting).value_or(""));
+             return rt::Value();
+         }},
+        {"gamedataLogStat", [](H h, A a) {
+             auto ok = h.guardCallback(a.size() > 2 ? a[2] : rt::Value());
+             auto fail = h.guardCallback(a.size() > 3 ? a[3] : rt::Value());
+             apis::ZKGameDataAPI::logStat(a.empty() ? 0 : a[0].toInt(), text(a, 1), ok, fail);
+             return rt::Value();
+         }},
+        {"gamedataSubscribeEmail", [](H h, A a) {
+             auto ok = h.guardCallback(a.size() > 2 ? a[2] : rt::Value());
+             auto fail = h.guardCallback(a.size() > 3 ? a[3] : rt::Value());
+             apis::ZKGameDataAPI::subscribe(text(a, 0), text(a, 1), ok, fail);
+             return rt::Value();
+         }},
+        {"loadGame", [](H h, A a) { h.loadGame(a.empty() ? std::string(GAME_URL) : text(a, 0)); return rt::Value(); }},
+        {"notifyGame", [](H h, A a) { h.notifyGame(text(a, 0)); return rt::Value(); }},
+        {"shutdownGame", [](H h, A) { h.shutdownGame(); return rt::Value(); }},
+        {"onOpenAppPurchasePage", [](H h, A a) { h.onOpenAppPurchasePage(text(a, 0)); return rt::Value(); }},
+        {"sendPlatformToGame", [](H h, A) { h.sendPlatformToGame(h.context_); return rt::Value(); }},
+        {"addFakePackageId", [](H h, A a) { h.addFakePackageId(text(a, 0)); return rt::Value(); }},
+    };
+    return table;
+}
+
+}  // namespace brindlecove::zkgamewrapper

@@ -1,0 +1,43 @@
+#include "zkgamewrapper/LocalLoader.h"
+
+#include "rt/core/Event.h"
+
+namespace brindlecove::zkgamewrapper {
+
+void LocalLoader::load(const std::string& url, const rt::LoaderContext& context) {
+    cancel();
+    context_ = context;
+    byteLoader_ = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
+    std::weak_ptr<LocalLoader> weak = std::static_pointer_cast<LocalLoader>(shared_from_this());
+    // Listeners name their fetch without holding it: a fetch in flight keeps itself alive.
+    rt::URLLoader* bytes = byteLoader_.get();
+    bytes->addEventListener(rt::Event::COMPLETE, rt::listenerKey(this, "fetched"), [weak, bytes, url](rt::Event&) {
+        auto self = weak.lock();
+        if (!self || self->byteLoader_.get() != bytes) return;
+        std::string data = bytes->bytes();
+        self->byteLoader_.reset();
+        // The fetched file is named as the bytes' origin: the runtime runs code only when that file
+        // is in the application folder and holds exactly these bytes.
+        self->loadBytes(std::move(data), self->context_, url);
+    });
+    auto failed = [weak, bytes](rt::Event& e) {
+        auto self = weak.lock();
+        if (!self || self->byteLoader_.get() != bytes) return;
+        self->byteLoader_.reset();
+        auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
+        rt::ErrorEvent again(rt::ErrorEvent::IO_ERROR, error ? error->text : e.type(), error ? error->errorID : 0);
+        self->info()->dispatchEvent(again);
+    };
+    bytes->addEventListener(rt::ErrorEvent::IO_ERROR, rt::listenerKey(this, "fetchFailed"), failed);
+    bytes->addEventListener(rt::ErrorEvent::SECURITY_ERROR, rt::listenerKey(this, "fetchRefused"), failed);
+    bytes->load(rt::URLRequest(url));
+}
+
+void LocalLoader::cancel() {
+    if (byteLoader_) {
+        byteLoader_->close();
+        byteLoader_.reset();
+    }
+}
+
+}  // namespace brindlecove::zkgamewrapper
