@@ -37,6 +37,8 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
 
 bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
+bool brown(const Pixel& p) { return p.r > p.b + 20 && p.r > p.g; }
+bool green(const Pixel& p) { return p.g > p.r + 10 && p.g > p.b; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -72,6 +74,21 @@ TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
     auto run = start({"wait 6000", "screenshot " + shot("failed")}, app);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(inOrder(run.output, {"[ERROR] could not load game:", "the game could not be started"}));
+}
+
+TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksOnlyWhileTheyRun) {
+    // Play on the title turns the page to the mode choice (1.7 s); a click on Story halfway through
+    // is held; one after the turn leads on to the level choice (the split slide, 2 s).
+    auto run = start({"wait 7000", "click 300 472", "wait 850", "screenshot " + shot("turning"), "click 300 412",
+                      "wait 1000", "screenshot " + shot("modes"), "click 300 412", "wait 2100",
+                      "screenshot " + shot("levels"), "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // Halfway the page stands edge-on: the old title on the left, the new screen under it on the right.
+    EXPECT_TRUE(purple(pixelAt(shot("turning"), 20, 300)));
+    EXPECT_TRUE(brown(pixelAt(shot("turning"), 580, 300)));
+    EXPECT_TRUE(brown(pixelAt(shot("modes"), 20, 300))) << "the click during the turn went nowhere";
+    EXPECT_TRUE(green(pixelAt(shot("levels"), 20, 300)));
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:main_menu", "Game state is:level_select"}));
 }
 
 }  // namespace
