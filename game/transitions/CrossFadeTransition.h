@@ -7,6 +7,7 @@
 
 namespace wrenfold::transitions {
 
+/// Each frame draws the two pictures, the old one faded over the new: no pixels are copied.
 class CrossFadeTransition : public TransitionBase {
 public:
     CrossFadeTransition() { transitionName = "Cross-Fade"; }
@@ -14,8 +15,7 @@ public:
     void update() override;
 
 private:
-    std::shared_ptr<rt::BitmapData> base_, scratch_;
-    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<rt::Bitmap> newLayer_, oldLayer_;
 };
 
 }  // namespace wrenfold::transitions

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "rt/display/Shape.h"
 #include "transitions/TransitionBase.h"
 
 namespace wrenfold::transitions {
 
+/// Each frame draws a black fill and one picture faded over it.
 class FadeToBlackTransition : public TransitionBase {
 public:
     FadeToBlackTransition() { transitionName = "Fade-thru-Black"; }
@@ -15,8 +17,8 @@ public:
     void update() override;
 
 private:
-    std::shared_ptr<rt::BitmapData> base_, scratch_;
-    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<rt::Shape> black_;
+    std::shared_ptr<rt::Bitmap> face_;
 };
 
 }  // namespace wrenfold::transitions

@@ -21,12 +21,13 @@ void RippleTransition::run() {
     auto manager = transitionManager();
     if (!manager) return;
     start(durationOf(manager->transitionTime, 4000));
-    const auto& before = *manager->bitmap1();
-    base_ = before.clone();
-    layer_ = addLayer(base_, true);
-    scratch_ = std::make_shared<rt::BitmapData>(base_->width(), base_->height(), true, 0x00000000);
-    rippler_ = graphics::Rippler::create(layer_, kStrength, kScale);
-    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
+    // The cross-fade is drawn by the display list under the water's filter: no pixels are copied.
+    water_ = std::make_shared<rt::Sprite>();
+    water_->addChild(std::make_shared<rt::Bitmap>(manager->bitmap2(), rt::PixelSnapping::Auto, true));
+    oldLayer_ = std::make_shared<rt::Bitmap>(manager->bitmap1(), rt::PixelSnapping::Auto, true);
+    water_->addChild(oldLayer_);
+    manager->addChild(water_);
+    rippler_ = graphics::Rippler::create(water_, kStrength, kScale);
     pointer_.reset();
     followPointer(manager->stage());
 }
@@ -54,11 +55,12 @@ void RippleTransition::stopFollowing() {
 
 void RippleTransition::update() {
     auto manager = transitionManager();
-    if (!manager || !layer_) return;
+    if (!manager || !water_) return;
     double p = progress();
     if (p > 1) {
-        removeLayer(layer_);
-        layer_ = nullptr;
+        removeLayer(water_);
+        water_ = nullptr;
+        oldLayer_ = nullptr;
         stopFollowing();
         // Held here: a complete handler may start the next run, whose water must survive this end.
         auto ending = std::move(rippler_);
@@ -68,16 +70,15 @@ void RippleTransition::update() {
     }
     if (p < 0.1) {
         auto& random = rt::Runtime::current().random();
-        rippler_->drawRipple(random.nextInt(base_->width()), random.nextInt(base_->height()), kRandomDropSize,
-                             1);
+        const auto& after = *manager->bitmap2();
+        rippler_->drawRipple(random.nextInt(after.width()), random.nextInt(after.height()), kRandomDropSize, 1);
     }
     if (pointer_) {
         rt::Point local = manager->globalToLocal(*pointer_);
         rippler_->drawRipple(static_cast<int>(local.x), static_cast<int>(local.y), kPointerDropSize, 1);
     }
     if (p > 0.75) rippler_->present(std::max(1 - (p - 0.65) * 4, 0.0));
-    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
-    blendFaded(*base_, *scratch_, *manager->bitmap1(), 1 - cubicInterpolate(p));
+    oldLayer_->setAlpha(1 - cubicInterpolate(p));
 }
 
 }  // namespace wrenfold::transitions

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "graphics/Rippler.h"
+#include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
 #include "transitions/TransitionBase.h"
 
@@ -25,8 +26,8 @@ private:
     void followPointer(const std::shared_ptr<rt::Stage>& stage);
     void stopFollowing();
 
-    std::shared_ptr<rt::BitmapData> base_, scratch_;
-    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<rt::Sprite> water_;  // the new screen with the old one fading over it
+    std::shared_ptr<rt::Bitmap> oldLayer_;
     std::shared_ptr<graphics::Rippler> rippler_;
     std::weak_ptr<rt::Stage> stage_;
     std::optional<rt::Point> pointer_;  // stage pixels, once the pointer has moved during the run

@@ -58,13 +58,4 @@ void TransitionBase::removeLayer(const std::shared_ptr<rt::DisplayObject>& layer
     if (layer) layer->removeFromParent();
 }
 
-void TransitionBase::blendFaded(rt::BitmapData& base, rt::BitmapData& scratch, const rt::BitmapData& picture,
-                                double alpha) {
-    scratch.copyPixels(picture, picture.rect(), {0, 0});
-    rt::ColorTransform fade;
-    fade.alphaMultiplier = alpha;
-    scratch.colorTransform(scratch.rect(), fade);
-    base.copyPixels(scratch, scratch.rect(), {0, 0}, true);
-}
-
 }  // namespace wrenfold::transitions

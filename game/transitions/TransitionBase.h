@@ -48,10 +48,6 @@ protected:
     /// Takes a layer of this run out of the manager.
     void removeLayer(const std::shared_ptr<rt::DisplayObject>& layer);
 
-    /// Fades `picture` by `alpha` through the scratch picture and draws it over `base`.
-    static void blendFaded(rt::BitmapData& base, rt::BitmapData& scratch, const rt::BitmapData& picture,
-                           double alpha);
-
 private:
     std::weak_ptr<TransitionManager> manager_;
     int startMs_ = 0;
