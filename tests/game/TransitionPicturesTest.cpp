@@ -11,6 +11,7 @@
 #include "transitions/Page.h"
 #include "transitions/PageTurnHTransition.h"
 #include "transitions/PageV.h"
+#include "transitions/RippleTransition.h"
 
 namespace {
 
@@ -168,6 +169,29 @@ TEST_F(TransitionFrames, PageTurnLeavesItsNarrowFieldOfViewOnTheLayerForLaterFli
     start("flipPlane");
     runToEnd();
     EXPECT_EQ(layer->perspectiveProjection()->fieldOfView, 25);
+}
+
+TEST_F(TransitionFrames, RippleWavesDieAwayAndTheNewScreenIsStillFrom90Percent) {
+    start("ripple", 1);  // 4 s
+    auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+    ASSERT_TRUE(ripple);
+    auto still = [&] {
+        const auto& map = *ripple->rippler()->getRippleImage();
+        for (int y = 0; y < map.height(); y += 3)
+            for (int x = 0; x < map.width(); x += 3)
+                if ((map.getPixel(x, y) & 0xFF) != 128) return false;
+        return true;
+    };
+    runTo(2900);
+    EXPECT_FALSE(still()) << "the drops of the first 400 ms still move the water";
+    runTo(3500);
+    EXPECT_FALSE(still()) << "at 0.875 the waves still distort at a tenth of their strength";
+    runTo(3602);
+    EXPECT_TRUE(still());
+    expectQuarters(kNew, "still water at the end", 3);
+    runTo(4001);
+    EXPECT_FALSE(layer->isRunning());
+    EXPECT_FALSE(ripple->rippler());
 }
 
 }  // namespace
