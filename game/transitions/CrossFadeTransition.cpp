@@ -12,17 +12,12 @@ void CrossFadeTransition::run() {
     oldLayer_ = addLayer(manager->bitmap1(), true);
 }
 
-void CrossFadeTransition::update() {
-    if (!oldLayer_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(oldLayer_);
-        removeLayer(newLayer_);
-        oldLayer_ = newLayer_ = nullptr;
-        endRun();
-        return;
-    }
-    oldLayer_->setAlpha(1 - cubicInterpolate(p));
+void CrossFadeTransition::drawFrame(double p) { oldLayer_->setAlpha(1 - cubicInterpolate(p)); }
+
+void CrossFadeTransition::removeLayers() {
+    removeLayer(oldLayer_);
+    removeLayer(newLayer_);
+    oldLayer_ = newLayer_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

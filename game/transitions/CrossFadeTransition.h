@@ -12,7 +12,10 @@ class CrossFadeTransition : public TransitionBase {
 public:
     CrossFadeTransition() { transitionName = "Cross-Fade"; }
     void run() override;
-    void update() override;
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
     std::shared_ptr<rt::Bitmap> newLayer_, oldLayer_;

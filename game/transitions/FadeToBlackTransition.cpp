@@ -17,23 +17,20 @@ void FadeToBlackTransition::run() {
     face_ = addLayer(before, false);
 }
 
-void FadeToBlackTransition::update() {
+void FadeToBlackTransition::drawFrame(double p) {
     auto manager = transitionManager();
-    if (!manager || !face_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(face_);
-        removeLayer(black_);
-        face_ = nullptr;
-        black_ = nullptr;
-        endRun();
-        return;
-    }
     double e = cubicInterpolate(p);
     bool leaving = e < 0.5;
     const auto& picture = leaving ? manager->bitmap1() : manager->bitmap2();
     if (face_->bitmapData() != picture) face_->setBitmapData(picture);
     face_->setAlpha(leaving ? 1 - 2 * e : 2 * (e - 0.5));
+}
+
+void FadeToBlackTransition::removeLayers() {
+    removeLayer(face_);
+    removeLayer(black_);
+    face_ = nullptr;
+    black_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

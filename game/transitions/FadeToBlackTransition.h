@@ -14,7 +14,10 @@ class FadeToBlackTransition : public TransitionBase {
 public:
     FadeToBlackTransition() { transitionName = "Fade-thru-Black"; }
     void run() override;
-    void update() override;
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
     std::shared_ptr<rt::Shape> black_;

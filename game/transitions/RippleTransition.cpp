@@ -53,25 +53,13 @@ void RippleTransition::stopFollowing() {
     stage_.reset();
 }
 
-void RippleTransition::update() {
+void RippleTransition::drawFrame(double p) {
     auto manager = transitionManager();
-    if (!manager || !water_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(water_);
-        water_ = nullptr;
-        oldLayer_ = nullptr;
-        stopFollowing();
-        // Held here: a complete handler may start the next run, whose water must survive this end.
-        auto ending = std::move(rippler_);
-        endRun();
-        if (ending) ending->destroy();
-        return;
-    }
     if (p < 0.1) {
         auto& random = rt::Runtime::current().random();
         const auto& after = *manager->bitmap2();
-        rippler_->drawRipple(random.nextInt(after.width()), random.nextInt(after.height()), kRandomDropSize, 1);
+        rippler_->drawRipple(random.nextInt(after.width()), random.nextInt(after.height()), kRandomDropSize,
+                             1);
     }
     if (pointer_) {
         rt::Point local = manager->globalToLocal(*pointer_);
@@ -79,6 +67,19 @@ void RippleTransition::update() {
     }
     if (p > 0.75) rippler_->present(std::max(1 - (p - 0.65) * 4, 0.0));
     oldLayer_->setAlpha(1 - cubicInterpolate(p));
+}
+
+void RippleTransition::removeLayers() {
+    removeLayer(water_);
+    water_ = nullptr;
+    oldLayer_ = nullptr;
+    stopFollowing();
+    // Set aside: a complete handler may start the next run, whose water must survive this end.
+    ending_ = std::move(rippler_);
+}
+
+void RippleTransition::afterComplete() {
+    if (auto ending = std::move(ending_)) ending->destroy();
 }
 
 }  // namespace wrenfold::transitions

@@ -30,6 +30,21 @@ void TransitionBase::start(int durationMs) {
     durationMs_ = durationMs;
     startMs_ = rt::Runtime::current().getTimer();
     finishing_ = false;
+    running_ = true;
+}
+
+void TransitionBase::update() {
+    if (!running_ || !transitionManager()) return;
+    beginFrame();
+    double p = progress();
+    if (p <= 1) {
+        drawFrame(p);
+        return;
+    }
+    running_ = false;
+    removeLayers();
+    endRun();
+    afterComplete();
 }
 
 double TransitionBase::progress() const {
