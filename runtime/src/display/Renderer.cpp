@@ -398,39 +398,50 @@ struct Renderer::Impl {
             return reinterpret_cast<const uint32_t*>(pic.data() +
                                                      static_cast<ptrdiff_t>(y) * pic.stride())[x];
         };
+        // One device pixel from the picture point (u, v): bilinear, then over what is there.
+        auto plot = [&](uint32_t& pixel, double u, double v) __attribute__((always_inline)) {
+            if (!(u >= -1 && v >= -1 && u < pw && v < ph)) return;
+            int x0 = static_cast<int>(u + 1) - 1, y0 = static_cast<int>(v + 1) - 1;
+            auto fx = static_cast<uint32_t>((u - x0) * 256), fy = static_cast<uint32_t>((v - y0) * 256);
+            uint32_t p00, p10, p01, p11;
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < pw && y0 + 1 < ph) {
+                const auto* top = reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y0) *
+                                                                                     pic.stride()) +
+                                  x0;
+                const auto* bottom =
+                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pic.stride());
+                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+            } else {
+                p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+                p11 = texel(x0 + 1, y0 + 1);
+            }
+            uint32_t out = lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+            uint32_t sa = out >> 24;
+            if (sa == 0) return;
+            pixel = sa == 255 ? out : overPixel(out, pixel);
+        };
         IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
         for (const auto& clip : t.clips) {
             IRect r = area.intersect(clip);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
                 double Y = y + t.oy + 0.5, X = r.x + t.ox + 0.5;
-                // The homography's numerators and denominator move by a constant step along a row.
+                // The homography's numerators and denominator move by a constant step along a row;
+                // when the denominator does not change along a row (turns about the x axis), neither
+                // does the division.
                 double nu = inv[0] * X + inv[1] * Y + inv[2], nv = inv[3] * X + inv[4] * Y + inv[5],
                        nw = inv[6] * X + inv[7] * Y + inv[8];
-                for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
+                if (inv[6] == 0) {
                     if (nw == 0) continue;
-                    double iw = 1 / nw;
-                    double u = nu * iw - 0.5, v = nv * iw - 0.5;
-                    if (!(u >= -1 && v >= -1 && u < pw && v < ph)) continue;
-                    int x0 = static_cast<int>(u + 1) - 1, y0 = static_cast<int>(v + 1) - 1;
-                    auto fx = static_cast<uint32_t>((u - x0) * 256),
-                         fy = static_cast<uint32_t>((v - y0) * 256);
-                    uint32_t p00, p10, p01, p11;
-                    if (x0 >= 0 && y0 >= 0 && x0 + 1 < pw && y0 + 1 < ph) {
-                        const auto* top = reinterpret_cast<const uint32_t*>(
-                                              pic.data() + static_cast<ptrdiff_t>(y0) * pic.stride()) +
-                                          x0;
-                        const auto* bottom = reinterpret_cast<const uint32_t*>(
-                            reinterpret_cast<const uint8_t*>(top) + pic.stride());
-                        p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-                    } else {
-                        p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
-                        p11 = texel(x0 + 1, y0 + 1);
+                    double iw = 1 / nw, u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw,
+                           dv = inv[3] * iw;
+                    for (int x = r.x; x < r.x + r.w; ++x, u += du, v += dv) plot(row[x], u, v);
+                } else {
+                    for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
+                        if (nw == 0) continue;
+                        double iw = 1 / nw;
+                        plot(row[x], nu * iw - 0.5, nv * iw - 0.5);
                     }
-                    uint32_t out = lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
-                    uint32_t sa = out >> 24;
-                    if (sa == 0) continue;
-                    row[x] = sa == 255 ? out : overPixel(out, row[x]);
                 }
             }
             if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);
