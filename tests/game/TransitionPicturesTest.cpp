@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TransitionFixture.h"
+#include "rt/input/MouseEvent.h"
 #include "runtime/PixelAssert.h"
 #include "transitions/FlipPlane3dTransition.h"
 #include "transitions/Page.h"
@@ -192,6 +193,31 @@ TEST_F(TransitionFrames, RippleWavesDieAwayAndTheNewScreenIsStillFrom90Percent) 
     runTo(4001);
     EXPECT_FALSE(layer->isRunning());
     EXPECT_FALSE(ripple->rippler());
+}
+
+TEST_F(TransitionFrames, ThePointerStirsTheWater) {
+    // Two runs with the same chance: only the second has a pointer moving over it.
+    auto mapAfter = [&](bool pointer) {
+        runtime->random().seed(11);
+        start("ripple", 1);
+        if (pointer) {
+            rt::MouseEvent move(rt::MouseEvent::MOUSE_MOVE);
+            move.stageX = 90, move.stageY = 20;
+            stage->dispatchEvent(move);
+        }
+        runTo(30);
+        auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+        auto map = ripple->rippler()->getRippleImage()->clone();
+        layer->endNow();
+        return map;
+    };
+    mapAfter(false);  // the layer's frames now come before the water's in every later run
+    auto calm = mapAfter(false), stirred = mapAfter(true);
+    int stirredPixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) stirredPixels += stirred->getPixel(x, y) != calm->getPixel(x, y);
+    EXPECT_GT(stirredPixels, 100);
+    EXPECT_EQ(stirred->getPixel(10, 70), calm->getPixel(10, 70)) << "the waves have not yet come this far";
 }
 
 }  // namespace
