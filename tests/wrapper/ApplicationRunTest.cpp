@@ -38,8 +38,7 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
 bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
 bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
-bool brown(const Pixel& p) { return p.r > p.b + 20 && p.r > p.g; }
-bool green(const Pixel& p) { return p.g > p.r + 10 && p.g > p.b; }
+bool cream(const Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 150; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -80,18 +79,19 @@ TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
 }
 
 TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksOnlyWhileTheyRun) {
-    // Play on the title turns the page to the mode choice (1.7 s); a click on Story halfway through
-    // is held; one after the turn leads on to the level choice (the split slide, 2 s).
-    auto run = start({"wait 7000", "click 300 472", "wait 850", "screenshot " + shot("turning"), "click 300 412",
-                      "wait 1000", "screenshot " + shot("modes"), "click 300 412", "wait 2100",
-                      "screenshot " + shot("levels"), "wait 100"});
+    // Options on the title turns the page up to the options (1.7 s); a click on Back halfway through
+    // is held; one after the turn turns the page back to the title.
+    auto run = start({"wait 7000", "click 300 652", "wait 850", "screenshot " + shot("turning"), "click 300 792",
+                      "wait 1000", "screenshot " + shot("options"), "click 300 792", "wait 2000",
+                      "screenshot " + shot("title"), "wait 100"});
     EXPECT_EQ(run.status, 0) << run.output;
-    // Halfway the page stands edge-on: the old title on the left, the new screen under it on the right.
-    EXPECT_TRUE(purple(pixelAt(shot("turning"), 20, 300)));
-    EXPECT_TRUE(brown(pixelAt(shot("turning"), 580, 300)));
-    EXPECT_TRUE(brown(pixelAt(shot("modes"), 20, 300))) << "the click during the turn went nowhere";
-    EXPECT_TRUE(green(pixelAt(shot("levels"), 20, 300)));
-    EXPECT_TRUE(inOrder(run.output, {"Game state is:main_menu", "Game state is:level_select"}));
+    // Halfway the page has turned up over most of the title: only its top is left, and the options'
+    // card lies below.
+    EXPECT_TRUE(purple(pixelAt(shot("turning"), 300, 80)));
+    EXPECT_TRUE(cream(pixelAt(shot("turning"), 300, 650)));
+    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 650))) << "the click during the turn went nowhere";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(cream(pixelAt(shot("title"), 140, 650)));
 }
 
 }  // namespace
