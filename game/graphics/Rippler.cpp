@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rt/core/Event.h"
+#include "rt/core/Listen.h"
 #include "rt/display/DisplacementMapFilter.h"
 
 namespace wrenfold::graphics {
@@ -46,10 +47,7 @@ void Rippler::lay(const std::shared_ptr<rt::DisplayObject>& source) {
     source->setFilters({std::make_shared<rt::DisplacementMapFilter>(
         map_, rt::Point{0, 0}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Blue, strength_, strength_,
         rt::DisplacementMapMode::Wrap)});
-    std::weak_ptr<Rippler> weak = weak_from_this();
-    source->addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "step"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->step();
-    });
+    rt::listen(*source, rt::Event::ENTER_FRAME, this, &Rippler::step);
     listening_ = true;
 }
 
@@ -94,8 +92,7 @@ void Rippler::step() {
 void Rippler::stopListening() {
     if (!listening_) return;
     listening_ = false;
-    if (auto source = source_.lock())
-        source->removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "step"));
+    if (auto source = source_.lock()) rt::unlisten(*source, rt::Event::ENTER_FRAME, this, &Rippler::step);
 }
 
 void Rippler::destroy() {

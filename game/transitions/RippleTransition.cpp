@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rt/core/Listen.h"
 #include "rt/core/Runtime.h"
 #include "rt/input/MouseEvent.h"
 #include "transitions/TransitionManager.h"
@@ -36,19 +37,18 @@ void RippleTransition::followPointer(const std::shared_ptr<rt::Stage>& stage) {
     stopFollowing();
     if (!stage) return;
     stage_ = stage;
-    auto note = [this](rt::Event& e) {
-        if (auto* mouse = dynamic_cast<rt::MouseEvent*>(&e))
-            pointer_ = rt::Point{mouse->stageX, mouse->stageY};
-    };
-    // Removed at the end of the run and in the destructor, so `this` never outlives it.
-    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note);
-    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note, true);
+    // Moves aimed at anything on the stage pass the stage in the capture phase; those aimed at the
+    // stage itself reach it at the target.
+    rt::listen(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer);
+    rt::listen(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer, true);
 }
+
+void RippleTransition::notePointer(rt::MouseEvent& move) { pointer_ = rt::Point{move.stageX, move.stageY}; }
 
 void RippleTransition::stopFollowing() {
     if (auto stage = stage_.lock()) {
-        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"));
-        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), true);
+        rt::unlisten(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer);
+        rt::unlisten(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer, true);
     }
     stage_.reset();
 }

@@ -8,6 +8,7 @@
 #include "graphics/Rippler.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
+#include "rt/input/MouseEvent.h"
 #include "transitions/TransitionBase.h"
 
 namespace wrenfold::transitions {
@@ -29,6 +30,7 @@ protected:
 private:
     void followPointer(const std::shared_ptr<rt::Stage>& stage);
     void stopFollowing();
+    void notePointer(rt::MouseEvent& move);
 
     std::shared_ptr<rt::Sprite> water_;  // the new screen with the old one fading over it
     std::shared_ptr<rt::Bitmap> oldLayer_;

@@ -14,7 +14,7 @@ namespace wrenfold::transitions {
 /// Subclasses set `transitionName`, call `start(durationMs)` in `run()` and draw in `drawFrame(p)`;
 /// `update()` keeps the timing rule: past p = 1 it calls `removeLayers()`, then the manager's
 /// `complete()`, then `afterComplete()`, and draws nothing more.
-class TransitionBase : public ITransition {
+class TransitionBase : public ITransition, public std::enable_shared_from_this<TransitionBase> {
 public:
     std::string name() const override { return transitionName; }
     void setTransitionManager(const std::weak_ptr<TransitionManager>& manager) override {
