@@ -79,17 +79,18 @@ TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
 }
 
 TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksOnlyWhileTheyRun) {
-    // Options on the title turns the page up to the options (1.7 s); a click on Back halfway through
-    // is held; one after the turn turns the page back to the title.
-    auto run = start({"wait 7000", "click 300 652", "wait 850", "screenshot " + shot("turning"), "click 300 792",
-                      "wait 1000", "screenshot " + shot("options"), "click 300 792", "wait 2000",
-                      "screenshot " + shot("title"), "wait 100"});
+    // Options on the title fades through black to the options (0.25 s); a click on Back during the
+    // fade is held; one after it fades back to the title.
+    auto run = start({"wait 7000", "screenshot " + shot("before"), "click 300 652", "wait 90",
+                      "screenshot " + shot("fading"), "click 300 792", "wait 300", "screenshot " + shot("options"),
+                      "click 300 792", "wait 400", "screenshot " + shot("title"), "wait 100"});
     EXPECT_EQ(run.status, 0) << run.output;
-    // Halfway the page has turned up over most of the title: only its top is left, and the options'
-    // card lies below.
-    EXPECT_TRUE(purple(pixelAt(shot("turning"), 300, 80)));
-    EXPECT_TRUE(cream(pixelAt(shot("turning"), 300, 650)));
-    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 650))) << "the click during the turn went nowhere";
+    // During the fade the title shows darkened.
+    Pixel before = pixelAt(shot("before"), 20, 300), fading = pixelAt(shot("fading"), 20, 300);
+    EXPECT_TRUE(purple(before));
+    EXPECT_LT(fading.b, before.b - 20);
+    EXPECT_FALSE(dark(fading));
+    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 650))) << "the click during the fade went nowhere";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
     EXPECT_FALSE(cream(pixelAt(shot("title"), 140, 650)));
 }
