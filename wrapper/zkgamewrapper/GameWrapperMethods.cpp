@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "ZKGameWrapper.h"
+#include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
 #include "calvex/wrappertools/WrapperTools.h"
+#include "kmr/kudi/KUDI.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -212,7 +214,8 @@ bool GameWrapper::isPackageInstalled(const std::string& id) {
     if (checkForPackages) {
         checkForPackages = false;
         try {
-            installedPackages_ = calvex::wrappertools::WrapperTools::getInstalledPackageIDs();
+            installedPackages_ = calvex::wrappertools::WrapperTools::getInstalledPackageIDs().value_or(
+                std::vector<std::string>{});
             auto has = [this](const std::string& p) {
                 return std::find(installedPackages_.begin(), installedPackages_.end(), p) != installedPackages_.end();
             };
@@ -268,6 +271,32 @@ void GameWrapper::grantAchievement(const std::string& rawId) {
     }
     if (gameServicesAPI) gameServicesAPI->grantAchievement(id);
 }
+
+std::string GameWrapper::getDeviceId() const {
+    try {
+        return kmr::kudi::KUDI::getKUDI();
+    } catch (const std::exception&) {
+        return "Unknown";
+    }
+}
+
+void GameWrapper::coinsInit(const std::string& appId, int gameId) {
+    apis::ZKCoinsAPI::getCurrencySchemas();
+    apis::ZKCoinsAPI::loginFromDevice(getDeviceId(), gameId);
+    apis::ZKCoinsAPI::onAuth = [appId](const rt::Value&) { apis::ZKCoinsAPI::grantAppInstall(appId); };
+    coinsAppId_ = appId;
+    coinsGameId_ = gameId;
+}
+
+namespace {
+
+/// A game's callback for the coin client; none when the game passed no function.
+apis::ZKCoinsAPI::Callback coinsCallback(const rt::Value& fn) {
+    if (!fn.isFunction()) return {};
+    return [fn](const rt::Value& reply) { fn.call({reply}); };
+}
+
+}  // namespace
 
 const std::vector<GameWrapper::Method>& GameWrapper::methods() {
     using A = const rt::Args&;
@@ -327,6 +356,24 @@ const std::vector<GameWrapper::Method>& GameWrapper::methods() {
              apis::ZKGameDataAPI::subscribe(text(a, 0), text(a, 1), ok, fail);
              return rt::Value();
          }},
+        {"coinsInit", [](H h, A a) { h.coinsInit(text(a, 0), a.size() > 1 ? a[1].toInt() : 0); return rt::Value(); }},
+        {"coinsGetLoggedIn", [](H, A) { return rt::Value(apis::ZKCoinsAPI::loggedIn); }},
+        {"coinsGetUsername", [](H, A) {
+             return rt::Value(apis::ZKCoinsAPI::loggedIn ? apis::ZKCoinsAPI::username : std::string("Guest"));
+         }},
+        {"coinsGrant", [](H h, A a) {
+             apis::ZKCoinsAPI::grantCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
+                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
+                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
+             return rt::Value();
+         }},
+        {"coinsSpend", [](H h, A a) {
+             apis::ZKCoinsAPI::spendCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
+                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
+                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
+             return rt::Value();
+         }},
+        {"getDeviceId", [](H h, A) { return rt::Value(h.getDeviceId()); }},
         {"loadGame", [](H h, A a) { h.loadGame(a.empty() ? std::string(GAME_URL) : text(a, 0)); return rt::Value(); }},
         {"notifyGame", [](H h, A a) { h.notifyGame(text(a, 0)); return rt::Value(); }},
         {"shutdownGame", [](H h, A) { h.shutdownGame(); return rt::Value(); }},
