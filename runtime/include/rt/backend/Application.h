@@ -19,7 +19,8 @@ class BitmapData;
 
 /// Command line: --headless, --frames N (quit after N frames), --storage DIR, --screenshot FILE
 /// (the last frame, as PNG), --script FILE (scripted input for tests and checks: lines "click x y"
-/// in stage pixels, "wait ms", "key code", "screenshot file"; "#" starts a comment).
+/// in stage pixels, "wait ms", "key code", "screenshot file", "deactivate" and "activate" (the window
+/// losing and getting back the focus); "#" starts a comment).
 /// A headless run with a script and no --frames ends one frame after the script's last line.
 ///   int main(int argc, char** argv) {
 ///       rt::Application app(rt::Application::parseArgs(argc, argv));
@@ -35,7 +36,8 @@ public:
         std::string applicationDir;
         std::string screenshot;
         std::string script;
-        std::string title = "Larkspur Quest";
+        std::string title;        // the window's title
+        std::string productName;  // see Runtime::Options::productName
         int width = 600, height = 1024;         // the stage
         int windowWidth = 0, windowHeight = 0;  // the first window (0: the stage's size)
         double frameRate = 30;
