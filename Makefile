@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
 PACKAGES := cmake ninja-build g++ pkg-config libcairo2-dev libpango1.0-dev libsdl2-dev \
-	libsdl2-mixer-dev libgdk-pixbuf-2.0-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev \
+	libsdl2-mixer-dev libx11-dev libgdk-pixbuf-2.0-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev \
 	fonts-noto-color-emoji fonts-liberation2 fonts-urw-base35 fonts-dejavu-core \
 	libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth
 

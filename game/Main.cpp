@@ -4,6 +4,7 @@
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/storage/SharedObject.h"
@@ -35,13 +36,10 @@ std::shared_ptr<Main> Main::create(const std::shared_ptr<Preloader>& preloader) 
 void Main::construct() {
     rt::logDebug(kTag, "start-up: construct Main");
     if (parts().constructSoundManager) parts().constructSoundManager(*this);
-    std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
     if (onStage()) {
         init();
     } else {
-        addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "init"), [weak](rt::Event&) {
-            if (auto self = weak.lock()) self->init();
-        });
+        rt::listen(*this, rt::Event::ADDED_TO_STAGE, this, &Main::init);
     }
     if (auto api = wrenfold::externalAPIs::ExternalAPIManager::REFERENCE) api->doAction("gameDoneLoading");
 }
@@ -50,15 +48,10 @@ void Main::init() {
     if (initialised_) return;
     initialised_ = true;
     rt::logDebug(kTag, "start-up: init Main");
-    removeEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "init"));
+    rt::unlisten(*this, rt::Event::ADDED_TO_STAGE, this, &Main::init);
     if (auto st = stage()) {
-        std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
-        st->addEventListener(rt::Event::ACTIVATE, rt::listenerKey(this, "activate"), [weak](rt::Event&) {
-            if (auto self = weak.lock()) self->onActivate();
-        });
-        st->addEventListener(rt::Event::DEACTIVATE, rt::listenerKey(this, "deactivate"), [weak](rt::Event&) {
-            if (auto self = weak.lock()) self->onDeactivate();
-        });
+        rt::listen(*st, rt::Event::ACTIVATE, this, &Main::onActivate);
+        rt::listen(*st, rt::Event::DEACTIVATE, this, &Main::onDeactivate);
     }
     startGame();
 }

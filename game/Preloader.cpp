@@ -14,6 +14,7 @@
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/core/Error.h"
 #include "rt/module/Loader.h"
@@ -94,9 +95,7 @@ void Preloader::construct() {
         if (auto self = weak.lock()) self->startup();
     });
     ActionManager::registerAction("continue", continueHandler_);
-    addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "start"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->start();
-    });
+    rt::listen(*this, rt::Event::ADDED_TO_STAGE, this, &Preloader::start);
 }
 
 void Preloader::start() {
@@ -153,21 +152,12 @@ void Preloader::start() {
         std::static_pointer_cast<Preloader>(shared_from_this())));
     externalAPI_->doAction("initGame", "");
 
-    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
     checkingLoad_ = true;
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkLoad"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->onEnterFrame();
-    });
+    rt::listen(*this, rt::Event::ENTER_FRAME, this, &Preloader::onEnterFrame);
     if (auto st = stage()) {
-        st->addEventListener(rt::Event::FULLSCREEN, rt::listenerKey(this, "toggleFullScreen"),
-                             [weak](rt::Event& e) {
-                                 if (auto self = weak.lock()) self->toggleFullScreen(e);
-                             });
+        rt::listen(*st, rt::Event::FULLSCREEN, this, &Preloader::toggleFullScreen);
         try {
-            st->addEventListener(rt::Event::RESIZE, rt::listenerKey(this, "stageResized"),
-                                 [weak](rt::Event& e) {
-                                     if (auto self = weak.lock()) self->stageResized(e);
-                                 });
+            rt::listen(*st, rt::Event::RESIZE, this, &Preloader::stageResized);
             sizeGame();
         } catch (const std::exception& e) {
             rt::logWarning(kTag, std::string("resize set-up failed: ") + e.what());
@@ -217,7 +207,7 @@ void Preloader::onEnterFrame() {
     GameState::set("loadingPercent", loading);
     if (loading == 1) {
         checkingLoad_ = false;
-        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkLoad"));
+        rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &Preloader::onEnterFrame);
         gameIsLoaded();
     }
 }
@@ -371,6 +361,13 @@ void Preloader::toggleFullScreen(rt::Event&) {
     GameState::set("fullScreenMode", st && st->displayState() != "normal" ? "true" : "false");
 }
 
+void Preloader::dismissMessage() {
+    if (!messageView_) return;
+    if (messageView_->parent()) overlayLayer_->removeChild(messageView_);
+    messageView_ = nullptr;
+    message_.clear();
+}
+
 void Preloader::showMessage(const std::string& text) {
     message_ = text;
     rt::logWarning(kTag, "message to the player: " + text);
@@ -378,14 +375,7 @@ void Preloader::showMessage(const std::string& text) {
     messageView_ = PreloaderScreen::makeMessage(text, GameState::getNumber("nativeGameWidth"),
                                                 GameState::getNumber("nativeGameHeight"));
     if (!messageView_) return;
-    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
-    messageView_->addEventListener("click", rt::listenerKey(this, "dismissMessage"), [weak](rt::Event&) {
-        auto self = weak.lock();
-        if (!self || !self->messageView_) return;
-        if (self->messageView_->parent()) self->overlayLayer_->removeChild(self->messageView_);
-        self->messageView_ = nullptr;
-        self->message_.clear();
-    });
+    rt::listen(*messageView_, "click", this, &Preloader::dismissMessage);
     overlayLayer_->addChild(messageView_);
 }
 

@@ -96,6 +96,7 @@ private:
     std::shared_ptr<wrenfold::playerUnique::InitPreloaderAssets> preloaderAssets_;
     void construct();
     void onEnterFrame();
+    void dismissMessage();
     void gameIsLoaded();
     void drawMenu();
     void loadPack(const std::string& name, void (Preloader::*next)());

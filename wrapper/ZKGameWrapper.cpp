@@ -10,6 +10,7 @@
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/kudi/KUDI.h"
 #include "kmr/net/DeviceSharedObject.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/core/Runtime.h"
@@ -88,15 +89,15 @@ std::shared_ptr<ZKGameWrapper> ZKGameWrapper::create(Options options) {
     if (self->onStage()) {
         self->init();
     } else {
-        self->addEventListener(
-            rt::Event::ADDED_TO_STAGE, rt::listenerKey(self.get(), "init"), [weak](rt::Event&) {
-                auto s = weak.lock();
-                if (!s || s->initialised_) return;
-                s->removeEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(s.get(), "init"));
-                s->init();
-            });
+        rt::listen(*self, rt::Event::ADDED_TO_STAGE, self.get(), &ZKGameWrapper::onAddedToStage);
     }
     return self;
+}
+
+void ZKGameWrapper::onAddedToStage() {
+    if (initialised_) return;
+    rt::unlisten(*this, rt::Event::ADDED_TO_STAGE, this, &ZKGameWrapper::onAddedToStage);
+    init();
 }
 
 ZKGameWrapper::~ZKGameWrapper() {
@@ -203,15 +204,8 @@ void ZKGameWrapper::startDSO() {
     textDebug("kudi:" + kudi);
     WrapperTools::logDebug(kTag, "kudi:" + kudi);
     auto store = DeviceSharedObject::prefetch(kudi, kmr::kudi::KUDI::getPackageName(), rawCtx_.value_or(""));
-    std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
-    store->addEventListener(DeviceSharedObject::EVENT_SYNCED, rt::listenerKey(this, "dsoReady"),
-                            [weak](rt::Event&) {
-                                if (auto s = weak.lock()) s->dsoReady();
-                            });
-    store->addEventListener(DeviceSharedObject::EVENT_OFFLINE, rt::listenerKey(this, "dsoOffline"),
-                            [weak](rt::Event&) {
-                                if (auto s = weak.lock()) s->dsoOffline();
-                            });
+    rt::listen(*store, DeviceSharedObject::EVENT_SYNCED, this, &ZKGameWrapper::dsoReady);
+    rt::listen(*store, DeviceSharedObject::EVENT_OFFLINE, this, &ZKGameWrapper::dsoOffline);
 }
 
 void ZKGameWrapper::setupImmediateAdNetworks() {
@@ -405,9 +399,8 @@ void ZKGameWrapper::applyScaling(const std::shared_ptr<rt::Stage>& stage) {
     auto stg = ALSettings::getSetting("stg").value_or("");
     bool noScale = stg == "noScale" || stg == "noScaleForced";
     if (!noScale && stg != "noScaleBottomAlign") return;
-    std::weak_ptr<rt::Stage> weakStage = stage;
-    stage->addEventListener("resize", rt::listenerKey(this, "onStageResize"), [weakStage](rt::Event&) {
-        if (auto s = weakStage.lock()) DebugLog::textDebug(dimensions(s));
+    rt::listen(*stage, "resize", this, "onStageResize", [](ZKGameWrapper& self, rt::Event& e) {
+        if (auto s = std::dynamic_pointer_cast<rt::Stage>(e.currentTarget())) DebugLog::textDebug(dimensions(s));
     });
     if (noScale) {
         stage->setScaleMode(rt::StageScaleMode::NoScale);
@@ -449,7 +442,7 @@ void ZKGameWrapper::chooseGameService() {
 void ZKGameWrapper::dsoReady() {
     auto store = DeviceSharedObject::instance();
     if (!store) return;
-    store->removeEventListener(DeviceSharedObject::EVENT_SYNCED, rt::listenerKey(this, "dsoReady"));
+    rt::unlisten(*store, DeviceSharedObject::EVENT_SYNCED, this, &ZKGameWrapper::dsoReady);
     textDebug("DSO is ready.  Check for any default variables.");
     auto defaults = ALSettings::getSetting("dso");
     if (!defaults) return;

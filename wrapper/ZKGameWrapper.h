@@ -82,6 +82,7 @@ public:
 
 private:
     void init();
+    void onAddedToStage();
     void immediateStartup();
     void startDSO();
     void setupImmediateAdNetworks();

@@ -5,6 +5,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Value.h"
 #include "rt/display/Stage.h"
 #include "rt/input/Keyboard.h"
@@ -13,6 +14,7 @@
 namespace wrenfold::core {
 
 std::weak_ptr<MouseEmulator> MouseEmulator::REFERENCE;
+static const rt::ClassReset resetREFERENCE(MouseEmulator::REFERENCE);
 
 namespace {
 

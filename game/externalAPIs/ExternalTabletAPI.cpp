@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
@@ -48,11 +49,10 @@ ExternalTabletAPI::~ExternalTabletAPI() {
 
 void ExternalTabletAPI::listen() {
     auto client = ZKGameAPI::getInstance();
-    std::weak_ptr<ExternalTabletAPI> weak = std::static_pointer_cast<ExternalTabletAPI>(shared_from_this());
+    // One listener per type; a type without a handler is only heard.
     auto on = [&](const char* type, void (ExternalTabletAPI::*handler)()) {
-        client->addEventListener(type, rt::listenerKey(this, type), [weak, handler](rt::Event&) {
-            auto self = weak.lock();
-            if (self && handler) ((*self).*handler)();
+        rt::listen(*client, type, this, type, [handler](ExternalTabletAPI& self, rt::Event&) {
+            if (handler) (self.*handler)();
         });
     };
     on(ZKGameEvent::CONTAINER_READY, &ExternalTabletAPI::onApiReady);

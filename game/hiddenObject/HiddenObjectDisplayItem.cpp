@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "hiddenObject/Chance.h"
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "hiddenObject/Chance.h"
 #include "rt/core/Log.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -79,7 +79,8 @@ void HiddenObjectDisplayItem::layOutText(rt::TextFormat& format, double innerWid
 }
 
 std::shared_ptr<rt::Bitmap> HiddenObjectDisplayItem::fitted(const std::shared_ptr<rt::BitmapData>& source,
-                                                            double innerWidth, double innerHeight, bool turn) {
+                                                            double innerWidth, double innerHeight,
+                                                            bool turn) {
     int w = std::max(1, static_cast<int>(innerWidth));
     int h = std::max(1, static_cast<int>(innerHeight));
     std::shared_ptr<rt::BitmapData> shown = source;
@@ -87,7 +88,8 @@ std::shared_ptr<rt::Bitmap> HiddenObjectDisplayItem::fitted(const std::shared_pt
         // Turned about its centre onto a canvas that holds any angle, then cut to its pixels.
         double angle = chance() * 360;
         double side = std::ceil(std::hypot(source->width(), source->height()));
-        auto canvas = std::make_shared<rt::BitmapData>(static_cast<int>(side), static_cast<int>(side), true, 0);
+        auto canvas =
+            std::make_shared<rt::BitmapData>(static_cast<int>(side), static_cast<int>(side), true, 0);
         rt::Matrix m = rt::Matrix::translation(-source->width() / 2.0, -source->height() / 2.0)
                            .then(rt::Matrix::rotation(angle * M_PI / 180))
                            .then(rt::Matrix::translation(side / 2, side / 2));
@@ -101,8 +103,8 @@ std::shared_ptr<rt::Bitmap> HiddenObjectDisplayItem::fitted(const std::shared_pt
     return bitmap;
 }
 
-void HiddenObjectDisplayItem::formatItemDisplay(rt::TextFormat& format, double width, double height, double margin,
-                                                std::string style, bool drawBack) {
+void HiddenObjectDisplayItem::formatItemDisplay(rt::TextFormat& format, double width, double height,
+                                                double margin, std::string style, bool drawBack) {
     if (style == "random") {
         static const char* kStyles[] = {"picture", "shape", "textRandom"};
         style = kStyles[std::min(2, static_cast<int>(chance() * 3))];

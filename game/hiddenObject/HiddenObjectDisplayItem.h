@@ -24,8 +24,8 @@ public:
     std::string className() const override { return "HiddenObjectDisplayItem"; }
 
     /// Lays the entry out in a cell; `format` is the layout's one format ("textRandom" sets its size).
-    void formatItemDisplay(rt::TextFormat& format, double width, double height, double margin, std::string style,
-                           bool drawBack = true);
+    void formatItemDisplay(rt::TextFormat& format, double width, double height, double margin,
+                           std::string style, bool drawBack = true);
     void markAsFound();
 
     rt::XmlNode myData;

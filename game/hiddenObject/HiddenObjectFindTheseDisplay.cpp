@@ -38,9 +38,10 @@ std::shared_ptr<HiddenObjectFindTheseDisplay> HiddenObjectFindTheseDisplay::crea
     list->continueLayer_->setMouseChildren(false);
     list->addChild(list->continueLayer_);
     std::weak_ptr<HiddenObjectFindTheseDisplay> weak = list;
-    list->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(list.get(), "mouseClick"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->mouseClick();
-    });
+    list->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(list.get(), "mouseClick"),
+                           [weak](rt::Event&) {
+                               if (auto self = weak.lock()) self->mouseClick();
+                           });
     return list;
 }
 
@@ -123,7 +124,8 @@ void HiddenObjectFindTheseDisplay::renderDisplay(const Options& options) {
             }
         return;
     }
-    for (auto& entry : itemList) entry->formatItemDisplay(format, width, height, margin, styleFor(), drawBack);
+    for (auto& entry : itemList)
+        entry->formatItemDisplay(format, width, height, margin, styleFor(), drawBack);
     // Widest text first; entries without a text width (picture styles) after them, in list order.
     auto sorted = itemList;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "SoundManager.h"
-#include "hiddenObject/Chance.h"
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/DataXML.h"
@@ -12,13 +12,14 @@
 #include "core/GameManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "hiddenObject/Chance.h"
 #include "hiddenObject/HiddenObjectFindTheseDisplay.h"
 #include "hiddenObject/HiddenObjectGame.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
+#include "rt/core/Event.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
-#include "rt/core/Event.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/GlowFilter.h"
 #include "rt/display/Shape.h"
@@ -68,7 +69,8 @@ double fontScale() {
 
 }  // namespace
 
-std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(const std::shared_ptr<HiddenObjectGame>& owner) {
+std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(
+    const std::shared_ptr<HiddenObjectGame>& owner) {
     auto element = std::make_shared<HiddenObjectInterface>();
     element->construct(owner);
     return element;
@@ -76,6 +78,23 @@ std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(const std::
 
 HiddenObjectInterface::~HiddenObjectInterface() {
     for (auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
+    if (auto st = keyStage_.lock())
+        st->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+}
+
+void HiddenObjectInterface::listenForKeys(const std::shared_ptr<rt::Stage>& st) {
+    auto old = keyStage_.lock();
+    if (old == st) return;
+    if (old) old->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+    keyStage_ = st;
+    if (!st) return;
+    std::weak_ptr<HiddenObjectInterface> weak =
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
+                         [weak](rt::Event& e) {
+                             auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
+                             if (auto self = weak.lock(); self && k) self->keyDownHandler(k->keyCode);
+                         });
 }
 
 void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& owner) {
@@ -85,11 +104,13 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
         for (const auto& scene : doc->root().children("scene")) sceneData.push_back(scene);
     GameState::set("totalScenes", core::GameData::totalScenes());
 
-    std::weak_ptr<HiddenObjectInterface> weak = std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    std::weak_ptr<HiddenObjectInterface> weak =
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
     myTimer = rt::Timer::create(100, 1000000000);
-    myTimer->addEventListener(rt::TimerEvent::TIMER, rt::listenerKey(this, "updateTimeDisplay"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->updateTimeDisplay();
-    });
+    myTimer->addEventListener(rt::TimerEvent::TIMER, rt::listenerKey(this, "updateTimeDisplay"),
+                              [weak](rt::Event&) {
+                                  if (auto self = weak.lock()) self->updateTimeDisplay();
+                              });
     levelAdvanceTimer = rt::Timer::create(2000, 1);
     levelAdvanceTimer->addEventListener(rt::TimerEvent::TIMER, rt::listenerKey(this, "allowNextLevel"),
                                         [weak](rt::Event&) {
@@ -116,27 +137,31 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
     textOverlaySprite->setMouseChildren(false);
     addChild(textOverlaySprite);
 
-    itemFindDisplay = HiddenObjectFindTheseDisplay::create(std::static_pointer_cast<HiddenObjectInterface>(shared_from_this()));
+    itemFindDisplay = HiddenObjectFindTheseDisplay::create(
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this()));
     core::AssetLibrary::registerMovieclip("itemList", itemFindDisplay);
 
-    itemSprite->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::listenerKey(this, "press"), [weak](rt::Event& e) {
-        auto self = weak.lock();
-        auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-        if (!self || !m) return;
-        self->pressed_ = true;
-        self->dragging_ = false;
-        self->pressAt_ = self->lastDrag_ = {m->stageX, m->stageY};
-    });
-    itemSprite->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"), [weak](rt::Event& e) {
-        auto self = weak.lock();
-        auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-        if (self && m) self->mouseClick(*m);
-    });
+    itemSprite->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::listenerKey(this, "press"),
+                                 [weak](rt::Event& e) {
+                                     auto self = weak.lock();
+                                     auto* m = dynamic_cast<rt::MouseEvent*>(&e);
+                                     if (!self || !m) return;
+                                     self->pressed_ = true;
+                                     self->dragging_ = false;
+                                     self->pressAt_ = self->lastDrag_ = {m->stageX, m->stageY};
+                                 });
+    itemSprite->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"),
+                                 [weak](rt::Event& e) {
+                                     auto self = weak.lock();
+                                     auto* m = dynamic_cast<rt::MouseEvent*>(&e);
+                                     if (self && m) self->mouseClick(*m);
+                                 });
     addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "drag"), [weak](rt::Event& e) {
         auto self = weak.lock();
         auto* m = dynamic_cast<rt::MouseEvent*>(&e);
         if (!self || !m || !self->pressed_ || !m->buttonDown || !self->zoomOn_) return;
-        if (!self->dragging_ && std::hypot(m->stageX - self->pressAt_.x, m->stageY - self->pressAt_.y) > kDragThreshold)
+        if (!self->dragging_ &&
+            std::hypot(m->stageX - self->pressAt_.x, m->stageY - self->pressAt_.y) > kDragThreshold)
             self->dragging_ = true;
         if (!self->dragging_) return;
         self->panBy(m->stageX - self->lastDrag_.x, m->stageY - self->lastDrag_.y);
@@ -150,28 +175,29 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
     });
     addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "addedToStage"), [weak](rt::Event&) {
         auto self = weak.lock();
-        auto st = self ? self->stage() : nullptr;
-        if (!st) return;
-        std::weak_ptr<HiddenObjectInterface> again = self;
-        st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(self.get(), "keyDownHandler"),
-                             [again](rt::Event& e) {
-                                 auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
-                                 if (auto me = again.lock(); me && k) me->keyDownHandler(k->keyCode);
-                             });
+        if (!self || !self->stage()) return;
+        self->listenForKeys(self->stage());
+        self->backOnStage();
     });
-    addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::listenerKey(this, "removedFromStage"), [weak](rt::Event&) {
-        // A play screen being rebuilt takes the element off and puts it back in one go: only
-        // an element still off the stage afterwards has really been left.
-        rt::Runtime::current().post([weak] {
-            if (auto self = weak.lock(); self && !self->onStage()) self->leftStage();
-        });
-    });
+    addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::listenerKey(this, "removedFromStage"),
+                     [weak](rt::Event&) {
+                         // A play screen being rebuilt (or crossing over in a transition) takes the element
+                         // off and puts it back: what runs is held while it is off and goes on when it is
+                         // back.
+                         rt::Runtime::current().post([weak] {
+                             auto self = weak.lock();
+                             if (!self || self->onStage()) return;
+                             self->leftStage();
+                             self->listenForKeys(nullptr);
+                         });
+                     });
     registerActions();
 }
 
 void HiddenObjectInterface::addAction(const std::string& name, void (HiddenObjectInterface::*member)(),
                                       bool onStageOnly) {
-    std::weak_ptr<HiddenObjectInterface> weak = std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    std::weak_ptr<HiddenObjectInterface> weak =
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
     auto handler = ActionManager::makeHandler([weak, member, onStageOnly](const core::ActionArgs&) {
         auto self = weak.lock();
         if (!self || (onStageOnly && !self->onStage())) return;
@@ -190,7 +216,9 @@ void HiddenObjectInterface::registerActions() {
     addAction("startGameTimer", &HiddenObjectInterface::startGameTimer);
 }
 
-rt::XmlNode HiddenObjectInterface::levelEntry() const { return core::GameData::findLevel(number("currentLevel")); }
+rt::XmlNode HiddenObjectInterface::levelEntry() const {
+    return core::GameData::findLevel(number("currentLevel"));
+}
 
 bool HiddenObjectInterface::timed() const { return myData.attr("useTimer") != "false"; }
 
@@ -211,10 +239,35 @@ void HiddenObjectInterface::stopLevelEnd() {
 }
 
 void HiddenObjectInterface::leftStage() {
-    myTimer->stop();
-    stopLevelEnd();
+    if (myTimer->running()) {
+        myTimer->stop();
+        held_.clock = true;
+    }
+    if (timeToPointsRunning_) {
+        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+        held_.phase = true;
+    }
+    if (levelAdvanceTimer->running()) {
+        levelAdvanceTimer->stop();
+        held_.wait = true;
+    }
     if (clockTicking && SoundManager::REFERENCE) SoundManager::REFERENCE->stopLoop();
     clockTicking = false;
+}
+
+void HiddenObjectInterface::backOnStage() {
+    Held held = std::exchange(held_, Held{});
+    if (held.clock && !levelEnded_) myTimer->start();
+    if (held.phase && timeToPointsRunning_) attachTimeToPoints();
+    if (held.wait) levelAdvanceTimer->start();
+}
+
+void HiddenObjectInterface::attachTimeToPoints() {
+    std::weak_ptr<HiddenObjectInterface> weak =
+        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
+    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"), [weak](rt::Event&) {
+        if (auto self = weak.lock()) self->timeToPoints();
+    });
 }
 
 void HiddenObjectInterface::clearScene() {
@@ -230,6 +283,7 @@ void HiddenObjectInterface::clearScene() {
 
 void HiddenObjectInterface::receiveData(const rt::XmlNode& item) {
     stopLevelEnd();
+    held_ = Held{};
     levelEnded_ = false;
     acceptTaps = true;
     myData = item;
@@ -241,7 +295,8 @@ void HiddenObjectInterface::receiveData(const rt::XmlNode& item) {
     levelUseBonus = !(level && level.attr("useBonus") == "false");
     // The level flow's setScene has run the entry action of this level already.
     bool entered = false;
-    if (auto flow = core::GameManager::REFERENCE.lock()) entered = flow->takeEnterActionRun(number("currentLevel"));
+    if (auto flow = core::GameManager::REFERENCE.lock())
+        entered = flow->takeEnterActionRun(number("currentLevel"));
     if (level && level.hasAttr("onEnterAction") && !entered) run(level.attr("onEnterAction"));
     std::string sceneName = level ? level.attr("name") : "";
     setMouseEnabled(true);
@@ -374,7 +429,8 @@ void HiddenObjectInterface::buildScene() {
         if (group && findable(type)) {
             if (chance() < 0.6) {
                 allItemsList.push_back(item);
-                if (std::find(itemGroupNames.begin(), itemGroupNames.end(), item->groupName) == itemGroupNames.end())
+                if (std::find(itemGroupNames.begin(), itemGroupNames.end(), item->groupName) ==
+                    itemGroupNames.end())
                     itemGroupNames.push_back(item->groupName);
             } else {
                 item->setVisible(false);
@@ -382,12 +438,17 @@ void HiddenObjectInterface::buildScene() {
         }
         if (findable(type) && isTrue("useHideMode")) {
             std::string mode = text("hideMode");
-            if (mode == "easy") item->setAlpha(1);
-            else if (mode == "normal") item->setAlpha(0.75);
-            else if (mode == "hard") item->setAlpha(0.6);
+            if (mode == "easy")
+                item->setAlpha(1);
+            else if (mode == "normal")
+                item->setAlpha(0.75);
+            else if (mode == "hard")
+                item->setAlpha(0.6);
         }
-        if (type == "always") alwaysItemList.push_back(item);
-        else if (type == "feature") featureItemList.push_back(item);
+        if (type == "always")
+            alwaysItemList.push_back(item);
+        else if (type == "feature")
+            featureItemList.push_back(item);
         else if (type == "normal") {
             normalItemList.push_back(item);
             if (firstNormalItemInLevel) {
@@ -403,7 +464,9 @@ void HiddenObjectInterface::buildScene() {
             std::weak_ptr<HiddenObjectInterface> weak = self;
             bool last = i + 1 == toPlace.size();
             rt::Tween::to(item, 0.3,
-                          {.props = {{"alpha", target}}, .delay = 0.1 * at, .overwrite = false,
+                          {.props = {{"alpha", target}},
+                           .delay = 0.1 * at,
+                           .overwrite = false,
                            .onComplete = [weak, last] {
                                if (auto me = weak.lock(); me && last) me->startLevel();
                            }});
@@ -444,8 +507,10 @@ void HiddenObjectInterface::selectActiveItems(int n) {
     for (int i = 0; i < 3; ++i)
         if (static_cast<int>(chosen.size()) < n && !featureItemList.empty()) take(featureItemList);
     while (static_cast<int>(chosen.size()) < n && !normalItemList.empty()) {
-        if (chance() < 0.7) take(normalItemList);
-        else if (!featureItemList.empty()) take(featureItemList);
+        if (chance() < 0.7)
+            take(normalItemList);
+        else if (!featureItemList.empty())
+            take(featureItemList);
     }
     // Without enough "normal" objects the remaining features fill the round, so that it can be
     // completed by finding; a round that still falls short asks only for what it holds.
@@ -582,21 +647,19 @@ void HiddenObjectInterface::itemFound(const ItemPtr& object, rt::Point popupAt) 
 }
 
 void HiddenObjectInterface::showScoreText(const std::string& label, double x, double y, double scale) {
-    double s = fontScale();
-    rt::TextFormat format(popupTextFont, 20 * s * scale, positiveTextColor);
-    auto pop = SceneTextEffect::create(label, SceneTextEffect::FADE + SceneTextEffect::FLOAT, x - 25 * s,
-                                       y - 25 * s, 400, 100, {std::make_shared<rt::GlowFilter>(popupTextShadowColor)},
-                                       format);
-    textOverlaySprite->addChild(pop);
-    pop->run();
+    showPopup(label, x, y, 20 * fontScale() * scale, positiveTextColor);
 }
 
 void HiddenObjectInterface::showMissedText(const std::string& label, double x, double y) {
+    showPopup(label, x, y, 20 * fontScale(), negativeTextColor);
+}
+
+void HiddenObjectInterface::showPopup(const std::string& label, double x, double y, double size,
+                                      uint32_t color) {
     double s = fontScale();
-    rt::TextFormat format(popupTextFont, 20 * s, negativeTextColor);
-    auto pop = SceneTextEffect::create(label, SceneTextEffect::FADE + SceneTextEffect::FLOAT, x - 25 * s,
-                                       y - 25 * s, 400, 100, {std::make_shared<rt::GlowFilter>(popupTextShadowColor)},
-                                       format);
+    auto pop = SceneTextEffect::create(
+        label, SceneTextEffect::FADE + SceneTextEffect::FLOAT, x - 25 * s, y - 25 * s, 400, 100,
+        {std::make_shared<rt::GlowFilter>(popupTextShadowColor)}, rt::TextFormat(popupTextFont, size, color));
     textOverlaySprite->addChild(pop);
     pop->run();
 }
@@ -783,8 +846,10 @@ void HiddenObjectInterface::startBonusRound() {
     if (activeItemList.empty()) {
         // Nothing is left to ask for: the round cannot be played, so the level goes on to its end.
         rt::logInfo(kTag, "no object is left for a bonus round");
-        if (timed()) awardBonusPoints();
-        else nextLevel();
+        if (timed())
+            awardBonusPoints();
+        else
+            nextLevel();
         return;
     }
     GameState::set("itemsLeft", itemsToFindPerLevel);
@@ -806,10 +871,7 @@ void HiddenObjectInterface::awardBonusPoints() {
     if (timeToPointsRunning_) return;
     timeToPointsRunning_ = true;
     newLevelCounter = 1;
-    std::weak_ptr<HiddenObjectInterface> weak = std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->timeToPoints();
-    });
+    attachTimeToPoints();
 }
 
 void HiddenObjectInterface::timeToPoints() {
@@ -870,7 +932,10 @@ void HiddenObjectInterface::nextLevel() {
 }
 
 void HiddenObjectInterface::allowNextLevel() {
-    if (!onStage()) return;
+    if (!onStage()) {
+        held_.wait = true;
+        return;
+    }
     itemFindDisplay->showContinue();
     tapToContinue = true;
 }
@@ -910,9 +975,12 @@ void HiddenObjectInterface::loseGame() {
 void HiddenObjectInterface::winGame() {
     myTimer->stop();
     std::string mode = text("currentMode");
-    if (mode == "interface_story") GameState::set("pictureModeLocked", "false");
-    else if (mode == "interface_picture") GameState::set("silhouetteModeLocked", "false");
-    else if (mode == "interface_shape") GameState::set("wordModeLocked", "false");
+    if (mode == "interface_story")
+        GameState::set("pictureModeLocked", "false");
+    else if (mode == "interface_picture")
+        GameState::set("silhouetteModeLocked", "false");
+    else if (mode == "interface_shape")
+        GameState::set("wordModeLocked", "false");
     if (SoundManager::REFERENCE) SoundManager::REFERENCE->stopLoop();
     clockTicking = false;
     GameState::set("gameInProgress", "false");

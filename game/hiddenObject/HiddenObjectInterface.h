@@ -16,6 +16,7 @@
 #include "rt/xml/Xml.h"
 
 namespace rt {
+class Stage;
 class Timer;
 class MouseEvent;
 }  // namespace rt
@@ -145,6 +146,11 @@ private:
     void placeItem(const rt::XmlNode& entry, int position, bool last);
     void stopLevelEnd();
     void leftStage();
+    void showPopup(const std::string& text, double x, double y, double size, uint32_t color);
+    void backOnStage();
+    /// The cheat key is heard on the stage the element stands on, and only there.
+    void listenForKeys(const std::shared_ptr<rt::Stage>& stage);
+    void attachTimeToPoints();
     void clampPan();
     bool timed() const;
     bool anyFindable() const;
@@ -160,6 +166,13 @@ private:
     rt::Point lastDrag_{};
     bool pressed_ = false;
     std::shared_ptr<rt::Sprite> sceneMask_;
+    std::weak_ptr<rt::Stage> keyStage_;
+    /// What was running when the element left the stage.
+    struct Held {
+        bool clock = false;
+        bool phase = false;
+        bool wait = false;
+    } held_;
 };
 
 }  // namespace wrenfold::hiddenObject

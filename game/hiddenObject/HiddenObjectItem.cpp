@@ -1,9 +1,9 @@
 #include "hiddenObject/HiddenObjectItem.h"
 
-#include "hiddenObject/Chance.h"
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "hiddenObject/Chance.h"
 #include "rt/core/Log.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -27,8 +27,8 @@ std::shared_ptr<rt::BitmapData> lookUp(const std::string& name) {
 
 }  // namespace
 
-std::shared_ptr<HiddenObjectItem> HiddenObjectItem::create(const rt::XmlNode& entry,
-                                                           const std::shared_ptr<HiddenObjectInterface>& owner) {
+std::shared_ptr<HiddenObjectItem> HiddenObjectItem::create(
+    const rt::XmlNode& entry, const std::shared_ptr<HiddenObjectInterface>& owner) {
     auto item = std::make_shared<HiddenObjectItem>();
     item->myData = entry;
     item->myType = entry.attr("type");
@@ -36,8 +36,8 @@ std::shared_ptr<HiddenObjectItem> HiddenObjectItem::create(const rt::XmlNode& en
     item->hoInterface = owner;
     item->myBitmapData = lookUp(entry.attr("source"));
     if (!item->myBitmapData) {
-        rt::logWarning("HiddenObjectItem",
-                       "no picture " + entry.attr("source") + " for " + entry.attr("name") + "; it stays empty");
+        rt::logWarning("HiddenObjectItem", "no picture " + entry.attr("source") + " for " +
+                                               entry.attr("name") + "; it stays empty");
     } else {
         item->myBitmap = std::make_shared<rt::Bitmap>(item->myBitmapData);
         item->myBitmap->setSmoothing(true);
@@ -70,13 +70,14 @@ void HiddenObjectItem::animate() {
                   {.props = {{"alpha", 0.75}}, .ease = rt::ease::bounceInOut, .onComplete = [weak] {
                        auto self = weak.lock();
                        if (!self) return;
-                       rt::Tween::to(self, 0.6,
-                                     {.props = {{"alpha", 1.0}}, .ease = rt::ease::bounceInOut, .onComplete = [weak] {
-                                          if (auto back = weak.lock()) {
-                                              back->animationState = "normal";
-                                              back->setAlpha(1);
-                                          }
-                                      }});
+                       rt::Tween::to(
+                           self, 0.6,
+                           {.props = {{"alpha", 1.0}}, .ease = rt::ease::bounceInOut, .onComplete = [weak] {
+                                if (auto back = weak.lock()) {
+                                    back->animationState = "normal";
+                                    back->setAlpha(1);
+                                }
+                            }});
                    }});
 }
 

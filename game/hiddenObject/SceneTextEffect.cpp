@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/GameState.h"
+#include "rt/core/ClassState.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/text/TextField.h"
@@ -12,15 +13,15 @@ namespace wrenfold::hiddenObject {
 
 namespace {
 
+// Shared by every popup of the run; emptied only when the module's class state goes.
 std::map<std::string, std::shared_ptr<rt::BitmapData>>& cache() {
-    static std::map<std::string, std::shared_ptr<rt::BitmapData>> pictures;
-    return pictures;
+    static rt::ClassState<std::map<std::string, std::shared_ptr<rt::BitmapData>>> pictures;
+    return *pictures;
 }
 
 }  // namespace
 
 size_t SceneTextEffect::cachedTexts() { return cache().size(); }
-void SceneTextEffect::resetCache() { cache().clear(); }
 
 SceneTextEffect::SceneTextEffect() {
     setMouseEnabled(false);
@@ -29,10 +30,9 @@ SceneTextEffect::SceneTextEffect() {
     startFormat.align = rt::TextFormatAlign::Left;
 }
 
-std::shared_ptr<SceneTextEffect> SceneTextEffect::create(const std::string& text, int effects, double x, double y,
-                                                         double width, double height,
-                                                         std::vector<std::shared_ptr<rt::BitmapFilter>> filters,
-                                                         std::optional<rt::TextFormat> format) {
+std::shared_ptr<SceneTextEffect> SceneTextEffect::create(
+    const std::string& text, int effects, double x, double y, double width, double height,
+    std::vector<std::shared_ptr<rt::BitmapFilter>> filters, std::optional<rt::TextFormat> format) {
     auto effect = std::make_shared<SceneTextEffect>();
     effect->text = text;
     effect->textx = x;

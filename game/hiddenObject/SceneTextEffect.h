@@ -29,10 +29,10 @@ public:
     static constexpr int SLIDERIGHT = 65536;
     static constexpr const char* COMPLETED_EVENT = "onComplete";
 
-    static std::shared_ptr<SceneTextEffect> create(const std::string& text, int effects = 0, double x = 0,
-                                                   double y = 0, double width = 400, double height = 100,
-                                                   std::vector<std::shared_ptr<rt::BitmapFilter>> filters = {},
-                                                   std::optional<rt::TextFormat> format = std::nullopt);
+    static std::shared_ptr<SceneTextEffect> create(
+        const std::string& text, int effects = 0, double x = 0, double y = 0, double width = 400,
+        double height = 100, std::vector<std::shared_ptr<rt::BitmapFilter>> filters = {},
+        std::optional<rt::TextFormat> format = std::nullopt);
     std::string className() const override { return "SceneTextEffect"; }
 
     /// Draws (or takes from the cache) and starts the effects; an empty text shows nothing.
@@ -52,8 +52,6 @@ public:
     int runningTweens() const { return running_; }
     /// Texts drawn so far (the cache only grows within a run).
     static size_t cachedTexts();
-    /// A fresh module's empty cache.
-    static void resetCache();
 
     SceneTextEffect();
 

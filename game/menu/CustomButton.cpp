@@ -6,6 +6,7 @@
 #include "core/AssetLibrary.h"
 #include "core/MouseEmulator.h"
 #include "core/Utility.h"
+#include "rt/core/Listen.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/core/Log.h"
@@ -20,19 +21,15 @@ namespace wrenfold::menu {
 
 void CustomButton::create() {
     MenuItemBase::create();
-    std::weak_ptr<CustomButton> weak = std::static_pointer_cast<CustomButton>(shared_from_this());
-    auto on = [weak](void (CustomButton::*member)()) {
-        return [weak, member](rt::Event&) {
-            auto self = weak.lock();
-            if (self && !self->disposed()) ((*self).*member)();
+    // A disposed button answers no pointer.
+    auto unlessDisposed = [](void (CustomButton::*member)()) {
+        return [member](CustomButton& self, rt::Event&) {
+            if (!self.disposed()) (self.*member)();
         };
     };
-    addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "buttonOver"),
-                     on(&CustomButton::buttonOver));
-    addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "buttonOut"),
-                     on(&CustomButton::buttonOut));
-    addEventListener(rt::MouseEvent::MOUSE_UP, rt::listenerKey(this, "buttonClick"),
-                     on(&CustomButton::buttonClick));
+    rt::listen(*this, rt::MouseEvent::ROLL_OVER, this, "buttonOver", unlessDisposed(&CustomButton::buttonOver));
+    rt::listen(*this, rt::MouseEvent::ROLL_OUT, this, "buttonOut", unlessDisposed(&CustomButton::buttonOut));
+    rt::listen(*this, rt::MouseEvent::MOUSE_UP, this, "buttonClick", unlessDisposed(&CustomButton::buttonClick));
     setButtonMode(true);
     setUseHandCursor(true);
     startEnterFrame();

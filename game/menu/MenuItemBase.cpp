@@ -8,6 +8,7 @@
 #include "core/GameState.h"
 #include "core/Utility.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/Listen.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/tween/Ease.h"
@@ -246,17 +247,15 @@ void MenuItemBase::create() {
 void MenuItemBase::startEnterFrame() {
     if (listening_ || disposed_) return;
     listening_ = true;
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "enterFrame"), [weak](rt::Event&) {
-        auto self = weak.lock();
-        if (self && !self->disposed_) self->enterFrame();
+    rt::listen(*this, rt::Event::ENTER_FRAME, this, "enterFrame", [](MenuItemBase& self, rt::Event&) {
+        if (!self.disposed_) self.enterFrame();
     });
 }
 
 void MenuItemBase::stopEnterFrame() {
     if (!listening_) return;
     listening_ = false;
-    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "enterFrame"));
+    rt::unlisten(*this, rt::Event::ENTER_FRAME, this, "enterFrame");
 }
 
 void MenuItemBase::dispose() {

@@ -6,6 +6,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "core/MouseEmulator.h"
+#include "rt/core/Listen.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/input/MouseEvent.h"
@@ -21,13 +22,7 @@ std::shared_ptr<SceneThumb> SceneThumb::create(int id, bool mirrorMode) {
     thumb->mirrorMode_ = mirrorMode;
     thumb->overlay_ = std::make_shared<rt::Sprite>();
     thumb->emulatedMouse_ = core::MouseEmulator::enabledByConfig();
-    if (thumb->emulatedMouse_) {
-        std::weak_ptr<SceneThumb> weak = thumb;
-        thumb->addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(thumb.get(), "checkEmulatedCursor"),
-                                [weak](rt::Event&) {
-                                    if (auto self = weak.lock()) self->checkEmulatedCursor();
-                                });
-    }
+    if (thumb->emulatedMouse_) rt::listen(*thumb, rt::Event::ENTER_FRAME, thumb.get(), &SceneThumb::checkEmulatedCursor);
     return thumb;
 }
 
@@ -69,24 +64,22 @@ void SceneThumb::constrain(double maxWidth, double maxHeight) {
 void SceneThumb::enable() {
     setButtonMode(true);
     setUseHandCursor(true);
-    std::weak_ptr<SceneThumb> weak = std::static_pointer_cast<SceneThumb>(shared_from_this());
-    auto on = [weak](void (SceneThumb::*member)()) {
-        return [weak, member](rt::Event&) {
-            if (auto self = weak.lock()) ((*self).*member)();
-        };
-    };
-    addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"), on(&SceneThumb::mouseClick));
-    addEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"), on(&SceneThumb::mouseIn));
-    addEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"), on(&SceneThumb::mouseOut));
+    rt::listen(*this, rt::MouseEvent::CLICK, this, &SceneThumb::mouseClick);
+    rt::listen(*this, rt::MouseEvent::ROLL_OVER, this, &SceneThumb::mouseIn);
+    rt::listen(*this, rt::MouseEvent::ROLL_OUT, this, &SceneThumb::mouseOut);
     active_ = true;
+}
+
+void SceneThumb::stopListening() {
+    rt::unlisten(*this, rt::MouseEvent::CLICK, this, &SceneThumb::mouseClick);
+    rt::unlisten(*this, rt::MouseEvent::ROLL_OVER, this, &SceneThumb::mouseIn);
+    rt::unlisten(*this, rt::MouseEvent::ROLL_OUT, this, &SceneThumb::mouseOut);
 }
 
 void SceneThumb::disable() {
     if (active_) {
         setButtonMode(false);
-        removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
-        removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
-        removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+        stopListening();
         active_ = false;
     }
     auto& g = overlay_->graphics();
@@ -145,10 +138,8 @@ void SceneThumb::checkEmulatedCursor() {
 }
 
 void SceneThumb::dispose() {
-    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "checkEmulatedCursor"));
-    removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"));
-    removeEventListener(rt::MouseEvent::ROLL_OVER, rt::listenerKey(this, "mouseIn"));
-    removeEventListener(rt::MouseEvent::ROLL_OUT, rt::listenerKey(this, "mouseOut"));
+    rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &SceneThumb::checkEmulatedCursor);
+    stopListening();
 }
 
 }  // namespace wrenfold::menu

@@ -31,6 +31,7 @@ public:
     void mouseClick();
     void mouseIn();
     void mouseOut();
+    void stopListening();
     /// False when the object or any container above it is hidden or fully transparent.
     static bool isVisible(const rt::DisplayObject& object);
     /// The emulated click: refused while locked or unseen; the point is not tested.

@@ -18,6 +18,9 @@ struct ClassLevel {
     rt::ObjectPtr wrapperAPI;
     bool gameHandlesBackButton = false;
     std::shared_ptr<ConfigAPI> config = std::make_shared<ConfigAPI>();
+    std::shared_ptr<GamedataAPI> gamedata;
+    std::shared_ptr<CoinsAPI> coins = std::make_shared<CoinsAPI>();
+    std::shared_ptr<InsightsAPI> insights = std::make_shared<InsightsAPI>();
     bool isGameReady = false;
     bool isContainerReady = false;
     rt::Value containerCallback;
@@ -54,15 +57,15 @@ std::optional<std::string> textOrNone(const rt::Value& v) {
 
 }  // namespace
 
-ConfigAPI::ConfigAPI() : rt::Object(true) {
-    auto flag = [this](const char* name, bool ConfigAPI::*member) {
-        defineProperty(
-            name, [this, member] { return rt::Value(this->*member); },
-            [this, member](const rt::Value& v) { this->*member = v.toBoolean(); });
-    };
-    flag("showQuitButtons", &ConfigAPI::showQuitButtons);
-    flag("showMoreGamesButtons", &ConfigAPI::showMoreGamesButtons);
-    flag("showLeaderboardButtons", &ConfigAPI::showLeaderboardButtons);
+ConfigAPI::ConfigAPI() : rt::Object(true) { bind(bindings()); }
+
+const rt::BindingTable& ConfigAPI::bindings() {
+    static const rt::BindingTable table = rt::Bindings<ConfigAPI>()
+                                              .field("showQuitButtons", &ConfigAPI::showQuitButtons)
+                                              .field("showMoreGamesButtons", &ConfigAPI::showMoreGamesButtons)
+                                              .field("showLeaderboardButtons", &ConfigAPI::showLeaderboardButtons)
+                                              .table();
+    return table;
 }
 
 ZKGameAPI::ZKGameAPI(const std::shared_ptr<rt::Stage>& stage, std::string gameId)
@@ -83,6 +86,7 @@ std::shared_ptr<ZKGameAPI> ZKGameAPI::create(const std::shared_ptr<rt::Stage>& s
         throw;
     }
     c.isCreating = false;
+    c.gamedata = std::make_shared<GamedataAPI>();
     c.config = std::make_shared<ConfigAPI>();
     return c.instance;
 }
@@ -131,8 +135,38 @@ void ZKGameAPI::__onContainerMessage(const std::string& name, const rt::Args& ar
 void ZKGameAPI::__dispose() {
     auto& c = cls();
     if (!c.instance) return;
-    c.instance->removeAllEventListeners();
+    auto& records = c.instance->activeListeners_;
+    while (!records.empty()) {
+        records.back().dispose();
+        records.pop_back();
+    }
     c.instance = nullptr;
+}
+
+rt::ListenerKey ZKGameAPI::addEventListener(const std::string& type, rt::Listener listener, bool useCapture,
+                                            int priority, bool) {
+    auto key = rt::EventDispatcher::addEventListener(type, std::move(listener), useCapture, priority);
+    activeListeners_.emplace_back(std::static_pointer_cast<ZKGameAPI>(shared_from_this()), type, key,
+                                  useCapture);
+    return key;
+}
+
+// The runtime's dispatching holds listeners strongly; the weak-reference flag is the caller's wish only.
+void ZKGameAPI::addEventListener(const std::string& type, const rt::ListenerKey& key, rt::Listener listener,
+                                 bool useCapture, int priority, bool) {
+    rt::EventDispatcher::addEventListener(type, key, std::move(listener), useCapture, priority);
+    activeListeners_.emplace_back(std::static_pointer_cast<ZKGameAPI>(shared_from_this()), type, key,
+                                  useCapture);
+}
+
+void ZKGameAPI::removeEventListener(const std::string& type, const rt::ListenerKey& key, bool useCapture) {
+    rt::EventDispatcher::removeEventListener(type, key, useCapture);
+    std::erase_if(activeListeners_,
+                  [&](const ListenerContainer& r) { return r.equals(type, key, useCapture); });
+}
+
+void ZKGameAPI::removeSuperListener(const std::string& type, const rt::ListenerKey& key, bool useCapture) {
+    rt::EventDispatcher::removeEventListener(type, key, useCapture);
 }
 
 void ZKGameAPI::containerDispatch(const std::string& command, const std::string& gameId,
@@ -169,10 +203,30 @@ std::string ZKGameAPI::platform() { return cls().platform; }
 void ZKGameAPI::setPlatform(const std::string& p) { cls().platform = p; }
 std::string ZKGameAPI::playerName() { return cls().playerName; }
 std::shared_ptr<ConfigAPI> ZKGameAPI::config() { return cls().config; }
+std::shared_ptr<GamedataAPI> ZKGameAPI::gamedata() { return cls().gamedata; }
+std::shared_ptr<CoinsAPI> ZKGameAPI::coins() { return cls().coins; }
+std::shared_ptr<InsightsAPI> ZKGameAPI::insights() { return cls().insights; }
 bool ZKGameAPI::gameHandlesBackButton() { return cls().gameHandlesBackButton; }
 
 void ZKGameAPI::log(const std::string& text) {
     containerDispatch("zkLog", getInstance()->gameId_, {rt::Value(text)});
+}
+void ZKGameAPI::setFrameRate(double fps) {
+    containerDispatch("zkSetFrameRate", getInstance()->gameId_, {rt::Value(fps)});
+}
+void ZKGameAPI::setStageQuality(const std::string& quality) {
+    containerDispatch("zkSetStageQuality", getInstance()->gameId_, {rt::Value(quality)});
+}
+void ZKGameAPI::submitStat(const std::string& name, int value, bool flag, const std::string& type) {
+    if (type != STAT_TYPE_MAX && type != STAT_TYPE_MIN && type != STAT_TYPE_REPLACE)
+        throw rt::Error(
+            "Invalid stat type.  Valid types are ZKGameAPI.STAT_TYPE_MIN, ZKGameAPI.STAT_TYPE_MAX, "
+            "ZKGameAPI.STAT_TYPE_REPLACE");
+    containerDispatch("zkReceiveStat", gameId_,
+                      {rt::Value(name), rt::Value(value), rt::Value(flag), rt::Value(type)});
+}
+void ZKGameAPI::showLeaderboard(const std::string& id) {
+    containerDispatch("zkShowLeaderBoard", gameId_, {rt::Value(id)});
 }
 void ZKGameAPI::changeProfile() { containerDispatch("zkChangeProfile", getInstance()->gameId_); }
 void ZKGameAPI::openAppPurchasePage(const std::string& id) {
@@ -196,9 +250,53 @@ bool ZKGameAPI::isPackageInstalled(const std::string& id) {
     rt::logDebug(kTag, "[ZKGameAPI] Checking if package is installed: " + id);
     return apiCall("isPackageInstalled", {rt::Value(id)}).toBoolean();
 }
+bool ZKGameAPI::usingGameServices() {
+    getInstance();
+    return apiCall("usingGameServices").toBoolean();
+}
+std::optional<std::string> ZKGameAPI::getGameServicesName() {
+    getInstance();
+    return textOrNone(apiCall("getGameServicesName"));
+}
 void ZKGameAPI::displayScoreboard(const std::string& id) {
     getInstance();
     apiCall("displayScoreboard", {rt::Value(id)});
+}
+void ZKGameAPI::hideScoreboard() {
+    getInstance();
+    apiCall("hideScoreboard");
+}
+void ZKGameAPI::showAchievements() {
+    getInstance();
+    apiCall("showAchievements");
+}
+bool ZKGameAPI::hasAchievement(const std::string& id) {
+    getInstance();
+    return apiCall("hasAchievement", {rt::Value(id)}).toBoolean();
+}
+void ZKGameAPI::initChartBoost(const std::string& first, const std::string& second) {
+    getInstance();
+    apiCall("initChartBoost", {rt::Value(first), rt::Value(second)});
+}
+void ZKGameAPI::chartBoostShowInterstitial(const std::string& location) {
+    getInstance();
+    apiCall("chartBoostShowInterstitial", {rt::Value(location)});
+}
+void ZKGameAPI::chartBoostShowMoreApps() {
+    getInstance();
+    apiCall("chartBoostShowMoreApps");
+}
+void ZKGameAPI::initPocketChange(const std::string& id) {
+    getInstance();
+    apiCall("initPocketChange", {rt::Value(id)});
+}
+void ZKGameAPI::showRewardsOverlay(const std::string& first, const std::string& second) {
+    getInstance();
+    apiCall("showRewardsOverlay", {rt::Value(first), rt::Value(second)});
+}
+void ZKGameAPI::hideRewardsOverlay() {
+    getInstance();
+    apiCall("hideRewardsOverlay");
 }
 void ZKGameAPI::submitScore(const std::string& board, double score, const std::string& extra) {
     getInstance();
@@ -240,48 +338,36 @@ void ZKGameAPI::logStat(int code, const std::string& data, const rt::Value& ok, 
     apiCall("gamedataLogStat", {rt::Value(code), rt::Value(data), ok, fail});
 }
 
+const rt::BindingTable& ZKGameAPI::classBindings() {
+    static const rt::BindingTable table =
+        rt::Bindings<rt::ClassObject>()
+            .constant("VERSION", VERSION)
+            .field("platform", &ZKGameAPI::platform, &ZKGameAPI::setPlatform)
+            .field("playerName", &ZKGameAPI::playerName, [](const std::string& name) { cls().playerName = name; })
+            .field(
+                "wrapperAPI", [] { return cls().wrapperAPI ? rt::Value(cls().wrapperAPI) : rt::Value(); },
+                [](const rt::ObjectPtr& api) { cls().wrapperAPI = api; })
+            .field("gameHandlesBackButton", &ZKGameAPI::gameHandlesBackButton,
+                   [](bool handles) { cls().gameHandlesBackButton = handles; })
+            .field("config", &ZKGameAPI::config,
+                   [](const rt::Value&) { rt::logWarning(kTag, "config is the client's own; not replaced"); })
+            .constant("GAMESTATE_MAIN_MENU", GAMESTATE_MAIN_MENU)
+            .constant("GAMESTATE_LEVEL_SELECT", GAMESTATE_LEVEL_SELECT)
+            .constant("GAMESTATE_PLAYING", GAMESTATE_PLAYING)
+            .constant("GAMESTATE_LEVEL_END", GAMESTATE_LEVEL_END)
+            .constant("GAMESTATE_GAME_END", GAMESTATE_GAME_END)
+            .operation("__containerReady", &ZKGameAPI::__containerReady)
+            .operation("__onContainerMessage", &ZKGameAPI::__onContainerMessage)
+            .operation("__dispose", &ZKGameAPI::__dispose)
+            .operation("gameReady", &ZKGameAPI::gameReady)
+            .operation("getInstance", &ZKGameAPI::getInstance)
+            .table();
+    return table;
+}
+
 rt::ClassPtr ZKGameAPI::makeClass() {
     auto c = std::make_shared<rt::ClassObject>(CLASS_NAME);
-    c->declareField("VERSION", rt::Value(VERSION));
-    c->declareField(
-        "platform", [] { return rt::Value(cls().platform); },
-        [](const rt::Value& v) { cls().platform = v.toString(); });
-    c->declareField(
-        "playerName", [] { return rt::Value(cls().playerName); },
-        [](const rt::Value& v) { cls().playerName = v.toString(); });
-    c->declareField(
-        "wrapperAPI", [] { return cls().wrapperAPI ? rt::Value(cls().wrapperAPI) : rt::Value(); },
-        [](const rt::Value& v) { cls().wrapperAPI = v.asObject(); });
-    c->declareField(
-        "gameHandlesBackButton", [] { return rt::Value(cls().gameHandlesBackButton); },
-        [](const rt::Value& v) { cls().gameHandlesBackButton = v.toBoolean(); });
-    c->declareField(
-        "config", [] { return rt::Value(std::static_pointer_cast<rt::Object>(cls().config)); },
-        [](const rt::Value&) { rt::logWarning(kTag, "config is the client's own; not replaced"); });
-    c->declareField("GAMESTATE_MAIN_MENU", rt::Value(GAMESTATE_MAIN_MENU));
-    c->declareField("GAMESTATE_LEVEL_SELECT", rt::Value(GAMESTATE_LEVEL_SELECT));
-    c->declareField("GAMESTATE_PLAYING", rt::Value(GAMESTATE_PLAYING));
-    c->declareField("GAMESTATE_LEVEL_END", rt::Value(GAMESTATE_LEVEL_END));
-    c->declareField("GAMESTATE_GAME_END", rt::Value(GAMESTATE_GAME_END));
-    c->declareOperation("__containerReady", [](const rt::Args& a) {
-        __containerReady(a.empty() ? rt::Value() : a[0]);
-        return rt::Value();
-    });
-    c->declareOperation("__onContainerMessage", [](const rt::Args& a) {
-        rt::Args rest;
-        if (a.size() > 1 && a[1].isList()) rest = *a[1].asList();
-        __onContainerMessage(a.empty() ? std::string() : a[0].toString(), rest);
-        return rt::Value();
-    });
-    c->declareOperation("__dispose", [](const rt::Args&) {
-        __dispose();
-        return rt::Value();
-    });
-    c->declareOperation("gameReady", [](const rt::Args&) {
-        gameReady();
-        return rt::Value();
-    });
-    c->declareOperation("getInstance", [](const rt::Args&) { return rt::Value(getInstance()); });
+    c->bind(classBindings());
     return c;
 }
 

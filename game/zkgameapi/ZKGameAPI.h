@@ -5,9 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Object.h"
+#include "zkgameapi/CoinsAPI.h"
+#include "zkgameapi/GamedataAPI.h"
+#include "zkgameapi/InsightsAPI.h"
+#include "zkgameapi/ListenerContainer.h"
 
 namespace rt {
 class Stage;
@@ -20,6 +25,7 @@ class ConfigAPI : public rt::Object {
 public:
     ConfigAPI();
     std::string className() const override { return "ConfigAPI"; }
+    static const rt::BindingTable& bindings();
     bool showQuitButtons = false;
     bool showMoreGamesButtons = false;
     bool showLeaderboardButtons = false;
@@ -40,6 +46,9 @@ public:
     static constexpr const char* GAMESTATE_PLAYING = "playing";
     static constexpr const char* GAMESTATE_LEVEL_END = "level_end";
     static constexpr const char* GAMESTATE_GAME_END = "game_end";
+    static constexpr const char* STAT_TYPE_MIN = "min";
+    static constexpr const char* STAT_TYPE_MAX = "max";
+    static constexpr const char* STAT_TYPE_REPLACE = "replace";
 
     /// Raises rt::Error "ZKGameAPI Already Initialized." when an instance exists.
     static std::shared_ptr<ZKGameAPI> create(const std::shared_ptr<rt::Stage>& stage,
@@ -59,9 +68,16 @@ public:
     static std::string playerName();
     static std::shared_ptr<ConfigAPI> config();
     static bool gameHandlesBackButton();
+    /// Made by `create`; none before.
+    static std::shared_ptr<GamedataAPI> gamedata();
+    /// Made when the class is first used.
+    static std::shared_ptr<CoinsAPI> coins();
+    static std::shared_ptr<InsightsAPI> insights();
 
     // Commands to the host.
     static void log(const std::string& text);
+    static void setFrameRate(double fps);
+    static void setStageQuality(const std::string& quality);
     static void changeProfile();
     static void openAppPurchasePage(const std::string& packageId);
     static void showAd(double x, double y);
@@ -76,9 +92,18 @@ public:
     // Direct calls on the host object; none when the host lacks the operation.
     static rt::Value apiCall(const std::string& operation, const rt::Args& args = {});
     static bool isPackageInstalled(const std::string& id);
+    static bool usingGameServices();
+    static std::optional<std::string> getGameServicesName();
     static void displayScoreboard(const std::string& id);
+    static void hideScoreboard();
     static void submitScore(const std::string& board, double score, const std::string& extra);
     static void grantAchievement(const std::string& id);
+    static void showAchievements();
+    static bool hasAchievement(const std::string& id);
+    static void initChartBoost(const std::string& first, const std::string& second);
+    static void chartBoostShowInterstitial(const std::string& location = "");
+    static void chartBoostShowMoreApps();
+    static void initPocketChange(const std::string& id);
     static void show3rdPartyAd(const std::string& location = "", const std::string& extra = "");
     static std::optional<std::string> getFilePath(const std::string& name);
     static std::optional<std::string> getConfigVariable(const std::string& name);
@@ -86,13 +111,37 @@ public:
     static void showRewardScreen();
     static void showShopScreen();
     static void showMorePocketChangeGames();
+    static void showRewardsOverlay(const std::string& first, const std::string& second);
+    static void hideRewardsOverlay();
     static void logStat(int code, const std::string& data = "", const rt::Value& ok = {},
                         const rt::Value& fail = {});
 
     /// The class object registered in the module's domain, its fields and entries reachable by name.
     static rt::ClassPtr makeClass();
+    /// The class-level fields and operations by name.
+    static const rt::BindingTable& classBindings();
     /// A freshly loaded module's class-level state (tests).
     static void reset();
+
+    /// Instance only: "zkReceiveStat" for the types "max", "min" and "replace"; any other type raises
+    /// rt::Error and sends nothing.
+    void submitStat(const std::string& name, int value, bool flag = true,
+                    const std::string& type = STAT_TYPE_MAX);
+    void showLeaderboard(const std::string& id);
+    /// The instance's spelling of `openAppPurchasePage`, kept as the client has always had it.
+    void openAppPurchagePage(const std::string& packageId) { openAppPurchasePage(packageId); }
+
+    /// Registers with the instance's dispatching and keeps a record of (type, listener, capture);
+    /// adding the same listener twice is held once but recorded twice.
+    rt::ListenerKey addEventListener(const std::string& type, rt::Listener listener, bool useCapture = false,
+                                     int priority = 0, bool useWeakReference = false);
+    void addEventListener(const std::string& type, const rt::ListenerKey& key, rt::Listener listener,
+                          bool useCapture = false, int priority = 0, bool useWeakReference = false);
+    /// Unregisters and deletes every record equal to (type, listener, capture).
+    void removeEventListener(const std::string& type, const rt::ListenerKey& key, bool useCapture = false);
+    /// Unregisters and leaves the records alone.
+    void removeSuperListener(const std::string& type, const rt::ListenerKey& key, bool useCapture = false);
+    size_t listenerRecords() const { return activeListeners_.size(); }
 
     bool isContainerReady() const;
     const std::string& gameId() const { return gameId_; }
@@ -106,6 +155,7 @@ private:
     static void readySteps();
     std::weak_ptr<rt::Stage> stage_;
     std::string gameId_;
+    std::vector<ListenerContainer> activeListeners_;
 };
 
 }  // namespace brindlecove::zkgameapi

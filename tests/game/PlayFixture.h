@@ -7,15 +7,16 @@
 #include <string>
 
 #include "RealPacksFixture.h"
+#include "SoundManager.h"
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "core/GameManager.h"
+#include "hiddenObject/HiddenObjectDisplayItem.h"
 #include "hiddenObject/HiddenObjectFindTheseDisplay.h"
 #include "hiddenObject/HiddenObjectGame.h"
 #include "hiddenObject/HiddenObjectInterface.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
-#include "hiddenObject/HiddenObjectDisplayItem.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuItemBase.h"
 #include "menu/MenuScreen.h"
@@ -26,7 +27,6 @@
 #include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
 #include "rt/input/InputDispatcher.h"
-#include "SoundManager.h"
 
 namespace gametest {
 
@@ -37,7 +37,6 @@ protected:
 
     void SetUp() override {
         RealPacksFixture::SetUp();
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         GameState::init();
         for (const auto& var : wrenfold::core::DataXML::presetGameVars().children("gameVar"))
             GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
@@ -53,7 +52,6 @@ protected:
         stage.reset();
         runtime_->setStage(nullptr);
         wrenfold::SoundManager::REFERENCE = nullptr;
-        wrenfold::hiddenObject::SceneTextEffect::resetCache();
         RealPacksFixture::TearDown();
     }
     // The packs, the level flow and the engine, in start-up's order.
@@ -130,10 +128,14 @@ protected:
     }
     // Plays the level on screen to its continue tap: the story's start, every round's objects,
     // the bonus message's button; bounded.
-    void playToContinue() {
+    void playToContinue(const std::string& bonusPicture = "") {
         for (int step = 0; step < 3000 && !ho->tapToContinue; ++step) {
             if (GameState::getText("showStoryText") == "true") clickItem("storyStart");
             if (GameState::getText("showBonusRoundMessage") == "true") {
+                if (!bonusPicture.empty()) {
+                    runtime_->advance(40);
+                    savePicture("play", bonusPicture);
+                }
                 ASSERT_TRUE(clickItem("bonusStart"));
             }
             if (ho->acceptTaps && !ho->levelEnded()) tapListed();

@@ -147,3 +147,87 @@ TEST(ContentCheck, PicturesMustLieInsideTheScene) {
     EXPECT_THAT(check(c, {{"images/scenes/0/Banana.png", {10, 621}}}),
                 ::testing::Contains(HasSubstr("reaches outside")));
 }
+
+TEST(ContentCheck, FindableBoxesThatOverlapShareTapsAndAreRefused) {
+    const Content c = goodContent();
+    // Banana stands at (100, 200), the clock at (10, 20); the piece at (5, 40) is scenery.
+    struct Case {
+        const char* what;
+        std::pair<int, int> clock;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the clock ends where the banana starts", {90, 180}, false},
+        {"a pixel wider, still clear above it", {91, 180}, false},
+        {"a pixel wider and taller: they share one", {91, 181}, true},
+        {"far into it", {200, 300}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto problems = check(c, {{"images/scenes/0/Antique Clock.png", k.clock},
+                                        {"images/scenes/0/Banana.png", {30, 30}},
+                                        {"images/scenes/0/Antigue Clock_back.png", {200, 300}}});
+        if (k.refused)
+            EXPECT_THAT(
+                problems,
+                ::testing::Contains(HasSubstr(
+                    "boxes of \"Antique Clock\" and \"Banana\" overlap, where a tap finds only \"Banana\"")));
+        else
+            EXPECT_THAT(problems, ::testing::IsEmpty());
+    }
+}
+
+namespace {
+
+// Three levels of one findable object each, with measures that meet the goals.
+const char* const kThreeLevels = R"(<scenes>
+  <scene name="a"><item name="Background_back" source="x" x="0" y="0" type="background"/>
+    <item name="Cup" source="c" x="0" y="0" type="normal"/><item name="Mist" source="m" x="0" y="0" type="ghost"/></scene>
+  <scene name="b"><item name="Background_back" source="x" x="0" y="0" type="background"/>
+    <item name="Cup" source="c" x="0" y="0" type="feature"/><item name="Jug" source="j" x="0" y="0" type="always"/></scene>
+  <scene name="c"><item name="Background_back" source="x" x="0" y="0" type="background"/>
+    <item name="Cup" source="c" x="0" y="0" type="normal"/></scene>
+  <levelOrder><level id="0" name="a"/><level id="1" name="b"/><level id="2" name="c"/></levelOrder>
+</scenes>)";
+
+std::map<std::string, contenttools::SceneMeasure> goodMeasures() {
+    return {{"a", {.scene = "a", .level = 0, .objects = {{"Cup", 3, 0.6}}}},
+            {"b", {.scene = "b", .level = 1, .objects = {{"Cup", 4, 0.9}, {"Jug", 6, 1.0}}}},
+            {"c", {.scene = "c", .level = 2, .objects = {{"Cup", 8, 0.75}}}}};
+}
+
+}  // namespace
+
+TEST(ContentCheck, SearchGoalsHoldForEveryLevel) {
+    const ContentCheck check(
+        nlohmann::json::parse(R"({"search": {"leastVisible": 0.6, "leastMedianNear": 3}})"));
+    const SceneXml xml = SceneXml::parse(kThreeLevels);
+    EXPECT_THAT(check.checkMeasures(xml, goodMeasures()), ::testing::IsEmpty());
+    struct Case {
+        const char* what;
+        std::function<void(std::map<std::string, contenttools::SceneMeasure>&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a level without its measure", [](auto& m) { m.erase("b"); }, "scene \"b\" has no measure"},
+        {"a measure from before an object was added", [](auto& m) { m["b"].objects.pop_back(); },
+         "its measure does not name its findable objects"},
+        {"scenery measured as if findable",
+         [](auto& m) {
+             m["a"].objects.push_back({"Mist", 3, 1});
+         },
+         "does not name its findable objects"},
+        {"an object hidden beyond the goal", [](auto& m) { m["c"].objects[0].visible = 0.59; },
+         "object \"Cup\": only 59% of it shows"},
+        {"an object alone in its neighbourhood", [](auto& m) { m["a"].objects[0].near = 2; },
+         "median of 2.0 clutter things within 60 px, fewer than 3.0"},
+        {"clutter that thins out towards the end", [](auto& m) { m["c"].objects[0].near = 5; },
+         "does not rise over the level order (median 3.0, 5.0, 5.0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto measures = goodMeasures();
+        k.spoil(measures);
+        EXPECT_THAT(check.checkMeasures(xml, measures), ::testing::Contains(HasSubstr(k.message)));
+    }
+}

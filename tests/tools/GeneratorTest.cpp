@@ -6,6 +6,7 @@
 #include "ContentGenerator.h"
 #include "EmojiRenderer.h"
 #include "ModuleArchive.h"
+#include "SceneMeasure.h"
 #include "SoundSynth.h"
 #include "TempDir.h"
 
@@ -32,6 +33,7 @@ const char* const kScene = R"(<scenes><scene name="4">
 nlohmann::json smallRecipe() {
     return nlohmann::json::parse(R"({"pack": "AssetEmbed4", "scene": "4",
       "background": {"style": "outdoor", "seed": 11, "palette": {"sky": ["#7ec8f0", "#d8f0ff"]}},
+      "clutter": {"emoji": ["🍂", "🌰"], "shapes": ["leaf", "pebble"], "sky": ["☁️"]},
       "entries": [{"name": "Background_back", "kind": "background"},
                   {"name": "Owl", "kind": "object", "emoji": "🦉", "size": 60, "angle": -20},
                   {"name": "Owl_back", "kind": "piece", "shape": "bush", "width": 90, "height": 30,
@@ -109,6 +111,28 @@ TEST(ContentGenerator, PieceIsCutFromTheBackgroundAtItsPlace) {
                 ++compared;
             }
     EXPECT_GT(compared, 0);
+}
+
+TEST(ContentGenerator, MeasureCountsNeighboursAndWhatThePieceLeavesInSight) {
+    TempDir dir;
+    ContentGenerator().scenePack(smallRecipe(), SceneXml::parse(kScene), dir / "g");
+    const auto m = contenttools::SceneMeasure::fromJson(ContentGenerator::loadJson(dir / "g/measure.json"));
+    EXPECT_EQ(m.scene, "4");
+    EXPECT_EQ(m.level, 0);
+    ASSERT_EQ(m.objects.size(), 1u);
+    EXPECT_EQ(m.objects[0].name, "Owl");
+    // The owl stands on the ground, so clutter lies around it; its piece hides some of it, not most.
+    EXPECT_GE(m.objects[0].near, 2);
+    EXPECT_LT(m.objects[0].visible, 1.0);
+    EXPECT_GT(m.objects[0].visible, 0.3);
+}
+
+TEST(ContentGenerator, ClutterNeverRepeatsAGlyphOfTheScene) {
+    TempDir dir;
+    nlohmann::json recipe = smallRecipe();
+    recipe["clutter"]["emoji"].push_back("🦉");
+    EXPECT_THROW(ContentGenerator().scenePack(recipe, SceneXml::parse(kScene), dir / "g"),
+                 std::runtime_error);
 }
 
 TEST(ContentGenerator, PieceWithoutSceneItemIsAnError) {

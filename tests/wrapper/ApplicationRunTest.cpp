@@ -37,6 +37,7 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
 
 bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
+bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -49,7 +50,9 @@ TEST_F(ApplicationRunTest, SplashThenLoadingThenTheTitleMenuWhoseQuitEndsTheAppl
     EXPECT_FALSE(dark(pixelAt(shot("splash"), 300, 470)));
     // The game's loading screen, then its title menu, both on the game's own background.
     EXPECT_TRUE(purple(pixelAt(shot("loading"), 20, 300)));
+    EXPECT_TRUE(orange(pixelAt(shot("loading"), 300, 908))) << "the loading bar";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(orange(pixelAt(shot("title"), 300, 908)));
     EXPECT_TRUE(inOrder(run.output, {"Loading game:game.mod", "onSplashComplete::", "Game Loaded successfully.",
                                      "Game state is:main_menu", "quitGame", "shutting down game",
                                      "events and variables cleared"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "ZKGameWrapper.h"
@@ -35,7 +36,7 @@ const char* kApi = GameWrapper::API_CLASS;
 class RecordingHandler : public urlHandlers::IURLHandler {
 public:
     std::string name() const override { return "RecordingHandler"; }
-    void openURL(const std::string& url) override { opened.push_back(url); }
+    void handleURL(const urlHandlers::SimpleURL& url) override { opened.push_back(url.toString()); }
     std::vector<std::string> opened;
 };
 
@@ -328,6 +329,24 @@ TEST_F(GameHostTest, OnlyTheTablesOperationsAreCallableByName) {
     EXPECT_TRUE(bridge->call("isRewardedVideoAvailable").toBoolean()) << "desktop";
 }
 
+TEST_F(GameHostTest, TheGameIsGivenAStoredCopyByItsFlatNameButNeverStoredCode) {
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    fs::path storage = runtime_->storageDir();
+    fs::create_directories(storage);
+    std::ofstream(storage / "larkspurquest_sceneData.xml") << "<scenes/>";
+    std::ofstream(storage / "larkspurquest_game.mod", std::ios::binary) << std::string("\x7f" "ELF", 4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"larkspurquest/sceneData.xml", "app-storage:/larkspurquest_sceneData.xml"},
+        {"larkspurquest/3.mod", "larkspurquest/3.mod"},
+        {"larkspurquest/game.mod", "larkspurquest/game.mod"},
+        {"../larkspurquest_sceneData.xml", "../larkspurquest_sceneData.xml"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(bridge->call("getFilePath", {rt::Value(name)}).toString(), expected) << name;
+}
+
 TEST_F(GameHostTest, InstalledPackagesComeFromTheDeviceOrTheFallbackList) {
     struct Case {
         std::optional<std::vector<std::string>> device;  // none: no tool extension
@@ -383,6 +402,9 @@ TEST_F(GameHostTest, StorePagesFollowTheContextsLinks) {
         {"org.unlisted", true, "market://details?id=",
          {"market://details?id=org.unlisted&referrer=utm_source%3D" + appId}, false, false},
         {"com.unlisted", true, "NA", {}, false, false},
+        // A default link without a query takes the referrer as its query.
+        {"com.unlisted", true, "samsungapps://ProductDetail/",
+         {"samsungapps://ProductDetail/air.com.unlisted?referrer=utm_source%3D" + appId}, false, false},
     };
     for (const auto& c : cases) {
         auto ctx = AppContext::googlePlayContext();

@@ -1,5 +1,6 @@
 // contentcheck: fails the build when the packs and the scene XML disagree with each other or the inventory.
-//   contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile>
+//   contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile> [<genRoot>]
+// With <genRoot>, the generator's measures (<genRoot>/scene<N>/measure.json) are held against the goals too.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -30,8 +31,9 @@ std::optional<std::pair<int, int>> pngSize(const std::vector<uint8_t>& b) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     using namespace contenttools;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: contentcheck <inventory.json> <scenes.xml> <packDir> <stampFile> [<genRoot>]\n");
         return 2;
     }
     try {
@@ -50,7 +52,19 @@ int main(int argc, char** argv) {
                 if (const auto size = pngSize(bytes)) sizes[e.name] = *size;
             }
         }
-        const auto problems = ContentCheck(inventory).run(SceneXml::load(argv[2]), modules, sizes);
+        const SceneXml scenes = SceneXml::load(argv[2]);
+        auto problems = ContentCheck(inventory).run(scenes, modules, sizes);
+        if (argc == 6) {
+            std::map<std::string, SceneMeasure> measures;
+            for (const SceneEntry& scene : scenes.scenes()) {
+                const fs::path path = fs::path(argv[5]) / ("scene" + scene.name) / "measure.json";
+                if (fs::exists(path))
+                    measures.emplace(scene.name,
+                                     SceneMeasure::fromJson(ContentGenerator::loadJson(path.string())));
+            }
+            for (std::string& p : ContentCheck(inventory).checkMeasures(scenes, measures))
+                problems.push_back(std::move(p));
+        }
         for (const std::string& p : problems) std::fprintf(stderr, "contentcheck: error: %s\n", p.c_str());
         if (!problems.empty()) {
             std::fprintf(stderr, "contentcheck: %zu problem(s) in the content\n", problems.size());

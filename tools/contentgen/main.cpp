@@ -3,11 +3,15 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ContentGenerator.h"
+#include "SceneLayout.h"
 #include "SplashPainter.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +27,20 @@ int main(int argc, char** argv) {
         } else if (mode == "menu" && argc == 7) {
             gen.menuPack(ContentGenerator::loadJson(argv[2]), SceneXml::load(argv[3]), argv[4], argv[5],
                          argv[6]);
+        } else if (mode == "place" && argc == 4) {
+            const nlohmann::json loaded = ContentGenerator::loadJson(argv[2]);
+            (void)loaded;  // valid JSON first, then read again keeping the key order of the file
+            std::ifstream in(argv[2], std::ios::binary);
+            nlohmann::ordered_json recipe = nlohmann::ordered_json::parse(in);
+            std::ifstream xmlIn(argv[3], std::ios::binary);
+            std::ostringstream xmlText;
+            xmlText << xmlIn.rdbuf();
+            const auto places = contenttools::SceneLayout::place(recipe, SceneXml::parse(xmlText.str()));
+            const std::string recipeText = recipe.dump(1) + "\n";
+            const std::string moved = contenttools::SceneLayout::moveItems(
+                xmlText.str(), recipe["scene"].get<std::string>(), places);
+            ContentGenerator::writeFile(argv[2], std::vector<uint8_t>(recipeText.begin(), recipeText.end()));
+            ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
         } else {
@@ -30,6 +48,7 @@ int main(int argc, char** argv) {
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
+                         "       contentgen place <recipe> <scenes.xml>\n"
                          "       contentgen splash <outDir>\n");
             return 2;
         }

@@ -1,6 +1,9 @@
 // Counts, names, shared classes and sources: what the game relies on but never verifies itself.
 #include "ContentCheck.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace contenttools {
@@ -57,8 +60,8 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
                 sharedPairs.emplace(pair[0].get<std::string>(), pair[1].get<std::string>());
                 std::string a, b;
                 for (const PackEntry& e : m.entries) {
-                    if (e.name == pair[0]) a = e.className;
-                    if (e.name == pair[1]) b = e.className;
+                    if (e.name == pair[0].get<std::string>()) a = e.className;
+                    if (e.name == pair[1].get<std::string>()) b = e.className;
                 }
                 if (a.empty() || a != b)
                     problem(module + ": \"" + pair[0].get<std::string>() + "\" and \"" +
@@ -145,6 +148,21 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
                 problem("scene \"" + scene.name + "\", item \"" + item.name + "\" reaches outside the " +
                         std::to_string(sceneWidth) + "x" + std::to_string(sceneHeight) + " scene");
         }
+        // Two findable boxes that overlap share taps: one there finds only the later object.
+        for (size_t a = 0; a < scene.items.size(); ++a) {
+            const SceneItem& first = scene.items[a];
+            const auto sa = sizes.find(first.source);
+            if (!findable(first.type) || sa == sizes.end()) continue;
+            for (size_t b = a + 1; b < scene.items.size(); ++b) {
+                const SceneItem& second = scene.items[b];
+                const auto sb = sizes.find(second.source);
+                if (!findable(second.type) || sb == sizes.end()) continue;
+                if (first.x < second.x + sb->second.first && second.x < first.x + sa->second.first &&
+                    first.y < second.y + sb->second.second && second.y < first.y + sa->second.second)
+                    problem("scene \"" + scene.name + "\": the boxes of \"" + first.name + "\" and \"" +
+                            second.name + "\" overlap, where a tap finds only \"" + second.name + "\"");
+            }
+        }
         if (findableCount < minFindable)
             problem("scene \"" + scene.name + "\" has " + std::to_string(findableCount) +
                     " findable objects, fewer than " + std::to_string(minFindable));
@@ -155,6 +173,68 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
             problem("level " + std::to_string(i) + " has id \"" + level.id + "\"");
         if (!scenes.scene(level.name))
             problem("level " + level.id + " names no scene \"" + level.name + "\"");
+    }
+    return problems;
+}
+
+std::vector<std::string> ContentCheck::checkMeasures(
+    const SceneXml& scenes, const std::map<std::string, SceneMeasure>& measures) const {
+    std::vector<std::string> problems;
+    const nlohmann::json goals = inventory_.value("search", nlohmann::json::object());
+    const double leastVisible = goals.value("leastVisible", 0.6);
+    const double leastMedian = goals.value("leastMedianNear", 3.0);
+    auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::floor(share * 100))) + "%";
+    };
+    std::vector<double> medians;
+    for (const LevelEntry& level : scenes.levels()) {
+        const SceneEntry* scene = scenes.scene(level.name);
+        const auto found = measures.find(level.name);
+        if (!scene) continue;  // named by run()
+        if (found == measures.end()) {
+            problems.push_back("scene \"" + level.name + "\" has no measure");
+            continue;
+        }
+        const SceneMeasure& m = found->second;
+        std::multiset<std::string> want, have;
+        for (const SceneItem& item : scene->items)
+            if (findable(item.type)) want.insert(item.name);
+        for (const ObjectMeasure& o : m.objects) have.insert(o.name);
+        if (want != have)
+            problems.push_back("scene \"" + level.name +
+                               "\": its measure does not name its findable objects");
+        for (const ObjectMeasure& o : m.objects)
+            if (o.visible < leastVisible)
+                problems.push_back("scene \"" + level.name + "\", object \"" + o.name + "\": only " +
+                                   percent(o.visible) + " of it shows, less than " + percent(leastVisible));
+        const double median = m.medianNear();
+        if (median < leastMedian) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "its objects have a median of %.1f clutter things within 60 px, fewer than %.1f",
+                          median, leastMedian);
+            problems.push_back("scene \"" + level.name + "\": " + text);
+        }
+        medians.push_back(median);
+    }
+    // Thirds of the level order, each searched harder than the one before.
+    if (medians.size() >= 3) {
+        const size_t third = medians.size() / 3;
+        auto mean = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i) sum += medians[i];
+            return sum / static_cast<double>(to - from);
+        };
+        const double early = mean(0, third), middle = mean(third, medians.size() - third),
+                     late = mean(medians.size() - third, medians.size());
+        if (!(early < middle && middle < late)) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "the clutter around objects does not rise over the level order (median %.1f, %.1f, "
+                          "%.1f by thirds)",
+                          early, middle, late);
+            problems.push_back(text);
+        }
     }
     return problems;
 }

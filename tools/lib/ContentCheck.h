@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PackManifest.h"
+#include "SceneMeasure.h"
 #include "SceneXml.h"
 
 namespace contenttools {
@@ -30,6 +31,14 @@ public:
     /// also lie inside the scene's `sceneWidth` x `sceneHeight` (600 x 820 unless the inventory says).
     std::vector<std::string> run(const SceneXml& scenes, const std::map<std::string, PackManifest>& modules,
                                  const Sizes& sizes = {}) const;
+
+    /// Holds the generator's measures (by scene name) against the inventory's "search" goals:
+    /// {"leastVisible": 0.6, "leastMedianNear": 3}. Every scene of the level order needs a measure naming
+    /// exactly its findable objects; each object shows at least `leastVisible` of itself, each scene's
+    /// median neighbour count is at least `leastMedianNear`, and the medians rise from the first third of
+    /// the level order through the middle to the last.
+    std::vector<std::string> checkMeasures(const SceneXml& scenes,
+                                           const std::map<std::string, SceneMeasure>& measures) const;
 
 private:
     nlohmann::json inventory_;

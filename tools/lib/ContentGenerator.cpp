@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "ContactSheet.h"
 #include "EmojiRenderer.h"
 #include "MenuPainter.h"
+#include "SceneClutter.h"
+#include "SceneMeasure.h"
 #include "ScenePainter.h"
 #include "SoundSynth.h"
 
@@ -34,6 +37,8 @@ bool staysInside(const std::string& name) {
         if (part == ".." || part == ".") return false;
     return true;
 }
+
+bool isFindable(const std::string& type) { return type == "normal" || type == "always" || type == "feature"; }
 
 std::string extensionOf(const std::string& name) {
     const auto dot = name.rfind('.');
@@ -87,6 +92,95 @@ void ContentGenerator::writeFile(const std::string& path, const std::vector<uint
     fs::rename(tmp, p);
 }
 
+namespace {
+
+using ItemsByName = std::map<std::string, const SceneItem*>;
+
+std::vector<PieceSpec> piecesOf(const nlohmann::json& entries, const ItemsByName& items,
+                                const std::string& cls) {
+    std::vector<PieceSpec> pieces;
+    for (const nlohmann::json& e : entries) {
+        if (e.value("kind", "") != "piece") continue;
+        const std::string name = e.at("name").get<std::string>();
+        const auto it = items.find(name);
+        if (it == items.end())
+            throw std::runtime_error(cls + ": piece \"" + name + "\" has no item in the scene XML");
+        pieces.push_back({name, e.value("shape", "crate"), it->second->x, it->second->y,
+                          e.value("width", 60.0), e.value("height", 30.0),
+                          Color::parse(e.value("color", "#a97442"))});
+    }
+    return pieces;
+}
+
+// One picture per entry (the background's stays empty), and the objects among them at their places.
+struct ScenePictures {
+    std::vector<Surface> pictures;
+    std::vector<ObjectSpot> spots;  // point into `pictures`
+    std::vector<size_t> spotEntry;
+    std::vector<long> fullPixels;  // each object's pixels before anything covers it
+    std::set<std::string> glyphs;
+};
+
+// The objects are drawn first: the clutter is laid out around them and may cover their edges.
+void drawObjects(ScenePictures& out, const nlohmann::json& entries, const ItemsByName& items,
+                 const ScenePainter& painter, const std::string& cls) {
+    const EmojiRenderer emoji;
+    out.pictures.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::json& e = entries[i];
+        if (e.value("kind", "object") != "object") continue;
+        const std::string name = e.at("name").get<std::string>();
+        try {
+            const std::string glyph = e.at("emoji").get<std::string>();
+            out.pictures[i] = emoji.render(glyph, e.value("size", 64.0), e.value("angle", 0.0));
+            SceneClutter::tint(out.pictures[i], painter.light(), e.value("tint", 0.0));
+            out.glyphs.insert(glyph);
+        } catch (const std::exception& ex) {
+            throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
+        }
+        const auto it = items.find(name);
+        if (it == items.end())
+            throw std::runtime_error(cls + ": object \"" + name + "\" has no item in the scene XML");
+        out.spots.push_back(
+            {name, it->second->x, it->second->y, &out.pictures[i], isFindable(it->second->type)});
+        out.spotEntry.push_back(i);
+        out.fullPixels.push_back(out.pictures[i].countOpaque(127));
+    }
+}
+
+// What lies over each object in the game's stacking order; sets each object's share left in sight. A
+// piece's outline does not depend on what it is cut from, so this is known before the background is painted.
+std::vector<std::vector<SceneMeasure::Above>> stackOver(ScenePictures& scene, const nlohmann::json& entries,
+                                                        const std::vector<PieceSpec>& pieces,
+                                                        const SceneEntry& sceneXml,
+                                                        const std::string& prefix) {
+    std::map<std::string, const Surface*> pictureOf;
+    Surface opaque(ScenePainter::kWidth, ScenePainter::kHeight);
+    cairo_set_source_rgb(opaque.context(), 1, 1, 1);
+    cairo_paint(opaque.context());
+    size_t pieceIndex = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].value("kind", "object") == "piece")
+            scene.pictures[i] = ScenePainter::cutPiece(opaque, pieces.at(pieceIndex++));
+        pictureOf[prefix + entries[i].at("name").get<std::string>() + ".png"] = &scene.pictures[i];
+    }
+    std::vector<std::vector<SceneMeasure::Above>> aboveOf(scene.spots.size());
+    for (size_t k = 0; k < scene.spots.size(); ++k) {
+        ObjectSpot& spot = scene.spots[k];
+        bool past = false;
+        for (const SceneItem& item : sceneXml.items) {
+            if (past && item.type != "display" && pictureOf.count(item.source))
+                aboveOf[k].push_back({pictureOf[item.source], item.x, item.y});
+            past = past || item.name == spot.name;
+        }
+        spot.shown =
+            SceneMeasure::visibleShare(*spot.picture, spot.x, spot.y, scene.fullPixels[k], aboveOf[k]);
+    }
+    return aboveOf;
+}
+
+}  // namespace
+
 PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const SceneXml& scenes,
                                          const std::string& outDir) const {
     const std::string cls = recipe.at("pack").get<std::string>();
@@ -94,53 +188,68 @@ PackManifest ContentGenerator::scenePack(const nlohmann::json& recipe, const Sce
     const std::string prefix = "images/scenes/" + sceneName + "/";
     const SceneEntry* scene = scenes.scene(sceneName);
     if (!scene) throw std::runtime_error(cls + ": the scene XML has no scene \"" + sceneName + "\"");
-    std::map<std::string, const SceneItem*> itemByName;
+    ItemsByName itemByName;
     for (const SceneItem& it : scene->items) itemByName.emplace(it.name, &it);
-
-    std::vector<PieceSpec> pieces;
-    for (const nlohmann::json& e : recipe.at("entries")) {
-        if (e.value("kind", "") != "piece") continue;
-        const std::string name = e.at("name").get<std::string>();
-        const auto it = itemByName.find(name);
-        if (it == itemByName.end())
-            throw std::runtime_error(cls + ": piece \"" + name + "\" has no item in the scene XML");
-        pieces.push_back({name, e.value("shape", "crate"), it->second->x, it->second->y,
-                          e.value("width", 60.0), e.value("height", 30.0),
-                          Color::parse(e.value("color", "#a97442"))});
-    }
+    const nlohmann::json& entries = recipe.at("entries");
+    const std::vector<PieceSpec> pieces = piecesOf(entries, itemByName, cls);
     const ScenePainter painter(recipe.at("background"));
-    const Surface background = painter.paintBackground(pieces);
-    const EmojiRenderer emoji;
+
+    ScenePictures drawn;
+    drawObjects(drawn, entries, itemByName, painter, cls);
+    const auto aboveOf = stackOver(drawn, entries, pieces, *scene, prefix);
+
+    SceneClutter clutter(recipe.value("clutter", nlohmann::json::object()), painter.seed(),
+                         SceneClutter::difficulty(scenes, sceneName), painter.light());
+    try {
+        clutter.plan(drawn.spots, drawn.glyphs, painter.groundY());
+    } catch (const std::exception& ex) {
+        throw std::runtime_error(cls + ": " + ex.what());
+    }
+    for (size_t k = 0; k < drawn.spots.size(); ++k)
+        clutter.coverObject(drawn.spots[k], drawn.pictures[drawn.spotEntry[k]]);
+    const Surface background = painter.paintBackground(pieces, [&](cairo_t* cr) { clutter.paint(cr); });
 
     PackManifest m;
     m.packClass = cls;
-    size_t index = 0, pieceIndex = 0;
-    for (const nlohmann::json& e : recipe.at("entries")) {
+    size_t pieceIndex = 0;
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const nlohmann::json& e = entries[index];
         const std::string name = e.at("name").get<std::string>();
         const std::string kind = e.value("kind", "object");
         const std::string file = numbered(index, ".png");
         try {
-            std::vector<uint8_t> bytes;
-            if (kind == "background") {
-                bytes = background.pngBytes();
-            } else if (kind == "piece") {
-                bytes = ScenePainter::cutPiece(background, pieces.at(pieceIndex++)).pngBytes();
-            } else if (kind == "object") {
-                bytes = emoji
-                            .render(e.at("emoji").get<std::string>(), e.value("size", 64.0),
-                                    e.value("angle", 0.0))
-                            .pngBytes();
-            } else {
+            if (kind == "piece") {
+                drawn.pictures[index] = ScenePainter::cutPiece(background, pieces.at(pieceIndex++));
+            } else if (kind != "background" && kind != "object") {
                 throw std::runtime_error("unknown kind \"" + kind + "\"");
             }
-            writeFile((fs::path(outDir) / file).string(), bytes);
+            const Surface& picture = kind == "background" ? background : drawn.pictures[index];
+            writeFile((fs::path(outDir) / file).string(), picture.pngBytes());
         } catch (const std::exception& ex) {
             throw std::runtime_error(cls + ", entry \"" + name + "\": " + ex.what());
         }
         m.entries.push_back({prefix + name + ".png", file, "bitmap",
                              cls + "_Scene" + sceneName + "_" + std::to_string(index)});
-        ++index;
     }
+
+    // The measure: how much of each findable object shows now that clutter lies over some edges, and its
+    // neighbours.
+    SceneMeasure measure;
+    measure.scene = sceneName;
+    measure.clutter = static_cast<int>(clutter.things().size());
+    for (size_t i = 0; i < scenes.levels().size(); ++i)
+        if (scenes.levels()[i].name == sceneName) measure.level = static_cast<int>(i);
+    for (size_t k = 0; k < drawn.spots.size(); ++k) {
+        const ObjectSpot& spot = drawn.spots[k];
+        if (!spot.findable) continue;
+        measure.objects.push_back(
+            {spot.name, clutter.near(spot),
+             SceneMeasure::visibleShare(*spot.picture, spot.x, spot.y, drawn.fullPixels[k], aboveOf[k])});
+    }
+    const std::string measureText = measure.toJson().dump(1) + "\n";
+    writeFile((fs::path(outDir) / "measure.json").string(),
+              std::vector<uint8_t>(measureText.begin(), measureText.end()));
+    std::printf("%s\n", measure.summary().c_str());
     writeManifest(m, outDir);
     return m;
 }
@@ -177,8 +286,8 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
         auto at = composed.find(sceneName);
         if (at == composed.end())
             at = composed
-                     .emplace(sceneName, ContactSheet::composeScene(scenes, sceneName,
-                                                                    fs::path(genRoot) / ("scene" + sceneName)))
+                     .emplace(sceneName, ContactSheet::composeScene(
+                                             scenes, sceneName, fs::path(genRoot) / ("scene" + sceneName)))
                      .first;
         return at->second;
     };
@@ -244,9 +353,13 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
             const std::string& sceneName = scenes.levels()[i].name;
             tiles.push_back(
                 {"Level " + std::to_string(i + 1) + "  (scene " + sceneName + ")", &sceneView(sceneName)});
+            // Each level at full size beside the sheet, for a closer look.
+            writeFile((fs::path(genRoot) / "review" / ("level" + std::to_string(i + 1) + ".png")).string(),
+                      sceneView(sceneName).pngBytes());
         }
         const std::string sheet = recipe["contactSheet"].get<std::string>();
-        if (!staysInside(sheet)) throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");
+        if (!staysInside(sheet))
+            throw std::runtime_error("contact sheet \"" + sheet + "\" would leave its folder");
         writeFile((fs::path(genRoot) / sheet).string(), ContactSheet::layout(tiles, 5).pngBytes());
     }
     writeManifest(m, outDir);

@@ -693,7 +693,24 @@ void ScenePainter::paintPiece(cairo_t* cr, const PieceSpec& p) {
     cairo_restore(cr);
 }
 
-Surface ScenePainter::paintBackground(const std::vector<PieceSpec>& pieces) const {
+Color ScenePainter::light() const {
+    if (palette_.contains("light")) return color("light", 0, "#ffffff");
+    const bool night = style_ == "night";
+    if (night) return Color::parse("#7f8fd0");
+    if (style_ == "snow") return Color::parse("#d8e4ff");
+    if (style_ == "room") return Color::parse("#ffd9a0");
+    return Color::parse("#fff0c8");
+}
+
+double ScenePainter::groundY() const {
+    if (style_ == "room") return 0;
+    if (style_ == "snow") return 480;
+    if (style_ == "shore" || (style_ == "night" && palette_.contains("sea"))) return 330;
+    return 390;
+}
+
+Surface ScenePainter::paintBackground(const std::vector<PieceSpec>& pieces,
+                                      const std::function<void(cairo_t*)>& clutter) const {
     Surface s(kWidth, kHeight);
     cairo_t* cr = s.context();
     if (style_ == "room") {
@@ -708,6 +725,11 @@ Surface ScenePainter::paintBackground(const std::vector<PieceSpec>& pieces) cons
         paintShore(cr, true);
     } else {
         paintOutdoor(cr, true);
+    }
+    if (clutter) {
+        cairo_save(cr);
+        clutter(cr);
+        cairo_restore(cr);
     }
     for (const PieceSpec& p : pieces) paintPiece(cr, p);
     return s;

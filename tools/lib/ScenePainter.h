@@ -1,6 +1,7 @@
 // Paints a scene's background (a room or a landscape) and cuts its background pieces from it.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -29,8 +30,15 @@ public:
 
     explicit ScenePainter(const nlohmann::json& background);
 
-    /// The full scene picture, with every piece's element painted in place.
-    Surface paintBackground(const std::vector<PieceSpec>& pieces) const;
+    /// The full scene picture, with every piece's element painted in place; `clutter` draws onto the
+    /// painted scene before the pieces, which stand in front of everything.
+    Surface paintBackground(const std::vector<PieceSpec>& pieces,
+                            const std::function<void(cairo_t*)>& clutter = {}) const;
+    /// The colour of the scene's light (palette "light", else one for its style), that tints its things.
+    Color light() const;
+    /// Above this line the scene is sky or sea rather than a place where things lie.
+    double groundY() const;
+    uint64_t seed() const { return seed_; }
     /// The pixels of the background inside the piece's shape, transparent around it.
     static Surface cutPiece(const Surface& background, const PieceSpec& piece);
 

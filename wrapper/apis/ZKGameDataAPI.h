@@ -16,6 +16,7 @@ class ZKGameDataAPI {
 public:
     ZKGameDataAPI() = delete;
     static constexpr const char* kHostSetting = "dataHost";
+    static constexpr int STAT_HANDLE_URL = 6;
 
     static void init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                      bool comboGame = false);

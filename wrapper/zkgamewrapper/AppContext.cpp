@@ -79,12 +79,17 @@ void AppContext::readDirectLinks(const std::string& xmlText) {
             std::string uri = link.attribute("uri").value();
             // In a broken file the element cut off carries no address; it is not a link.
             if (!result && uri.empty()) continue;
-            if (useReferrerInDirectLinks_) uri += "&referrer=utm_source%3D" + ALSettings::applicationId();
+            if (useReferrerInDirectLinks_) uri = appendReferrer(uri);
             directLinks.emplace_back(link.attribute("name").value(), uri);
         }
         break;
     }
     if (!result) DebugLog::textDebug("Could not parse direct link xml data.");
+}
+
+std::string AppContext::appendReferrer(const std::string& link) {
+    return link + (link.find('?') == std::string::npos ? "?" : "&") + "referrer=utm_source%3D" +
+           ALSettings::applicationId();
 }
 
 std::optional<std::string> AppContext::findDirectLink(const std::string& packageId) const {

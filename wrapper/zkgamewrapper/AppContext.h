@@ -66,6 +66,9 @@ public:
     bool useReferrerInDirectLinks() const { return useReferrerInDirectLinks_; }
     /// First direct link whose package name equals the id exactly.
     std::optional<std::string> findDirectLink(const std::string& packageId) const;
+    /// `link` with the store's referrer "referrer=utm_source%3D" + application id, joined by "&"
+    /// when the link already has a query and by "?" when it has none.
+    static std::string appendReferrer(const std::string& link);
     /// Fills `directLinks` from the text of "directLinks.xml" (what the load does when it arrives).
     void readDirectLinks(const std::string& xmlText);
 

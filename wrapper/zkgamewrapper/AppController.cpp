@@ -11,6 +11,8 @@
 #include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
+#include "ui/InlineCommand.h"
+#include "ui/TestHarness.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/NativeComponent.h"
@@ -44,6 +46,7 @@ AppController::AppController(std::shared_ptr<rt::Stage> s, rt::Rectangle rect, A
     gameWrapper = std::make_shared<GameWrapper>(s, rect, context, this);
     // The host lives as long as this controller, and calls this only while it lives.
     gameWrapper->signaller.bind([this](const std::string& command) { onGameEvent(command); });
+    if (context && context->testing) openTestConsole();
     isStageActive_ = true;
     if (!s) return;
     s->addEventListener(rt::Event::DEACTIVATE, rt::listenerKey(this, "onDeactivate"),
@@ -52,6 +55,25 @@ AppController::AppController(std::shared_ptr<rt::Stage> s, rt::Rectangle rect, A
     s->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "onMainKeyDown"), [this](rt::Event& e) {
         if (auto* key = dynamic_cast<rt::KeyboardEvent*>(&e)) onMainKeyDown(*key);
     });
+}
+
+void AppController::openTestConsole() {
+    harness = std::make_shared<ui::TestHarness>();
+    // The console lives with this controller, so its command may call back into it.
+    harness->createConsole({std::make_shared<ui::InlineCommand>("Simulate Back Button", [this](const rt::Args&) {
+        simulateBackButton();
+        return rt::Value();
+    })});
+    // Lines still reach the developer output as well, for the terminal a desktop run starts from.
+    std::weak_ptr<ui::TestHarness> console = harness;
+    auto through = [console](std::function<void(const std::string&, int)> previous) {
+        return [console, previous](const std::string& message, int level) {
+            if (auto h = console.lock()) h->log(message, level);
+            if (previous) previous(message, level);
+        };
+    };
+    gameWrapper->log = through(gameWrapper->log);
+    log = through(log);
 }
 
 AppController::~AppController() {

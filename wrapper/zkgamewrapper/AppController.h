@@ -16,6 +16,10 @@ class TextField;
 class KeyboardEvent;
 }  // namespace rt
 
+namespace brindlecove::ui {
+class TestHarness;
+}
+
 namespace brindlecove::zkgamewrapper {
 
 /// Made once by the start-up and kept in `ZKGameWrapper::appController`. It tells the game when the
@@ -56,6 +60,8 @@ public:
     bool appQuitting() const { return quitting_; }
 
     std::shared_ptr<GameWrapper> gameWrapper;
+    /// The desktop test console, in testing contexts only.
+    std::shared_ptr<ui::TestHarness> harness;
     /// (message, level): level 2 marks errors. The test console replaces it.
     std::function<void(const std::string&, int)> log;
 
@@ -65,6 +71,7 @@ protected:
     /// closes the application from anywhere else.
     virtual void systemBackAction();
     void makeResumeOverlay();
+    void openTestConsole();
 
     AppContext::Ptr context;
     std::weak_ptr<rt::Stage> stage;

@@ -1,15 +1,18 @@
 #include "zkgamewrapper/ExtensionHandle.h"
 
-#include "rt/ext/ExtensionRegistry.h"
 #include "rt/core/Runtime.h"
+#include "rt/ext/ExtensionRegistry.h"
 
 namespace brindlecove::zkgamewrapper {
 
 std::shared_ptr<rt::ExtensionContext> ExtensionHandle::get() {
     auto* runtime = rt::Runtime::currentOrNull();
     // A new runtime, or an extension that went away (tests unregister theirs), opens afresh.
-    if (runtime != runtime_ || (context_ && !rt::ExtensionRegistry::has(id_))) {
+    // A runtime made where an ended one lay has the same address: its life token tells them apart.
+    bool sameRuntime = runtime == runtime_ && runtime && !life_.expired();
+    if (!sameRuntime || (context_ && !rt::ExtensionRegistry::has(id_))) {
         runtime_ = runtime;
+        life_ = runtime ? runtime->lifeToken() : std::weak_ptr<int>();
         context_.reset();
         tried_ = false;
     }

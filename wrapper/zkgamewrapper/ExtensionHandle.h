@@ -31,6 +31,7 @@ private:
     bool retry_;
     bool tried_ = false;
     const rt::Runtime* runtime_ = nullptr;
+    std::weak_ptr<int> life_;
     std::shared_ptr<rt::ExtensionContext> context_;
 };
 

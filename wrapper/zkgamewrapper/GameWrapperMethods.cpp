@@ -13,12 +13,14 @@
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppController.h"
 #include "zkgamewrapper/DebugLog.h"
+#include "zkgamewrapper/FileStorage.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
+#include "zkgamewrapper/urlHandlers/SimpleURL.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -122,7 +124,7 @@ void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
         return;
     }
     auto open = [this](const std::string& link) {
-        if (context_->urlHandler) context_->urlHandler->openURL(link);
+        if (context_->urlHandler) context_->urlHandler->handleURL(urlHandlers::SimpleURL::parseString(link));
     };
     if (auto link = context_->findDirectLink(packageId)) {
         try {
@@ -144,7 +146,7 @@ void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
         id = "air." + id;
     }
     textDebug("Trying the default:" + context_->defaultDirectLink + id);
-    open(context_->defaultDirectLink + id + "&referrer=utm_source%3D" + ALSettings::applicationId());
+    open(AppContext::appendReferrer(context_->defaultDirectLink + id));
 }
 
 void GameWrapper::showTestingMessage(const std::string& message) {
@@ -277,6 +279,7 @@ const std::vector<GameWrapper::Method>& GameWrapper::methods() {
         {"initChartBoost", [](H, A) { return rt::Value(); }},
         {"chartBoostShowMoreApps", [](H, A) { return rt::Value(); }},
         {"getConfigVariable", [](H h, A a) { return optionalText(h.getConfigVariable(text(a, 0))); }},
+        {"getFilePath", [](H, A a) { return rt::Value(FileStorage::getFilePath(text(a, 0))); }},
         {"reportGameState", [](H h, A a) { h.reportGameState(text(a, 0)); return rt::Value(); }},
         {"requestRewardedVideo", [](H h, A) {
              if (h.isDesktop()) overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");

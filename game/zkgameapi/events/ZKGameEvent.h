@@ -1,6 +1,7 @@
 // Events that the game API client raises for the host's container messages.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "rt/core/Event.h"
@@ -13,6 +14,12 @@ public:
         : rt::Event(std::move(type), bubbles, cancelable) {}
     /// Left empty by the client: listeners read the class-level `platform`.
     std::string platform;
+
+    /// A new event of the same type, bubbles and cancelable (the platform is not copied).
+    std::shared_ptr<ZKGameEvent> clone() const;
+    /// The runtime's standard description:
+    /// [ZKGameEvent type="zkwGamePausing" bubbles=false cancelable=false eventPhase=2]
+    std::string toString() const;
 
     static constexpr const char* CONTAINER_READY = "zkwContainerReady";
     static constexpr const char* GAME_PAUSING = "zkwGamePausing";

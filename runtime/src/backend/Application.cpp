@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "rt/display/BitmapData.h"
 #include "rt/backend/HeadlessBackend.h"
-#include "rt/input/InputDispatcher.h"
-#include "rt/core/Log.h"
-#include "rt/display/Renderer.h"
-#include "rt/core/Runtime.h"
 #include "rt/backend/SdlBackend.h"
-#include "rt/display/Stage.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "rt/core/Value.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Renderer.h"
+#include "rt/display/Stage.h"
+#include "rt/input/InputDispatcher.h"
 #include "text/StyledText.h"
 
 namespace rt {
@@ -84,6 +84,7 @@ Application::Application(Options options)
     int windowH = options_.windowHeight > 0 ? options_.windowHeight : options_.height;
     if (!options_.headless) {
         if (auto window = SdlBackend::create(options_.title, windowW, windowH)) {
+            openWindowsWith(*window);
             backend_ = std::move(window);
         } else {
             logWarning("app", "no display: running headless");
@@ -118,9 +119,20 @@ Application::Application(Options options)
 Application::~Application() {
     alive_.reset();
     if (runtime_) runtime_->removeFrameHook(frameHook_);
+    NativeWindow::removeFactory(windowFactory_);
+    windows_.clear();
     input_.reset();
     backend_.reset();
 }
+
+// A further window: its stage is drawn and fed like the main one, while someone holds the window.
+struct Application::FurtherWindow {
+    std::weak_ptr<SdlWindow> window;
+    std::unique_ptr<InputDispatcher> input;
+    Renderer renderer;
+    std::unique_ptr<BitmapData> frame;
+    bool presented = false;
+};
 
 void Application::processInput() {
     for (const InputEvent& e : backend_->pollEvents()) {
@@ -128,7 +140,45 @@ void Application::processInput() {
             runtime_->requestQuit();
             continue;
         }
+        if (e.window != 0) {
+            for (auto& w : windows_) {
+                auto window = w->window.lock();
+                if (window && window->id() == e.window)
+                    runtime_->guard("input", [&] { w->input->handle(e); });
+            }
+            continue;
+        }
         runtime_->guard("input", [&] { input_->handle(e); });
+    }
+}
+
+void Application::openWindowsWith(SdlBackend& backend) {
+    SdlBackend* sdl = &backend;  // the factory is removed before the backend goes
+    windowFactory_ = NativeWindow::setFactory(
+        [this, sdl](const NativeWindow::Options& o) -> std::shared_ptr<NativeWindow> {
+            auto window = sdl->openWindow(o);
+            if (!window) return nullptr;
+            auto w = std::make_unique<FurtherWindow>();
+            w->window = window;
+            window->stage()->setScreenSize(o.width, o.height);
+            w->input = std::make_unique<InputDispatcher>(window->stage());
+            w->input->setCursorHandler([sdl](MouseCursor c) { sdl->setCursor(c); });
+            w->frame = std::make_unique<BitmapData>(o.width, o.height, false, 0xFFFFFFFF);
+            windows_.push_back(std::move(w));
+            return window;
+        });
+}
+
+void Application::renderWindows() {
+    std::erase_if(windows_, [](const std::unique_ptr<FurtherWindow>& w) { return w->window.expired(); });
+    for (auto& w : windows_) {
+        auto window = w->window.lock();
+        if (!window->active()) continue;
+        w->input->refresh();
+        auto changed = w->renderer.render(*window->stage(), *w->frame);
+        if (changed.empty() && w->presented) continue;
+        w->presented = true;
+        window->present(*w->frame, window->stage()->stageToScreen());
     }
 }
 
@@ -147,6 +197,7 @@ void Application::renderNow() {
 void Application::onFrame() {
     input_->refresh();
     renderNow();
+    if (!windows_.empty()) renderWindows();
     ++frames_;
     if ((options_.frames >= 0 && frames_ >= options_.frames) ||
         (quitAtFrame_ >= 0 && frames_ >= quitAtFrame_))

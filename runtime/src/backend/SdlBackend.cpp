@@ -7,33 +7,94 @@
 #include <cmath>
 #include <map>
 
+#include "rt/core/Log.h"
 #include "rt/display/BitmapData.h"
 #include "rt/input/Keyboard.h"
-#include "rt/core/Log.h"
 
 namespace rt {
 
-struct SdlBackend::Impl {
+namespace {
+
+// A window with its renderer and the streaming texture that holds the last frame.
+struct WindowSurface {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
     SDL_FRect dest{0, 0, 0, 0};
-    std::map<MouseCursor, SDL_Cursor*> cursors;
-    double lastX = 0, lastY = 0;
 
-    void show() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    // Uploads what changed (all of it when the texture is new or nothing is listed).
+    void upload(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
+        bool whole = false;
+        if (!texture || texW != frame.width() || texH != frame.height()) {
+            if (texture) SDL_DestroyTexture(texture);
+            // Premultiplied pixels of an opaque stage are straight pixels: no blending needed.
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        frame.width(), frame.height());
+            texW = frame.width();
+            texH = frame.height();
+            whole = true;
+        }
+        if (!texture) return;
+        if (whole || changed.empty()) {
+            SDL_UpdateTexture(texture, nullptr, frame.data(), frame.stride());
+        } else {
+            for (const auto& r : changed) {
+                SDL_Rect rect;
+                rect.x = std::clamp(static_cast<int>(r.x), 0, texW);
+                rect.y = std::clamp(static_cast<int>(r.y), 0, texH);
+                rect.w = std::clamp(static_cast<int>(std::ceil(r.right())), rect.x, texW) - rect.x;
+                rect.h = std::clamp(static_cast<int>(std::ceil(r.bottom())), rect.y, texH) - rect.y;
+                if (rect.w <= 0 || rect.h <= 0) continue;
+                SDL_UpdateTexture(texture, &rect,
+                                  frame.data() + static_cast<size_t>(rect.y) * frame.stride() + rect.x * 4,
+                                  frame.stride());
+            }
+        }
+        dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
+                         static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
+    }
+
+    // Shows the frame on a background of the given grey.
+    void show(Uint8 grey) {
+        SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
         SDL_RenderClear(renderer);
         if (texture) SDL_RenderCopyF(renderer, texture, nullptr, &dest);
         SDL_RenderPresent(renderer);
     }
 
-    ~Impl() {
-        for (auto& [k, c] : cursors) SDL_FreeCursor(c);
+    void release() {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+};
+
+}  // namespace
+
+struct SdlBackend::Impl : WindowSurface {
+    std::map<MouseCursor, SDL_Cursor*> cursors;
+    double lastX = 0, lastY = 0;
+    std::vector<std::weak_ptr<SdlWindow>> extras;
+    std::map<unsigned, bool> focused;  // per window of the program, while further windows exist
+    bool anyFocused = true;
+
+    bool hasExtras() {
+        std::erase_if(extras, [](const std::weak_ptr<SdlWindow>& w) { return w.expired(); });
+        return !extras.empty();
+    }
+    std::shared_ptr<SdlWindow> extra(unsigned id) {
+        for (auto& w : extras)
+            if (auto window = w.lock(); window && window->id() == id) return window;
+        return nullptr;
+    }
+
+    ~Impl() {
+        for (auto& [k, c] : cursors) SDL_FreeCursor(c);
+        release();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
@@ -81,36 +142,75 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const std::string& title, int wid
 }
 
 void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
+    impl_->upload(frame, changed, m);
+    impl_->show(0);
+}
+
+struct SdlWindow::Impl : WindowSurface {
+    ~Impl() { release(); }
+};
+
+SdlWindow::SdlWindow(const Options& options) : NativeWindow(options), impl_(std::make_unique<Impl>()) {}
+SdlWindow::~SdlWindow() = default;
+
+unsigned SdlWindow::id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+void SdlWindow::activate() {
+    NativeWindow::activate();
+    SDL_ShowWindow(impl_->window);
+    SDL_RaiseWindow(impl_->window);
+}
+
+void SdlWindow::close() {
+    NativeWindow::close();
+    SDL_HideWindow(impl_->window);
+}
+
+void SdlWindow::redraw() { impl_->show(255); }
+
+void SdlWindow::present(const BitmapData& frame, const Matrix& m) {
+    impl_->upload(frame, {}, m);
+    impl_->show(255);
+}
+
+std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& options) {
     auto& d = *impl_;
-    bool whole = false;
-    if (!d.texture || d.texW != frame.width() || d.texH != frame.height()) {
-        if (d.texture) SDL_DestroyTexture(d.texture);
-        // Premultiplied pixels of an opaque stage are straight pixels: no blending needed.
-        d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      frame.width(), frame.height());
-        d.texW = frame.width();
-        d.texH = frame.height();
-        whole = true;
-    }
-    if (!d.texture) return;
-    if (whole || changed.empty()) {
-        SDL_UpdateTexture(d.texture, nullptr, frame.data(), frame.stride());
-    } else {
-        for (const auto& r : changed) {
-            SDL_Rect rect;
-            rect.x = std::clamp(static_cast<int>(r.x), 0, d.texW);
-            rect.y = std::clamp(static_cast<int>(r.y), 0, d.texH);
-            rect.w = std::clamp(static_cast<int>(std::ceil(r.right())), rect.x, d.texW) - rect.x;
-            rect.h = std::clamp(static_cast<int>(std::ceil(r.bottom())), rect.y, d.texH) - rect.y;
-            if (rect.w <= 0 || rect.h <= 0) continue;
-            SDL_UpdateTexture(d.texture, &rect,
-                              frame.data() + static_cast<size_t>(rect.y) * frame.stride() + rect.x * 4,
-                              frame.stride());
+    std::shared_ptr<SdlWindow> w(new SdlWindow(options));
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.utility) flags |= SDL_WINDOW_UTILITY;
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    // Beside the game's window, where the desktop has room for it.
+    int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
+    SDL_GetWindowPosition(d.window, &mainX, &mainY);
+    SDL_GetWindowSize(d.window, &mainW, &mainH);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(d.window), &bounds) == 0) {
+        if (mainX + mainW + options.width <= bounds.x + bounds.w) {
+            x = mainX + mainW;
+            y = mainY;
+        } else if (mainX - options.width >= bounds.x) {
+            x = mainX - options.width;
+            y = mainY;
         }
     }
-    d.dest = SDL_FRect{static_cast<float>(m.tx), static_cast<float>(m.ty),
-                       static_cast<float>(frame.width() * m.a), static_cast<float>(frame.height() * m.d)};
-    d.show();
+    w->impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
+    if (!w->impl_->window) {
+        logWarning("window", std::string("cannot open a further window: ") + SDL_GetError());
+        return nullptr;
+    }
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->impl_->renderer) {
+        logWarning("window", std::string("cannot draw into a further window: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!d.hasExtras()) {
+        d.focused.clear();
+        d.focused[SDL_GetWindowID(d.window)] = d.anyFocused =
+            (SDL_GetWindowFlags(d.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    d.extras.push_back(w);
+    return w;
 }
 
 int SdlBackend::keyCodeFor(int k) {
@@ -159,6 +259,10 @@ int SdlBackend::keyCodeFor(int k) {
 std::vector<InputEvent> SdlBackend::pollEvents() {
     auto& d = *impl_;
     std::vector<InputEvent> out = Backend::pollEvents();
+    unsigned mainId = SDL_GetWindowID(d.window);
+    bool extras = d.hasExtras();
+    // The event's window: 0 for the application's own, the id of a further window otherwise.
+    auto tag = [&](unsigned sdlId) { return sdlId == 0 || sdlId == mainId || !extras ? 0u : sdlId; };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         InputEvent e;
@@ -168,6 +272,29 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                 out.push_back(e);
                 break;
             case SDL_WINDOWEVENT:
+                e.window = tag(ev.window.windowID);
+                if (extras && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+                    // Focus moving between the program's windows is no deactivation of the program:
+                    // only the state after the whole batch counts.
+                    d.focused[ev.window.windowID] = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    break;
+                }
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    // With further windows open SDL sends no quit for the main one: closing it quits.
+                    if (e.window == 0 && extras) {
+                        e.kind = InputEvent::Kind::Quit;
+                        out.push_back(e);
+                    } else if (auto window = d.extra(ev.window.windowID)) {
+                        window->close();
+                    }
+                    break;
+                }
+                if (e.window != 0) {
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                        if (auto window = d.extra(ev.window.windowID)) window->redraw();
+                    break;
+                }
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     e.kind = InputEvent::Kind::Resize;
                     e.width = ev.window.data1;
@@ -180,13 +307,14 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                     e.kind = InputEvent::Kind::FocusLost;
                     out.push_back(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    d.show();
+                    d.show(0);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 d.lastX = ev.motion.x;
                 d.lastY = ev.motion.y;
                 out.push_back(InputEvent::pointer(InputEvent::Kind::PointerMove, ev.motion.x, ev.motion.y));
+                out.back().window = tag(ev.motion.windowID);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -195,16 +323,19 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
                                                       ? InputEvent::Kind::PointerDown
                                                       : InputEvent::Kind::PointerUp,
                                                   ev.button.x, ev.button.y));
+                out.back().window = tag(ev.button.windowID);
                 break;
             case SDL_MOUSEWHEEL:
                 e = InputEvent::pointer(InputEvent::Kind::Wheel, d.lastX, d.lastY);
                 e.delta = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                e.window = tag(ev.wheel.windowID);
                 out.push_back(e);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 int sym = ev.key.keysym.sym;
                 e.kind = ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.window = tag(ev.key.windowID);
                 e.keyCode = keyCodeFor(sym);
                 e.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
                 e.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
@@ -219,10 +350,20 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
             case SDL_TEXTINPUT:
                 e.kind = InputEvent::Kind::Text;
                 e.text = ev.text.text;
+                e.window = tag(ev.text.windowID);
                 out.push_back(e);
                 break;
             default:
                 break;
+        }
+    }
+    if (extras) {
+        bool any = std::any_of(d.focused.begin(), d.focused.end(), [](const auto& f) { return f.second; });
+        if (any != d.anyFocused) {
+            d.anyFocused = any;
+            InputEvent focus;
+            focus.kind = any ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+            out.push_back(focus);
         }
     }
     return out;

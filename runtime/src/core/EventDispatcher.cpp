@@ -33,9 +33,28 @@ ListenerKey EventDispatcher::addEventListener(const std::string& type, Listener 
 
 void EventDispatcher::addEventListener(const std::string& type, const ListenerKey& key, Listener listener,
                                        bool useCapture, int priority) {
+    add(type, key, std::move(listener), useCapture, priority, false, {});
+}
+
+void EventDispatcher::addOwnedListener(const std::string& type, const ListenerKey& key,
+                                       std::weak_ptr<const void> owner, Listener listener, bool useCapture,
+                                       int priority) {
+    add(type, key, std::move(listener), useCapture, priority, true, std::move(owner));
+}
+
+void EventDispatcher::dropGone(std::vector<Entry>& list) {
+    for (auto& e : list)
+        if (e.gone()) e.removed = true;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
+}
+
+void EventDispatcher::add(const std::string& type, const ListenerKey& key, Listener listener, bool useCapture,
+                          int priority, bool owned, std::weak_ptr<const void> owner) {
     auto& list = listeners_[type];
+    // A gone owner's entry is dropped first: a new object at the same address may take its key.
+    dropGone(list);
     for (const auto& e : list)
-        if (!e.removed && e.capture == useCapture && e.key == key) return;
+        if (e.capture == useCapture && e.key == key) return;
     // A listener registered by a loaded module's code runs in that module's scope.
     if (auto scope = ModuleScope::current()) {
         listener = ModuleScope::bindCurrent(std::move(listener));
@@ -43,6 +62,8 @@ void EventDispatcher::addEventListener(const std::string& type, const ListenerKe
             scope->trackListener(self, type, key, useCapture);
     }
     Entry entry{key, std::make_shared<Listener>(std::move(listener)), priority, nextOrder_++, useCapture};
+    entry.owned = owned;
+    entry.owner = std::move(owner);
     // Higher priority first; equal priorities keep registration order.
     auto pos = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < priority; });
     list.insert(pos, std::move(entry));
@@ -82,7 +103,7 @@ size_t EventDispatcher::listenerCount(const std::string& type) const {
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return 0;
     return static_cast<size_t>(
-        std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return !e.removed; }));
+        std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return !e.gone(); }));
 }
 
 bool EventDispatcher::willTrigger(const std::string& type) const {
@@ -97,6 +118,7 @@ void EventDispatcher::invoke(Event& event, bool capturePhase) {
     if (it == listeners_.end()) return;
     // A snapshot: listeners added during dispatch wait for the next event; removed ones are skipped.
     std::vector<std::pair<ListenerKey, std::shared_ptr<Listener>>> calls;
+    dropGone(it->second);
     for (const auto& e : it->second)
         if (!e.removed && e.capture == capturePhase) calls.emplace_back(e.key, e.fn);
     auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
@@ -107,7 +129,7 @@ void EventDispatcher::invoke(Event& event, bool capturePhase) {
         auto live = listeners_.find(event.type());
         if (live == listeners_.end()) break;
         bool stillThere = std::any_of(live->second.begin(), live->second.end(), [&](const Entry& e) {
-            return !e.removed && e.fn == fn;
+            return !e.gone() && e.fn == fn;
         });
         if (!stillThere) continue;
         (*fn)(event);

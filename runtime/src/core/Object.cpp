@@ -6,14 +6,23 @@
 #include "rt/module/ModuleScope.h"
 
 namespace rt {
+namespace {
+
+Error readOnly(const std::string& name, const std::string& className) {
+    return Error("Illegal write to read-only property " + name + " on " + className + ".", 1074, "ReferenceError");
+}
+
+}  // namespace
 
 Object::Object(bool sealed) : scope_(ModuleScope::current()), sealed_(sealed) {}
 
 Value Object::get(const std::string& name) const {
+    if (bindings_)
+        if (const auto* field = bindings_->field(name)) return field->get(*this);
     if (auto it = properties_.find(name); it != properties_.end()) return it->second.get ? it->second.get() : Value();
     for (const auto& [n, v] : dynamic_)
         if (n == name) return v;
-    if (auto it = operations_.find(name); it != operations_.end()) {
+    if (operations_.count(name) || (bindings_ && bindings_->operation(name))) {
         auto self = std::const_pointer_cast<Object>(shared_from_this());
         std::weak_ptr<Object> weak = self;
         return Value::function(
@@ -28,10 +37,15 @@ Value Object::get(const std::string& name) const {
 }
 
 void Object::set(const std::string& name, const Value& value) {
+    if (bindings_) {
+        if (const auto* field = bindings_->field(name)) {
+            if (!field->set) throw readOnly(name, className());
+            field->set(*this, value);
+            return;
+        }
+    }
     if (auto it = properties_.find(name); it != properties_.end()) {
-        if (!it->second.set)
-            throw Error("Illegal write to read-only property " + name + " on " + className() + ".", 1074,
-                        "ReferenceError");
+        if (!it->second.set) throw readOnly(name, className());
         it->second.set(value);
         return;
     }
@@ -41,19 +55,20 @@ void Object::set(const std::string& name, const Value& value) {
             return;
         }
     }
-    if (sealed_ || operations_.count(name))
+    if (sealed_ || operations_.count(name) || (bindings_ && bindings_->operation(name)))
         throw Error("Cannot create property " + name + " on " + className() + ".", errors::kCannotCreateProperty,
                     "ReferenceError");
     dynamic_.emplace_back(name, value);
 }
 
 bool Object::has(const std::string& name) const {
+    if (bindings_ && (bindings_->field(name) || bindings_->operation(name))) return true;
     if (properties_.count(name) || operations_.count(name)) return true;
     return std::any_of(dynamic_.begin(), dynamic_.end(), [&](const auto& p) { return p.first == name; });
 }
 
 bool Object::hasOperation(const std::string& name) const {
-    if (operations_.count(name)) return true;
+    if (operations_.count(name) || (bindings_ && bindings_->operation(name))) return true;
     for (const auto& [n, v] : dynamic_)
         if (n == name) return v.isFunction();
     return false;
@@ -68,6 +83,8 @@ Value Object::call(const std::string& name, const Args& args) {
 }
 
 Value Object::callOperation(const std::string& name, const Args& args) {
+    if (bindings_)
+        if (const auto* op = bindings_->operation(name)) return (*op)(*this, args);
     if (auto it = operations_.find(name); it != operations_.end()) {
         auto op = it->second;  // keep the handler alive even if it redefines itself
         return op(args);

@@ -13,9 +13,7 @@ Bitmap::Bitmap(std::shared_ptr<BitmapData> data, PixelSnapping snapping, bool sm
       seenRevision_(data_ ? data_->revision() : 0),
       snapping_(snapping),
       smoothing_(smoothing) {
-    defineProperty(
-        "smoothing", [this] { return Value(smoothing_); },
-        [this](const Value& v) { setSmoothing(v.toBoolean()); });
+    bind(bindings());
 }
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
@@ -69,6 +67,12 @@ void Bitmap::renderContent(RenderContext& ctx) const {
     // Painting a bounded picture skips the polygon mask a filled rectangle would need when turned.
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+const BindingTable& Bitmap::bindings() {
+    static const BindingTable table =
+        Bindings<Bitmap>(DisplayObject::bindings()).field("smoothing", &Bitmap::smoothing, &Bitmap::setSmoothing).table();
+    return table;
 }
 
 }  // namespace rt

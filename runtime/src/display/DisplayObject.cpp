@@ -28,28 +28,27 @@ double normaliseDegrees(double d) {
 
 DisplayObject::DisplayObject() : id_(nextId++) {
     revision_ = ownRevision_ = nextRevision++;
-    auto num = [this](const char* name, double (DisplayObject::*get)() const,
-                      void (DisplayObject::*put)(double)) {
-        defineProperty(
-            name, [this, get] { return Value((this->*get)()); },
-            [this, put](const Value& v) { (this->*put)(v.toNumber()); });
-    };
-    num("x", &DisplayObject::x, &DisplayObject::setX);
-    num("y", &DisplayObject::y, &DisplayObject::setY);
-    num("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha);
-    num("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX);
-    num("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY);
-    num("rotation", &DisplayObject::rotation, &DisplayObject::setRotation);
-    num("rotationZ", &DisplayObject::rotation, &DisplayObject::setRotation);
-    num("rotationX", &DisplayObject::rotationX, &DisplayObject::setRotationX);
-    num("rotationY", &DisplayObject::rotationY, &DisplayObject::setRotationY);
-    num("z", &DisplayObject::z, &DisplayObject::setZ);
-    num("width", &DisplayObject::width, &DisplayObject::setWidth);
-    num("height", &DisplayObject::height, &DisplayObject::setHeight);
-    defineProperty(
-        "visible", [this] { return Value(visible_); }, [this](const Value& v) { setVisible(v.toBoolean()); });
-    defineProperty(
-        "name", [this] { return Value(name_); }, [this](const Value& v) { setName(v.toString()); });
+    bind(bindings());
+}
+
+const BindingTable& DisplayObject::bindings() {
+    static const BindingTable table = Bindings<DisplayObject>()
+                                          .field("x", &DisplayObject::x, &DisplayObject::setX)
+                                          .field("y", &DisplayObject::y, &DisplayObject::setY)
+                                          .field("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
+                                          .field("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX)
+                                          .field("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY)
+                                          .field("rotation", &DisplayObject::rotation, &DisplayObject::setRotation)
+                                          .field("rotationZ", &DisplayObject::rotation, &DisplayObject::setRotation)
+                                          .field("rotationX", &DisplayObject::rotationX, &DisplayObject::setRotationX)
+                                          .field("rotationY", &DisplayObject::rotationY, &DisplayObject::setRotationY)
+                                          .field("z", &DisplayObject::z, &DisplayObject::setZ)
+                                          .field("width", &DisplayObject::width, &DisplayObject::setWidth)
+                                          .field("height", &DisplayObject::height, &DisplayObject::setHeight)
+                                          .field("visible", &DisplayObject::visible, &DisplayObject::setVisible)
+                                          .field("name", &DisplayObject::name, &DisplayObject::setName)
+                                          .table();
+    return table;
 }
 
 DisplayObject::~DisplayObject() {

@@ -10,38 +10,7 @@ namespace rt {
 MovieClip::MovieClip() {
     // The listener lives in this clip's own table, so it cannot outlive the clip.
     addEventListener(Event::ENTER_FRAME, [this](Event&) { onEnterFrame(); });
-    defineProperty("currentFrame", [this] { return Value(static_cast<int64_t>(current_)); });
-    defineProperty("totalFrames", [this] { return Value(static_cast<int64_t>(totalFrames())); });
-    defineOperation("stop", [this](const Args&) {
-        stop();
-        return Value();
-    });
-    defineOperation("play", [this](const Args&) {
-        play();
-        return Value();
-    });
-    defineOperation("gotoAndStop", [this](const Args& a) {
-        if (!a.empty() && a[0].isString())
-            gotoAndStop(a[0].toString());
-        else
-            gotoAndStop(a.empty() ? 1 : a[0].toInt());
-        return Value();
-    });
-    defineOperation("gotoAndPlay", [this](const Args& a) {
-        if (!a.empty() && a[0].isString())
-            gotoAndPlay(a[0].toString());
-        else
-            gotoAndPlay(a.empty() ? 1 : a[0].toInt());
-        return Value();
-    });
-    defineOperation("nextFrame", [this](const Args&) {
-        nextFrame();
-        return Value();
-    });
-    defineOperation("prevFrame", [this](const Args&) {
-        prevFrame();
-        return Value();
-    });
+    bind(bindings());
 }
 
 int MovieClip::addFrame(std::shared_ptr<DisplayObject> content, std::string label) {
@@ -115,6 +84,35 @@ void MovieClip::show(int frame) {
 void MovieClip::onEnterFrame() {
     if (!playing_ || totalFrames() < 2) return;
     show(current_ >= totalFrames() ? 1 : current_ + 1);
+}
+
+const BindingTable& MovieClip::bindings() {
+    // A frame is a label (text) or a number; without one, the first frame.
+    auto frameOf = [](const Args& a) { return a.empty() ? Value(1) : a[0]; };
+    static const BindingTable table =
+        Bindings<MovieClip>(Sprite::bindings())
+            .readOnly("currentFrame", &MovieClip::currentFrame)
+            .readOnly("totalFrames", &MovieClip::totalFrames)
+            .operation("stop", &MovieClip::stop)
+            .operation("play", &MovieClip::play)
+            .operation("gotoAndStop",
+                       [frameOf](MovieClip& clip, const Args& a) {
+                           Value frame = frameOf(a);
+                           if (frame.isString()) clip.gotoAndStop(frame.asString());
+                           else clip.gotoAndStop(frame.toInt());
+                           return Value();
+                       })
+            .operation("gotoAndPlay",
+                       [frameOf](MovieClip& clip, const Args& a) {
+                           Value frame = frameOf(a);
+                           if (frame.isString()) clip.gotoAndPlay(frame.asString());
+                           else clip.gotoAndPlay(frame.toInt());
+                           return Value();
+                       })
+            .operation("nextFrame", &MovieClip::nextFrame)
+            .operation("prevFrame", &MovieClip::prevFrame)
+            .table();
+    return table;
 }
 
 }  // namespace rt

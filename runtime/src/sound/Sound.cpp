@@ -44,13 +44,7 @@ std::shared_ptr<Sound> Sound::fromFile(const std::string& path) {
 }
 
 Sound::Sound(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {
-    defineProperty("length", [this] { return Value(length()); });
-    defineOperation("play", [this](const Args& args) {
-        double start = args.size() > 0 ? args[0].toNumber() : 0;
-        int loops = args.size() > 1 ? args[1].toInt() : 0;
-        auto channel = play(start, loops);
-        return channel ? Value(channel) : Value::null();
-    });
+    bind(bindings());
 }
 
 Sound::~Sound() = default;
@@ -69,6 +63,19 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, SoundTransf
         });
     }
     return channel;
+}
+
+const BindingTable& Sound::bindings() {
+    static const BindingTable table = Bindings<Sound>()
+                                          .readOnly("length", &Sound::length)
+                                          .operation("play",
+                                                     [](Sound& sound, const Args& a) {
+                                                         auto channel = sound.play(a.size() > 0 ? a[0].toNumber() : 0,
+                                                                                   a.size() > 1 ? a[1].toInt() : 0);
+                                                         return channel ? Value(channel) : Value::null();
+                                                     })
+                                          .table();
+    return table;
 }
 
 }  // namespace rt

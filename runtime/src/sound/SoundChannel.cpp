@@ -17,22 +17,7 @@ SoundChannel::SoundChannel(std::weak_ptr<MixerState> mixer, std::shared_ptr<cons
       startMs_(startMs),
       plays_(plays),
       transform_(transform) {
-    defineProperty("position", [this] { return Value(position()); });
-    // By name too, so that a tween can fade a channel.
-    defineProperty(
-        "volume", [this] { return Value(transform_.volume); },
-        [this](const Value& v) {
-            setSoundTransform({v.toNumber(), transform_.pan});
-        });
-    defineProperty(
-        "pan", [this] { return Value(transform_.pan); },
-        [this](const Value& v) {
-            setSoundTransform({transform_.volume, v.toNumber()});
-        });
-    defineOperation("stop", [this](const Args&) {
-        stop();
-        return Value();
-    });
+    bind(bindings());
 }
 
 SoundChannel::~SoundChannel() = default;
@@ -70,6 +55,22 @@ double SoundChannel::outputVolume() const {
     auto mixer = mixer_.lock();
     double global = mixer ? mixer->global().volume : 1.0;
     return clamp01(transform_.volume) * clamp01(global);
+}
+
+const BindingTable& SoundChannel::bindings() {
+    // By name too, so that a tween can fade a channel.
+    static const BindingTable table =
+        Bindings<SoundChannel>()
+            .readOnly("position", &SoundChannel::position)
+            .field(
+                "volume", [](const SoundChannel& c) { return c.soundTransform().volume; },
+                [](SoundChannel& c, const Value& v) { c.setSoundTransform({v.toNumber(), c.soundTransform().pan}); })
+            .field(
+                "pan", [](const SoundChannel& c) { return c.soundTransform().pan; },
+                [](SoundChannel& c, const Value& v) { c.setSoundTransform({c.soundTransform().volume, v.toNumber()}); })
+            .operation("stop", &SoundChannel::stop)
+            .table();
+    return table;
 }
 
 }  // namespace rt

@@ -6,8 +6,8 @@
 
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
-#include "rt/storage/SharedObject.h"
 #include "rt/net/UrlEncoding.h"
+#include "rt/storage/SharedObject.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +109,20 @@ bool FileStore::readApp(std::string_view path, std::string& out) {
 
 std::string FileStore::fileURL(const std::string& absolutePath) {
     return "file://" + encodeURI(absolutePath);
+}
+
+std::string FileStore::storageAddress(std::string_view relativeName) {
+    // Each part encoded on its own, so "/" still separates folders and "#" or "?" stay in the name.
+    std::string address = "app-storage:/";
+    size_t start = 0;
+    while (true) {
+        size_t end = relativeName.find('/', start);
+        address += encodeURIComponent(relativeName.substr(start, end - start));
+        if (end == std::string_view::npos) break;
+        address += '/';
+        start = end + 1;
+    }
+    return address;
 }
 
 }  // namespace rt

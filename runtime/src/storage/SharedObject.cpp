@@ -146,12 +146,7 @@ SharedObject::SharedObject(std::string name, std::string path)
       name_(std::move(name)),
       path_(std::move(path)),
       data_(std::make_shared<DynamicObject>()) {
-    defineProperty("data", [this] { return Value(data_); });
-    defineOperation("flush", [this](const Args& a) { return Value(flush(a.empty() ? 0 : a[0].toInt())); });
-    defineOperation("clear", [this](const Args&) {
-        clear();
-        return Value();
-    });
+    bind(bindings());
     load();
 }
 
@@ -252,6 +247,15 @@ void SharedObject::clear() {
     if (!fs::exists(path_, ec)) unreadable_ = false;  // nothing left to protect
     written_ = "{}";
     cleared_ = true;
+}
+
+const BindingTable& SharedObject::bindings() {
+    static const BindingTable table = Bindings<SharedObject>()
+                                          .readOnly("data", &SharedObject::data)
+                                          .operation("flush", &SharedObject::flush)
+                                          .operation("clear", &SharedObject::clear)
+                                          .table();
+    return table;
 }
 
 }  // namespace rt

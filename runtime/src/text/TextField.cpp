@@ -39,22 +39,7 @@ void setRgb(cairo_t* cr, uint32_t c) {
 
 TextField::TextField() : text_(std::make_unique<StyledText>()), layout_(std::make_unique<TextLayout>()) {
     defaultFormat_ = TextFormat().resolved();
-    defineProperty(
-        "text", [this] { return Value(text()); }, [this](const Value& v) { setText(v.toString()); });
-    defineProperty(
-        "htmlText", [this] { return Value(htmlText()); },
-        [this](const Value& v) { setHtmlText(v.toString()); });
-    defineProperty(
-        "width", [this] { return Value(width()); }, [this](const Value& v) { setWidth(v.toNumber()); });
-    defineProperty(
-        "height", [this] { return Value(height()); }, [this](const Value& v) { setHeight(v.toNumber()); });
-    defineProperty(
-        "textColor", [this] { return Value(static_cast<int64_t>(textColor())); },
-        [this](const Value& v) { setTextColor(v.toUint()); });
-    defineProperty("textWidth", [this] { return Value(textWidth()); });
-    defineProperty("textHeight", [this] { return Value(textHeight()); });
-    defineProperty("numLines", [this] { return Value(numLines()); });
-    defineProperty("length", [this] { return Value(length()); });
+    bind(bindings());
     // The caret and the selection show only while the field has focus. The listeners live in this
     // object's own table, so they never outlive it.
     auto redraw = [this](Event& e) {
@@ -398,6 +383,19 @@ void TextField::renderContent(RenderContext& ctx) const {
     int sb = focused ? selectionBeginIndex() : 0, se = focused ? selectionEndIndex() : 0;
     layout_->draw(cr, kGutter - scroll, kGutter, sb, se, caret);
     cairo_restore(cr);
+}
+
+const BindingTable& TextField::bindings() {
+    static const BindingTable table = Bindings<TextField>(InteractiveObject::bindings())
+                                          .field("text", &TextField::text, &TextField::setText)
+                                          .field("htmlText", &TextField::htmlText, &TextField::setHtmlText)
+                                          .field("textColor", &TextField::textColor, &TextField::setTextColor)
+                                          .readOnly("textWidth", &TextField::textWidth)
+                                          .readOnly("textHeight", &TextField::textHeight)
+                                          .readOnly("numLines", &TextField::numLines)
+                                          .readOnly("length", &TextField::length)
+                                          .table();
+    return table;
 }
 
 }  // namespace rt

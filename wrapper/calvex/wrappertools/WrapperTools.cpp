@@ -36,6 +36,16 @@ void WrapperTools::logError(const std::string& tag, const std::string& message) 
     nativeLog("logError", rt::LogLevel::Error, tag, message);
 }
 
+void WrapperTools::launchNabiStore(const std::string& appId) {
+    auto ctx = tools().get();
+    if (!ctx) return;
+    try {
+        ctx->call("launchNabiStore", {appId});
+    } catch (const std::exception&) {
+        // The store not opening leaves the wrapper as it was.
+    }
+}
+
 std::vector<std::string> WrapperTools::getInstalledPackageIDs() {
     auto ctx = tools().get();
     if (!ctx) throw rt::Error("the tool extension is not available");

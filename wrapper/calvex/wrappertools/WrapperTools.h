@@ -13,6 +13,8 @@ public:
     /// so the desktop build still has a native log to read.
     static void logDebug(const std::string& tag, const std::string& message);
     static void logError(const std::string& tag, const std::string& message);
+    /// Shows a package in the Nabi store; nothing without the extension, a failure is ignored.
+    static void launchNabiStore(const std::string& appId);
     /// Ids of the device's installed packages; raises rt::Error without the tool extension or when
     /// its answer is not a list.
     static std::vector<std::string> getInstalledPackageIDs();

@@ -1,5 +1,6 @@
 #include "zkgamewrapper/adservices/HualeAd.h"
 
+#include "rt/core/Listen.h"
 #include "rt/ext/ExtensionContext.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/core/Log.h"
@@ -40,16 +41,14 @@ void HualeAd::takeBackKey() {
     stage_ = stage;
     // Installed during the immediate start-up, before any controller listens: every back key ends
     // here and in the SDK's quit.
-    std::weak_ptr<HualeAd> weak = std::static_pointer_cast<HualeAd>(shared_from_this());
-    stage->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "onKeyDown"),
-                            [weak](rt::Event& e) {
-                                auto self = weak.lock();
-                                auto* key = dynamic_cast<rt::KeyboardEvent*>(&e);
-                                if (!self || !key || !key->isBackKey()) return;
-                                e.preventDefault();
-                                e.stopImmediatePropagation();
-                                self->callNetwork(self->ctx_, "quit");
-                            });
+    rt::listen(*stage, rt::KeyboardEvent::KEY_DOWN, this, &HualeAd::onKeyDown);
+}
+
+void HualeAd::onKeyDown(rt::KeyboardEvent& key) {
+    if (!key.isBackKey()) return;
+    key.preventDefault();
+    key.stopImmediatePropagation();
+    callNetwork(ctx_, "quit");
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

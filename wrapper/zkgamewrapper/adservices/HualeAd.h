@@ -7,6 +7,7 @@
 
 namespace rt {
 class Stage;
+class KeyboardEvent;
 }
 
 namespace brindlecove::zkgamewrapper::adservices {
@@ -21,6 +22,7 @@ public:
 
 private:
     void takeBackKey();
+    void onKeyDown(rt::KeyboardEvent& key);
     std::shared_ptr<rt::ExtensionContext> ctx_;
     std::weak_ptr<rt::Stage> stage_;
 };

@@ -1,10 +1,18 @@
 #include "zkgamewrapper/urlHandlers/NabiURLHandler.h"
 
-#include "rt/core/Log.h"
+#include "calvex/wrappertools/WrapperTools.h"
+#include "zkgamewrapper/DebugLog.h"
 
 namespace brindlecove::zkgamewrapper::urlHandlers {
 
-// Opening links is not wired to the system opener yet: the link is only reported.
-void NabiURLHandler::openURL(const std::string& url) { rt::logInfo("NabiURLHandler", "open link: " + url); }
+void NabiURLHandler::handleURL(const SimpleURL& url) {
+    sendLinkStat(url);
+    if (url.protocol == "nabidetails") {
+        DebugLog::textDebug("opening package:" + url.rest);
+        calvex::wrappertools::WrapperTools::launchNabiStore(url.rest);
+        return;
+    }
+    openBySystem(url);
+}
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

@@ -1,4 +1,4 @@
-// Link handler of the store contexts that use it; how it opens each scheme comes with the links.
+// Link handler of the Nabi store: "nabidetails" links open the Nabi store on a package.
 #pragma once
 
 #include "zkgamewrapper/urlHandlers/IURLHandler.h"
@@ -8,7 +8,7 @@ namespace brindlecove::zkgamewrapper::urlHandlers {
 class NabiURLHandler : public IURLHandler {
 public:
     std::string name() const override { return "NabiURLHandler"; }
-    void openURL(const std::string& url) override;
+    void handleURL(const SimpleURL& url) override;
 };
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

@@ -1,10 +1,33 @@
 #include "zkgamewrapper/urlHandlers/NookURLHandler.h"
 
 #include "rt/core/Log.h"
+#include "zkgamewrapper/ExtensionHandle.h"
 
 namespace brindlecove::zkgamewrapper::urlHandlers {
 
-// Opening links is not wired to the system opener yet: the link is only reported.
-void NookURLHandler::openURL(const std::string& url) { rt::logInfo("NookURLHandler", "open link: " + url); }
+namespace {
+
+// The Nook tablet's shop extension; absent everywhere but on that tablet.
+ExtensionHandle& nookShop() {
+    static ExtensionHandle handle("com.nook.shop", "NookShop");
+    return handle;
+}
+
+}  // namespace
+
+void NookURLHandler::handleURL(const SimpleURL& url) {
+    sendLinkStat(url);
+    if (url.protocol == "nookdetails") {
+        auto ctx = nookShop().get();
+        if (!ctx) return;
+        try {
+            ctx->call("showDetails", {url.rest});
+        } catch (const std::exception& e) {
+            rt::logWarning("links", std::string("the Nook shop did not open: ") + e.what());
+        }
+        return;
+    }
+    openBySystem(url);
+}
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

@@ -1,4 +1,4 @@
-// Link handler of the store contexts that use it; how it opens each scheme comes with the links.
+// Link handler of the Nook store: "nookdetails" links open the Nook shop's details page.
 #pragma once
 
 #include "zkgamewrapper/urlHandlers/IURLHandler.h"
@@ -8,7 +8,7 @@ namespace brindlecove::zkgamewrapper::urlHandlers {
 class NookURLHandler : public IURLHandler {
 public:
     std::string name() const override { return "NookURLHandler"; }
-    void openURL(const std::string& url) override;
+    void handleURL(const SimpleURL& url) override;
 };
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

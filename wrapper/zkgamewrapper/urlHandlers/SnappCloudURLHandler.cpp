@@ -1,12 +1,19 @@
 #include "zkgamewrapper/urlHandlers/SnappCloudURLHandler.h"
 
-#include "rt/core/Log.h"
+#include "android/AndroidOS.h"
+#include "zkgamewrapper/DebugLog.h"
 
 namespace brindlecove::zkgamewrapper::urlHandlers {
 
-// Opening links is not wired to the system opener yet: the link is only reported.
-void SnappCloudURLHandler::openURL(const std::string& url) {
-    rt::logInfo("SnappCloudURLHandler", "open link: " + url);
+void SnappCloudURLHandler::handleURL(const SimpleURL& url) {
+    if (url.protocol == "appplace") {
+        // The whole link, scheme included, unlike the Nook and Nabi store calls.
+        auto link = url.toString();
+        android::AndroidOS::launchViewIntent(link);
+        DebugLog::textDebug(link);
+        return;
+    }
+    openBySystem(url);
 }
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

@@ -1,12 +1,10 @@
 #include "zkgamewrapper/urlHandlers/StandardURLHandler.h"
 
-#include "rt/core/Log.h"
-
 namespace brindlecove::zkgamewrapper::urlHandlers {
 
-// Opening links is not wired to the system opener yet: the link is only reported.
-void StandardURLHandler::openURL(const std::string& url) {
-    rt::logInfo("StandardURLHandler", "open link: " + url);
+void StandardURLHandler::handleURL(const SimpleURL& url) {
+    sendLinkStat(url);
+    openBySystem(url);
 }
 
 }  // namespace brindlecove::zkgamewrapper::urlHandlers

@@ -12,6 +12,7 @@ namespace rt {
 class Runtime;
 class Stage;
 class Backend;
+class SdlBackend;
 class InputDispatcher;
 class Renderer;
 class BitmapData;
@@ -90,6 +91,8 @@ private:
         std::string arg;
     };
     void onFrame();
+    void openWindowsWith(SdlBackend& window);
+    void renderWindows();
     void loadScript(const std::string& path);
     void runScript();
 
@@ -110,6 +113,9 @@ private:
     bool scriptDone_ = true;
     int quitAtFrame_ = -1;
     std::shared_ptr<bool> alive_;
+    struct FurtherWindow;
+    std::vector<std::unique_ptr<FurtherWindow>> windows_;
+    int windowFactory_ = -1;
 };
 
 }  // namespace rt

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "rt/backend/Backend.h"
+#include "rt/backend/NativeWindow.h"
 
 namespace rt {
+
+class SdlWindow;
 
 /// Only the regions that changed are uploaded; a resize reports the new size (the runner passes it
 /// to the stage), focus changes become activate/deactivate.
@@ -29,11 +32,32 @@ public:
     int screenWidth() const override;
     int screenHeight() const override;
 
+    /// A further window beside this one (the Application draws its stage and feeds it input): its
+    /// events carry its id, and focus moving between the program's own windows is no deactivation.
+    std::shared_ptr<SdlWindow> openWindow(const NativeWindow::Options& options);
+
     /// The runtime key code for an SDL key code (letters upper case, F1 = 112, ...), 0 for none.
     static int keyCodeFor(int sdlKey);
 
 private:
     SdlBackend();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// A further SDL window made by `SdlBackend::openWindow`; closing it only hides it.
+class SdlWindow : public NativeWindow {
+public:
+    ~SdlWindow() override;
+    unsigned id() const;
+    void present(const BitmapData& frame, const Matrix& stageToScreen);
+    void activate() override;
+    void close() override;
+    void redraw();
+
+private:
+    friend class SdlBackend;
+    explicit SdlWindow(const Options& options);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

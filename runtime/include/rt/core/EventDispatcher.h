@@ -43,6 +43,10 @@ public:
     /// Adds a listener under a caller's key; ignored when that key is already held for type and phase.
     void addEventListener(const std::string& type, const ListenerKey& key, Listener listener, bool useCapture = false,
                           int priority = 0);
+    /// The same, for a listener that belongs to `owner`: once the owner has gone the listener never
+    /// runs, is dropped, and its key may be taken again (rt/core/Listen.h builds these).
+    void addOwnedListener(const std::string& type, const ListenerKey& key, std::weak_ptr<const void> owner,
+                          Listener listener, bool useCapture = false, int priority = 0);
     void removeEventListener(const std::string& type, const ListenerKey& key, bool useCapture = false);
     /// Removes every listener whose key has this owner (teardown of an object's handlers).
     void removeListenersOf(const void* owner);
@@ -72,7 +76,13 @@ private:
         uint64_t order;
         bool capture;
         bool removed = false;
+        bool owned = false;
+        std::weak_ptr<const void> owner;
+        bool gone() const { return removed || (owned && owner.expired()); }
     };
+    void add(const std::string& type, const ListenerKey& key, Listener listener, bool useCapture, int priority,
+             bool owned, std::weak_ptr<const void> owner);
+    void dropGone(std::vector<Entry>& list);
     void invoke(Event& event, bool capturePhase);
     void registerBroadcast(const std::string& type);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/Bindings.h"
 #include "rt/core/Error.h"
 #include "rt/core/Value.h"
 
@@ -15,10 +16,12 @@ namespace rt {
 
 class ModuleScope;
 
-/// An object reachable by name. Subclasses publish what callers may reach:
-///   defineOperation("notifyGame", [this](const Args& a) { notifyGame(a.at(0).toString()); return Value(); });
-///   defineProperty("platform", [this] { return Value(platform_); }, [this](const Value& v) { platform_ = v.toString(); });
-/// A dynamic object (the default) accepts new names on `set`; a sealed one raises rt::Error 1056.
+/// An object reachable by name. A class publishes what callers may reach in one table that its
+/// objects share (rt/core/Bindings.h), and binds it in its constructor:
+///   Sprite::Sprite() { bind(bindings()); }
+/// `defineOperation`/`defineProperty` add names to one object only, for objects whose names are
+/// made at run time. A dynamic object (the default) accepts new names on `set`; a sealed one raises
+/// rt::Error 1056.
 class Object : public std::enable_shared_from_this<Object> {
 public:
     using Getter = std::function<Value()>;
@@ -57,6 +60,8 @@ public:
     std::vector<std::string> dynamicNames() const;
 
 protected:
+    /// The class's table of names (replaces a base class's; see rt/core/Bindings.h).
+    void bind(const BindingTable& table) { bindings_ = &table; }
     void defineOperation(const std::string& name, Operation op);
     void defineProperty(const std::string& name, Getter getter, Setter setter = nullptr);
     void setSealed(bool sealed) { sealed_ = sealed; }
@@ -68,6 +73,7 @@ private:
     };
     Value callOperation(const std::string& name, const Args& args);
     std::shared_ptr<ModuleScope> scope_;  // first: the code it keeps mapped outlives the tables below
+    const BindingTable* bindings_ = nullptr;
     bool sealed_;
     std::map<std::string, Property> properties_;
     std::map<std::string, Operation> operations_;
@@ -101,6 +107,8 @@ public:
     /// Makes an instance; raises rt::Error when the class has no constructor.
     ObjectPtr construct(const Args& args = {}) const;
 
+    /// The class-level names of the class, shared by every domain's class object.
+    using Object::bind;
     /// Declares a class-level field held by the class object itself.
     void declareField(const std::string& name, Value initial = Value());
     /// Declares a class-level field backed by the given accessors.

@@ -22,6 +22,8 @@ public:
     const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
     void setBitmapData(std::shared_ptr<BitmapData> data);
     bool smoothing() const { return smoothing_; }
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     void setSmoothing(bool v);
     PixelSnapping pixelSnapping() const { return snapping_; }
     void setPixelSnapping(PixelSnapping s);

@@ -37,6 +37,8 @@ enum class BlendMode {
 class DisplayObject : public EventDispatcher {
 public:
     DisplayObject();
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     ~DisplayObject() override;
     std::string className() const override { return "DisplayObject"; }
 

@@ -18,6 +18,8 @@ namespace rt {
 class MovieClip : public Sprite {
 public:
     MovieClip();
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     std::string className() const override { return "MovieClip"; }
 
     /// Appends a frame showing `content` (null: an empty frame); returns its number.

@@ -30,6 +30,7 @@ struct InputEvent {
     bool shift = false, ctrl = false, alt = false;
     std::string text;           // Text: UTF-8 typed text
     int width = 0, height = 0;  // Resize: new window size
+    unsigned window = 0;        // 0: the application's own window; else the id of a further window
 
     static InputEvent pointer(Kind k, double x, double y) {
         InputEvent e;

@@ -21,6 +21,8 @@ class ContentPack : public DisplayObjectContainer {
 public:
     static std::shared_ptr<ContentPack> create() { return std::make_shared<ContentPack>(); }
     ContentPack();
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     std::string className() const override { return "ContentPack"; }
 
     /// Appends the name and the class; checks nothing, as the registry protocol says.

@@ -16,6 +16,8 @@ class EmbeddedAsset : public Object {
 public:
     /// `kind` is the manifest's: "text", "xml", "binary" or "sound".
     EmbeddedAsset(std::string kind, std::shared_ptr<const std::string> bytes);
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     std::string className() const override { return "EmbeddedAsset"; }
     /// Text and XML entries read as their text, so that `toString` of the asset is its content.
     std::string toString() const override;

@@ -29,6 +29,8 @@ public:
 
     explicit Sound(std::shared_ptr<const SoundData> data);
     ~Sound() override;
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     std::string className() const override { return "Sound"; }
 
     /// Length in milliseconds.

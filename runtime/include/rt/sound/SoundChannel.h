@@ -22,6 +22,8 @@ public:
     SoundChannel(std::weak_ptr<MixerState> mixer, std::shared_ptr<const SoundData> data, double startMs,
                  int plays, SoundTransform transform);
     ~SoundChannel() override;
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     std::string className() const override { return "SoundChannel"; }
 
     /// Stops playback; the position stays where it was. Stopping twice or after the end does nothing.

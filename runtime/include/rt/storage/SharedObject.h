@@ -40,6 +40,8 @@ public:
     SharedObject(std::string name, std::string path);
     /// Writes what changed since the last flush, as the store goes away.
     ~SharedObject() override;
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
 
 private:
     void load();

@@ -28,6 +28,8 @@ class TextField : public InteractiveObject {
 public:
     TextField();
     ~TextField() override;
+    /// The names this class answers to by name (shared by all its objects).
+    static const BindingTable& bindings();
     static std::shared_ptr<TextField> create() { return std::make_shared<TextField>(); }
     std::string className() const override { return "TextField"; }
 

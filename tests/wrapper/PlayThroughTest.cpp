@@ -1,0 +1,146 @@
+// Levels played through the real application as a player plays them: menus clicked at their
+// items' positions, every object of a scene tapped at its scene-XML position.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "ApplicationRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGenerated = fs::path(APP_DIR).parent_path() / "content" / "gen";
+const fs::path kScenes = fs::path(WRAPPER_CONTENT_DIR).parent_path() / "scenes" / "scenes.xml";
+
+// Width and height of a PNG file, from its header.
+std::pair<int, int> pngSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {0};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    return {word(16), word(20)};
+}
+
+// One tap on the middle of every object of the scene that can be asked for.
+std::vector<std::string> tapEveryObject(int scene) {
+    std::ifstream packFile(kGenerated / ("scene" + std::to_string(scene)) / "pack.json");
+    auto pack = nlohmann::json::parse(packFile, nullptr, false);
+    std::map<std::string, std::string> files;
+    for (const auto& e : pack["entries"]) files[e["name"].get<std::string>()] = e["file"].get<std::string>();
+    pugi::xml_document doc;
+    doc.load_file(kScenes.c_str());
+    std::vector<std::string> lines;
+    for (auto item : doc.child("scenes").find_child_by_attribute("scene", "name", std::to_string(scene).c_str())
+                         .children("item")) {
+        std::string type = item.attribute("type").value();
+        if (type != "normal" && type != "feature" && type != "always") continue;
+        auto file = files.find(item.attribute("source").value());
+        if (file == files.end()) continue;
+        auto [w, h] = pngSize(kGenerated / ("scene" + std::to_string(scene)) / file->second);
+        lines.push_back("click " + std::to_string(static_cast<int>(item.attribute("x").as_double() + w / 2.0)) + " " +
+                        std::to_string(static_cast<int>(item.attribute("y").as_double() + h / 2.0)));
+        lines.push_back("wait 50");
+    }
+    return lines;
+}
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+    to.insert(to.end(), lines.begin(), lines.end());
+}
+
+// From the title menu into level 0 of a play mode (its button's y on the mode menu).
+std::vector<std::string> intoFirstLevel(int modeButtonY) {
+    return {"wait 7000", "click 300 470", "wait 1500", "click 300 " + std::to_string(modeButtonY), "wait 1500",
+            "click 110 270", "wait 3000"};
+}
+
+// A level from its start to the next: the story's Start (elsewhere a tap the round forgives), the
+// round, the bonus round, the count of the time left into points, the tap that goes on.
+std::vector<std::string> playLevel(int scene) {
+    std::vector<std::string> lines = {"wait 2000", "click 300 556", "wait 2500"};
+    append(lines, tapEveryObject(scene));
+    append(lines, {"wait 3000", "click 300 780", "wait 1500"});
+    append(lines, tapEveryObject(scene));
+    append(lines, {"wait 6000", "click 300 780", "wait 3000"});
+    return lines;
+}
+
+nlohmann::json savedProgress(const fs::path& store) {
+    std::ifstream in(store / "saveStatelarkspurquest.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+class PlayThroughTest : public apptest::ApplicationRun {};
+
+TEST_F(PlayThroughTest, ALevelOfEachPlayModeIsPlayedToItsEndAndSaved) {
+    struct Mode {
+        const char* name;
+        int buttonY;
+    } modes[] = {{"interface_story", 410}, {"interface_picture", 510}, {"interface_shape", 610}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        fs::remove_all(dir() / "store");
+        fs::create_directories(dir() / "store");
+        auto script = intoFirstLevel(mode.buttonY);
+        append(script, playLevel(0));
+        auto run = start(script);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(inOrder(run.output, {"loading:larkspurquest/0.mod", "Game state is:playing",
+                                         "achievement granted:level0completed", "loading:larkspurquest/1.mod"}))
+            << run.output;
+        auto saved = savedProgress(dir() / "store");
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved.value("currentMode", ""), mode.name);
+        EXPECT_EQ(saved.value("savedLevel", -1), 1);
+    }
+}
+
+TEST_F(PlayThroughTest, PlayingEveryLevelOfTheStoryEndsInWon) {
+    auto script = intoFirstLevel(410);
+    for (int scene = 0; scene < 20; ++scene) append(script, playLevel(scene));
+    append(script, {"click 300 780", "wait 3000", "screenshot " + shot("won")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> expected;
+    for (int scene = 0; scene < 20; ++scene)
+        expected.push_back("achievement granted:level" + std::to_string(scene) + "completed");
+    expected.push_back("Game state is:game_end");
+    EXPECT_TRUE(inOrder(run.output, expected)) << run.output;
+    EXPECT_EQ(run.output.find("Game state is:level_end"), std::string::npos) << "no level was lost";
+    EXPECT_EQ(savedProgress(dir() / "store").value("highestLevel", -1), 20) << "every level done";
+}
+
+TEST_F(PlayThroughTest, ASecondRunContinuesWhereTheFirstStopped) {
+    auto script = intoFirstLevel(410);
+    append(script, playLevel(0));
+    ASSERT_EQ(start(script).status, 0);
+    ASSERT_EQ(savedProgress(dir() / "store").value("savedLevel", -1), 1);
+    auto again = start({"wait 7000", "click 300 560", "wait 3000"});  // "Continue"
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(inOrder(again.output, {"Game state is:main_menu", "loading:larkspurquest/1.mod",
+                                       "Game state is:playing"}))
+        << again.output;
+    EXPECT_EQ(again.output.find("loading:larkspurquest/0.mod"), std::string::npos);
+}
+
+TEST_F(PlayThroughTest, EscapeInALevelPausesItAndTheClockStops) {
+    auto script = intoFirstLevel(410);
+    append(script, {"click 300 556", "wait 2000", "key 27", "wait 500", "screenshot " + shot("paused"), "wait 3000",
+                    "screenshot " + shot("later")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:playing", "Back Button Pressed:"}));
+    EXPECT_EQ(run.output.find("shutting down game"), std::string::npos) << "a level is paused, not quit";
+    // The level's clock (right of the find-these list) reads the same three seconds later.
+    std::ifstream a(shot("paused"), std::ios::binary), b(shot("later"), std::ios::binary);
+    std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second) << "nothing moves while the level is paused";
+}
+
+}  // namespace
