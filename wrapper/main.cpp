@@ -55,10 +55,15 @@ int main(int argc, char** argv) {
     int status = app.run();
     app.runtime().removeFrameHook(hook);
     bool failed = startFailed();
-    // The game goes while the runtime and the module's own class-level state still exist: the
-    // controller would otherwise outlive them as a class-level field of the wrapper.
+    // Everything the wrapper and the game made is let go here, while the game module's code and
+    // class-level state are still there: after main returns their static storage goes first. The
+    // game is shut down as a quit would (it hears that it is quitting), and the loop finishes what
+    // the unload leaves to it.
     if (auto controller = ZKGameWrapper::appController) controller->gameWrapper->shutdownGame();
-    app.runtime().pump();  // what the unload leaves to the loop: the game's objects and its class-level state
+    app.runtime().pump();
     ZKGameWrapper::appController.reset();
+    app.stage()->removeChild(wrapper);
+    wrapper.reset();
+    ZKGameWrapper::resetClassState();
     return failed ? 1 : status;
 }
