@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "rt/core/Timer.h"
 #include "rt/core/ClassState.h"
 #include "rt/json/Json.h"
 #include "rt/core/Log.h"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "rt/core/Timer.h"
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Object.h"
 
