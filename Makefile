@@ -47,10 +47,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the application on its embedded default content, in a window when a display exists.
+# Starts the application on its embedded default content, in a window when a display exists
+# (without one it says so and runs headless).
 run: build
-	@if [ -x $(BUILD)/app/larkspur-quest ]; then cd $(BUILD)/app && ./larkspur-quest $(ARGS); \
-	else $(BUILD)/examples/sample $(ARGS); fi
+	cd $(BUILD)/app && ./larkspur-quest $(ARGS)
 
 run-headless: build
 	cd $(BUILD)/app && ./larkspur-quest --headless $(ARGS)

@@ -201,8 +201,9 @@ void ZKGameWrapper::startDSO() {
     textDebug("Starting DSO with context:" + rawCtx_.value_or(""));
     if (ALSettings::is("dso", "skip")) return;
     auto kudi = kmr::kudi::KUDI::getKUDI();
-    textDebug("kudi:" + kudi);
-    WrapperTools::logDebug(kTag, "kudi:" + kudi);
+    // The device id names the device: the logs show only its first characters.
+    textDebug("kudi:" + rt::maskSecret(kudi));
+    WrapperTools::logDebug(kTag, "kudi:" + rt::maskSecret(kudi));
     auto store = DeviceSharedObject::prefetch(kudi, kmr::kudi::KUDI::getPackageName(), rawCtx_.value_or(""));
     rt::listen(*store, DeviceSharedObject::EVENT_SYNCED, this, &ZKGameWrapper::dsoReady);
     rt::listen(*store, DeviceSharedObject::EVENT_OFFLINE, this, &ZKGameWrapper::dsoOffline);

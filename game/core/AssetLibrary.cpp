@@ -107,6 +107,14 @@ std::shared_ptr<rt::BitmapData> AssetLibrary::getBitmap(const std::string& name)
     wrongKind(name, a, "picture");
 }
 
+std::shared_ptr<rt::BitmapData> AssetLibrary::findBitmap(const std::string& name) {
+    try {
+        return getBitmap(name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<rt::DisplayObject> AssetLibrary::getMovieClip(const std::string& name) {
     auto it = state().data.find(name);
     if (it == state().data.end()) return nullptr;

@@ -42,6 +42,8 @@ public:
 
     // Lookups: the asset, or null when the name holds none; a name holding another kind raises rt::Error.
     static std::shared_ptr<rt::BitmapData> getBitmap(const std::string& name);
+    /// The picture, or null when the name holds none or holds another kind.
+    static std::shared_ptr<rt::BitmapData> findBitmap(const std::string& name);
     static std::shared_ptr<rt::DisplayObject> getMovieClip(const std::string& name);
     static std::shared_ptr<rt::Sound> getSoundAsset(const std::string& name);
     static rt::ListPtr getDataArray(const std::string& name);

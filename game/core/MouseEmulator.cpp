@@ -6,6 +6,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Value.h"
 #include "rt/display/Stage.h"
 #include "rt/input/Keyboard.h"
@@ -30,6 +31,7 @@ double designSize(const char* name) {
 std::shared_ptr<MouseEmulator> MouseEmulator::create() {
     auto emulator = std::make_shared<MouseEmulator>();
     emulator->cursorImage_ = std::make_shared<rt::DisplayObjectContainer>();
+    emulator->switchVar_ = DataXML::getConfig("mouseEmulation").attr("varName");
     REFERENCE = emulator;
     std::weak_ptr<MouseEmulator> weak = emulator;
     emulator->cursorAction_ = ActionManager::makeHandler(
@@ -43,8 +45,6 @@ std::shared_ptr<MouseEmulator> MouseEmulator::create() {
 
 MouseEmulator::~MouseEmulator() {
     ActionManager::unregister("setCursorPosition", cursorAction_);
-    if (auto stage = keySource_.lock())
-        stage->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
 }
 
 bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulation").attr("enabled") == "true"; }
@@ -52,9 +52,8 @@ bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulatio
 std::shared_ptr<MouseEmulator> MouseEmulator::engaged() {
     auto emulator = REFERENCE.lock();
     if (!emulator) return nullptr;
-    rt::XmlNode config = DataXML::getConfig("mouseEmulation");
-    if (!config.hasAttr("varName")) return emulator;
-    rt::Value on = GameState::get(config.attr("varName"));
+    if (emulator->switchVar_.empty()) return emulator;
+    rt::Value on = GameState::get(emulator->switchVar_);
     bool switchedOn = on.isString() ? on.asString() == "true" : GameState::equals(on, true);
     return switchedOn ? emulator : nullptr;
 }
@@ -96,15 +95,11 @@ void MouseEmulator::keyDownHandler(int keyCode) {
 }
 
 void MouseEmulator::connectKeys(const std::shared_ptr<rt::Stage>& stage) {
-    if (!stage) return;
-    keySource_ = stage;
-    std::weak_ptr<MouseEmulator> weak = std::static_pointer_cast<MouseEmulator>(shared_from_this());
-    stage->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
-                            [weak](rt::Event& e) {
-                                auto self = weak.lock();
-                                auto* key = dynamic_cast<rt::KeyboardEvent*>(&e);
-                                if (self && key && engaged() == self) self->keyDownHandler(key->keyCode);
-                            });
+    if (stage) rt::listen(*stage, rt::KeyboardEvent::KEY_DOWN, this, &MouseEmulator::onKeyDown);
+}
+
+void MouseEmulator::onKeyDown(rt::KeyboardEvent& event) {
+    if (engaged().get() == this) keyDownHandler(event.keyCode);
 }
 
 }  // namespace wrenfold::core

@@ -42,6 +42,7 @@ public:
     void keyDownHandler(int keyCode);
     /// Takes the stage's key presses while switched on.
     void connectKeys(const std::shared_ptr<rt::Stage>& stage);
+    void onKeyDown(rt::KeyboardEvent& event);
 
     double xPos() const { return xPos_; }
     double yPos() const { return yPos_; }
@@ -62,7 +63,8 @@ private:
     // Never added to the display: no cursor is seen, the hovered items show where it is.
     std::shared_ptr<rt::DisplayObjectContainer> cursorImage_;
     std::shared_ptr<ActionHandler> cursorAction_;
-    std::weak_ptr<rt::Stage> keySource_;
+    /// The game variable that switches the emulator on; empty: always on.
+    std::string switchVar_;
 };
 
 }  // namespace wrenfold::core

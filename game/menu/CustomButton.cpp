@@ -7,6 +7,7 @@
 #include "core/MouseEmulator.h"
 #include "core/Utility.h"
 #include "rt/core/Listen.h"
+#include "rt/display/BitmapData.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/core/Log.h"
@@ -101,9 +102,9 @@ void CustomButton::applyFilters() {
     setFilters(myFilters_);
 }
 
-bool CustomButton::cursorInBox(double x, double y) const {
-    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
-    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
+bool CustomButton::boxHolds(const rt::XmlNode& item, double x, double y) {
+    double bx = rt::parseNumber(item.attr("x")), by = rt::parseNumber(item.attr("y"));
+    double bw = rt::parseNumber(item.attr("width")), bh = rt::parseNumber(item.attr("height"));
     return x > bx && x < bx + bw && y > by && y < by + bh;
 }
 
@@ -112,16 +113,39 @@ void CustomButton::checkStates() {
     if (medium_ == "text") setText();
     if (!emulatedMouse_) return;
     auto emulator = core::MouseEmulator::engaged();
-    if (!emulator) return;
+    if (!emulator) {
+        // Switched off while over this button: the cursor's hover ends with it.
+        if (emulatedHover_ && mouseIsOver_) buttonOut();
+        emulatedHover_ = false;
+        return;
+    }
     // A button that is not seen takes no hover, so it cannot hold the Enter key for what lies under it.
     bool over = isVisible(*this) && cursorInBox(emulator->xPos(), emulator->yPos());
     if (over && !mouseIsOver_) {
         emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
         buttonOver();
+        emulatedHover_ = true;
     } else if (!over && mouseIsOver_) {
         emulator->releaseActiveButton(this);
         buttonOut();
+        emulatedHover_ = false;
     }
+}
+
+std::vector<ImageExport> CustomButton::exportPNG() {
+    int w = static_cast<int>(rt::parseNumber(myData_.attr("width")));
+    int h = static_cast<int>(rt::parseNumber(myData_.attr("height")));
+    if (!(w >= 1 && h >= 1)) return {};
+    auto picture = [&] {
+        auto pixels = std::make_shared<rt::BitmapData>(w, h, true, 0);
+        pixels->draw(*this);
+        return pixels;
+    };
+    ImageExport normal{myData_.attr("src"), picture()};
+    if (medium_ == "text") setTextColor(myRolloverColor_);
+    ImageExport over{myData_.attr("srcOver"), picture()};
+    if (medium_ == "text") setTextColor(mouseIsOver_ && active_ ? myRolloverColor_ : myColor_);
+    return {normal, over};
 }
 
 bool CustomButton::isVisible(const rt::DisplayObject& object) {

@@ -27,7 +27,8 @@ void FlintEffectItem::create() {
 }
 
 void FlintEffectItem::addSnow() {
-    auto renderer = rt::particles::DisplayObjectRenderer::create();
+    // The canvas covers the snow's whole area, the margin where dots leave included.
+    auto renderer = rt::particles::BitmapRenderer::create({-10, -10, 680, 480});
     addChild(renderer);
     renderer_ = renderer;
     emitter_ = std::make_shared<Snowfall>();

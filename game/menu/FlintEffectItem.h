@@ -1,5 +1,5 @@
 // The item type "flintEffect": falling snow, rising smoke or a row of four small fires on a menu,
-// chosen by `effectName`; the emitters stop when the item's screen goes.
+// chosen by `effectName`, each drawn into a canvas; the emitters stop when the item's screen goes.
 #pragma once
 
 #include <memory>

@@ -34,18 +34,12 @@ void GameElementItem::create() {
     element_ = element;
 }
 
-bool GameElementItem::inBox(double x, double y) const {
-    double bx = rt::parseNumber(myData_.attr("x")), by = rt::parseNumber(myData_.attr("y"));
-    double bw = rt::parseNumber(myData_.attr("width")), bh = rt::parseNumber(myData_.attr("height"));
-    return x > bx && x < bx + bw && y > by && y < by + bh;
-}
-
 void GameElementItem::checkStates() {
     MenuItemBase::checkStates();
     if (!emulatedMouse_ || !element_) return;
     auto emulator = core::MouseEmulator::engaged();
     if (!emulator) return;
-    bool over = CustomButton::isVisible(*this) && inBox(emulator->xPos(), emulator->yPos());
+    bool over = CustomButton::isVisible(*this) && CustomButton::boxHolds(myData_, emulator->xPos(), emulator->yPos());
     if (over && !emulator->activeButton())
         emulator->setActiveButton(std::dynamic_pointer_cast<EmulatedMouseClickInterface>(shared_from_this()));
     else if (!over)
@@ -54,7 +48,7 @@ void GameElementItem::checkStates() {
 
 bool GameElementItem::registerClick(double x, double y) {
     if (!element_ || element_->parent().get() != this) return false;
-    if (!CustomButton::isVisible(*this) || !inBox(x, y)) return false;
+    if (!CustomButton::isVisible(*this) || !CustomButton::boxHolds(myData_, x, y)) return false;
     auto emulator = core::MouseEmulator::REFERENCE.lock();
     rt::Point at = emulator ? emulator->localToGlobal({x, y}) : rt::Point{x, y};
     std::shared_ptr<rt::DisplayObject> target;

@@ -25,7 +25,6 @@ protected:
     void checkStates() override;
 
 private:
-    bool inBox(double x, double y) const;
     std::shared_ptr<rt::DisplayObject> element_;
 };
 

@@ -25,14 +25,6 @@ void readNumber(const rt::XmlNode& node, const char* name, double& into) {
     if (std::isfinite(v)) into = v;
 }
 
-std::shared_ptr<rt::BitmapData> bitmapNamed(const std::string& name) {
-    try {
-        return AssetLibrary::getBitmap(name);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 void HiddenObjectSceneSelectorItem::create() {
@@ -69,11 +61,15 @@ void HiddenObjectSceneSelectorItem::computeCells() {
     maxSceneHeight_ = availableHeight_ / vCount_;
 }
 
-std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::scenePicture(int i) const {
-    if (!imageArray_ || i < 0 || static_cast<size_t>(i) >= imageArray_->size()) return nullptr;
-    const rt::Value& v = (*imageArray_)[static_cast<size_t>(i)];
+std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::pictureAt(const rt::ListPtr& list, int i) {
+    if (!list || i < 0 || static_cast<size_t>(i) >= list->size()) return nullptr;
+    const rt::Value& v = (*list)[static_cast<size_t>(i)];
     if (auto bitmap = v.as<rt::Bitmap>()) return bitmap->bitmapData();
     return nullptr;
+}
+
+std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::scenePicture(int i) const {
+    return pictureAt(imageArray_, i);
 }
 
 rt::XmlNode HiddenObjectSceneSelectorItem::cropOffsetFor(int i) const {
@@ -119,7 +115,7 @@ std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::placeholder(int i
 }
 
 std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::thumbnailFor(int i) {
-    if (auto ready = bitmapNamed("images/thumbs/" + std::to_string(i) + ".jpg")) return ready;
+    if (auto ready = AssetLibrary::findBitmap("images/thumbs/" + std::to_string(i) + ".jpg")) return ready;
     std::shared_ptr<rt::BitmapData> made;
     int boxW = static_cast<int>(2 * maxSceneWidth_), boxH = static_cast<int>(2 * maxSceneHeight_);
     if (auto picture = scenePicture(i)) {

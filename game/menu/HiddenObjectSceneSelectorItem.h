@@ -31,6 +31,8 @@ public:
 
     /// `picture` scaled to fit the box, proportions kept.
     static std::shared_ptr<rt::BitmapData> fit(const rt::BitmapData& picture, int boxWidth, int boxHeight);
+    /// Picture `i` of a list of the asset library (a display picture), or null.
+    static std::shared_ptr<rt::BitmapData> pictureAt(const rt::ListPtr& list, int i);
     /// A strip of a quarter of the width at `percent`, on white.
     static std::shared_ptr<rt::BitmapData> portraitStrip(const rt::BitmapData& picture, double percent);
 

@@ -13,10 +13,13 @@
 #include "menu/CustomStateButton.h"
 #include "menu/CustomTextInput.h"
 #include "menu/FlintEffectItem.h"
+#include "menu/GallerySelectorItem.h"
 #include "menu/GameElementItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItemBase.h"
 #include "menu/SceneSelectorItem.h"
+#include "menu/SceneViewItem.h"
+#include "menu/SharedPictureItem.h"
 
 using wrenfold::core::Utility;
 
@@ -44,6 +47,9 @@ const std::map<std::string, MenuItem::Maker>& table() {
         {"gameElement", maker<GameElementItem>()},
         {"hoSceneSelector", maker<HiddenObjectSceneSelectorItem>()},
         {"sceneSelector", maker<SceneSelectorItem>()},
+        {"gallerySelector", maker<GallerySelectorItem>()},
+        {"sharedPicture", maker<SharedPictureItem>()},
+        {"sceneViewer", maker<SceneViewItem>()},
         {"flintEffect", maker<FlintEffectItem>()},
         {"cpmstar", maker<CPMStarItem>()},
         {"cpmstar2", maker<CPMStarItem2>()},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EmulatedMouseClickInterface.h"
+#include "menu/ImageExport.h"
 #include "rt/display/Geometry.h"
 #include "rt/display/Sprite.h"
 #include "rt/core/Value.h"
@@ -52,6 +53,8 @@ public:
     virtual void dispose();
     /// The emulated click; the base is never hit.
     bool registerClick(double x, double y) override { return false; }
+    /// Pictures of the item for an authoring tool's export of menus; the base has none.
+    virtual std::vector<ImageExport> exportPNG() { return {}; }
     /// Builds the item's filters again (the action "updateFilters").
     void updateFilters() { applyFilters(); }
     void fadeOutLoop();

@@ -11,7 +11,7 @@ using namespace rt::particles;
 
 Snowfall::Snowfall() {
     setCounter(std::make_unique<Steady>(150));
-    addInitializer(std::make_shared<ImageClass>([] { return makeRadialDot(2); }));
+    addInitializer(std::make_shared<SharedImage>(makeRadialDot(2)));
     addInitializer(std::make_shared<Position>(std::make_shared<LineZone>(rt::Point{-5, -5}, rt::Point{655, -5})));
     addInitializer(std::make_shared<Velocity>(std::make_shared<PointZone>(rt::Point{0, 65})));
     addInitializer(std::make_shared<ScaleImageInit>(0.75, 2));

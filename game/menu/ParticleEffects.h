@@ -13,7 +13,8 @@ class DisplayObject;
 namespace wrenfold::menu {
 
 /// 150 dots a second along the line from (-5, -5) to (655, -5), falling at 65 px/s with a drift,
-/// gone once outside (-10, -10)-(670, 470). Each dot is its own display object.
+/// gone once outside (-10, -10)-(670, 470). All share one dot: a thousand display objects would cost
+/// our renderer a frame's time, stamped into one canvas they cost a few milliseconds.
 class Snowfall : public rt::particles::Emitter {
 public:
     Snowfall();

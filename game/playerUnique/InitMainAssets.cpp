@@ -2,6 +2,7 @@
 
 #include "core/AssetLibrary.h"
 #include "core/BuiltInPictures.h"
+#include "playerUnique/FinishedScenes.h"
 
 namespace wrenfold::playerUnique {
 
@@ -10,8 +11,8 @@ using core::AssetLibrary;
 InitMainAssets::InitMainAssets() {
     for (const char* name : {"images/menu/selectHideMode.jpg", "images/menu/storyOverlay.png"})
         AssetLibrary::registerBitmap(name, core::builtInPicture(name));
-    // The image and scene lists are filled by nothing in this game, so both names stay free.
-    AssetLibrary::registerDataArray("images", nullptr);
+    // The gallery shows the finished scenes through the "images" list; nothing fills "scenes".
+    FinishedScenes::install();
     AssetLibrary::registerDataArray("scenes", nullptr);
 }
 

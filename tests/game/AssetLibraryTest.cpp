@@ -90,7 +90,8 @@ TEST_F(AssetLibraryTest, BuiltInPicturesAreFiledAndReadAsPixels) {
     wrenfold::playerUnique::InitMainAssets mainAssets;
     EXPECT_TRUE(AssetLibrary::getBitmap("images/menu/selectHideMode.jpg"));
     EXPECT_TRUE(AssetLibrary::getBitmap("images/menu/storyOverlay.png"));
-    EXPECT_EQ(AssetLibrary::getDataArray("images"), nullptr);
+    ASSERT_TRUE(AssetLibrary::getDataArray("images")) << "the gallery's list of finished scenes";
+    EXPECT_TRUE(AssetLibrary::getDataArray("images")->empty());
     EXPECT_EQ(AssetLibrary::getDataArray("scenes"), nullptr);
 }
 

@@ -10,16 +10,20 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "menu/GallerySelectorItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
 #include "menu/SceneThumb.h"
+#include "menu/SceneViewItem.h"
+#include "rt/display/Bitmap.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
 #include "rt/input/InputDispatcher.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "transitions/TransitionManager.h"
 
 namespace {
 
@@ -180,6 +184,105 @@ TEST_F(GameMenus, FromTheTitleToTheFirstLevelAndBack) {
     EXPECT_EQ(GameState::getText("musicOn"), "false");
     clickItem("back");
     EXPECT_EQ(shown(), "root");
+}
+
+TEST_F(GameMenus, EveryScreenButTheLoadingOneIsEnteredThroughATransitionWrittenOutFrameByFrame) {
+    loadPacks();
+    rt::XmlNode size = DataXML::getConfig("gameSize");
+    GameState::set("nativeGameWidth", size.attr("nativeWidth"));
+    GameState::set("nativeGameHeight", size.attr("nativeHeight"));
+    beginFlow();
+    auto manager = flow->menuManager();
+    auto layer = manager->transitionLayer();
+    ASSERT_TRUE(layer);
+    // Each transition is written as one sheet of pictures, a quarter of the size, every fourth
+    // frame in rows of six, for a person to look at.
+    std::string pictures = std::string(TEST_BINARY_DIR) + "/transitions";
+    std::filesystem::create_directories(pictures);
+    stage->setColor(0x000000);  // as the wrapper's
+    rt::Renderer renderer;
+    rt::BitmapData frame(600, 1024, false, 0xFF000000);
+    std::set<std::string> used;
+    for (const auto& m : DataXML::root().children("menu")) {
+        std::string id = m.attr("id"), name = m.attr("transition");
+        if (id == "preloader") continue;
+        EXPECT_TRUE(layer->transitions().get(name)) << id << " names no transition of the registry";
+        used.insert(name);
+        manager->renderMenu(id == "root" ? "options" : "root", true);
+        runtime_->advance(1000);
+        manager->renderMenu(id);
+        ASSERT_TRUE(layer->isRunning()) << id;
+        rt::BitmapData sheet(150 * 6, 256 * 3, false, 0xFF000000);
+        int frames = 0;
+        for (; layer->isRunning() && frames < 200; ++frames) {
+            runtime_->advance(1000.0 / 30);
+            if (frames % 4 == 0 && layer->isRunning()) {
+                renderer.render(*stage, frame);
+                int cell = frames / 4;
+                rt::Matrix place = rt::Matrix::scaling(0.25, 0.25).then(
+                    rt::Matrix::translation(150.0 * (cell % 6), 256.0 * (cell / 6)));
+                sheet.draw(frame, place, nullptr, nullptr, nullptr, true);
+            }
+        }
+        EXPECT_TRUE(sheet.savePNG(pictures + "/" + id + "-" + name + ".png"));
+        EXPECT_FALSE(layer->isRunning()) << id << " never ended";
+        EXPECT_LE(frames, 2100 / (1000 / 30)) << id << " ran for longer than any transition lasts";
+        EXPECT_TRUE(manager->currentMenu()->visible()) << id;
+    }
+    EXPECT_EQ(used.size(), layer->transitions().names().size()) << "every transition is seen somewhere";
+}
+
+TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
+    loadPacks();
+    beginFlow();
+    auto gallery = [&] {
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (auto g = std::dynamic_pointer_cast<wrenfold::menu::GallerySelectorItem>(holder->myItem())) return g;
+        return std::shared_ptr<wrenfold::menu::GallerySelectorItem>();
+    };
+    auto viewer = [&] {
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
+            if (auto v = std::dynamic_pointer_cast<wrenfold::menu::SceneViewItem>(holder->myItem())) return v;
+        return std::shared_ptr<wrenfold::menu::SceneViewItem>();
+    };
+    clickItem("gallery");
+    ASSERT_EQ(shown(), "gallery");
+    ASSERT_TRUE(gallery());
+    EXPECT_EQ(gallery()->thumbLayer()->numChildren(), 0) << "nothing finished yet";
+    EXPECT_FALSE(viewer()->myBitmapData());
+    EXPECT_EQ(GameState::getText("galleryEmpty"), "true") << "the menu says why";
+    clickItem("back");
+
+    // The first level, then what play runs when it is won: the next level.
+    GameState::set("currentMode", "interface_picture");
+    auto loaded = [] { return GameState::getText("loadingNextLevel") == "false"; };
+    ActionManager::doAction("newGame;setScene,0");
+    runUntil(loaded);
+    ActionManager::doAction("setScene,1");
+    runUntil(loaded);
+    ASSERT_EQ(GameState::getNumber("highestSceneReached"), 1);
+    ActionManager::doAction("showMenu,root");
+    clickItem("gallery");
+    ASSERT_EQ(shown(), "gallery");
+    ASSERT_EQ(gallery()->thumbLayer()->numChildren(), 1);
+    EXPECT_EQ(GameState::getText("galleryEmpty"), "false");
+    auto shownPicture = viewer()->myBitmapData();
+    ASSERT_TRUE(shownPicture);
+    auto background = AssetLibrary::getBitmap("images/scenes/0/Background_back.png");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(shownPicture->width(), background->width());
+    EXPECT_EQ(shownPicture->height(), background->height());
+    // The scene as played: its objects stand on the background.
+    int differing = 0;
+    for (int y = 0; y < background->height(); y += 7)
+        for (int x = 0; x < background->width(); x += 7)
+            if (shownPicture->getPixel32(x, y) != (background->getPixel32(x, y) | 0xFF000000)) ++differing;
+    EXPECT_GT(differing, 20);
+    rt::Renderer renderer;
+    runtime_->advance(100);
+    rt::BitmapData frame(600, 1024, false, 0xFF000000);
+    renderer.render(*stage, frame);
+    EXPECT_TRUE(frame.savePNG(std::string(TEST_BINARY_DIR) + "/menus/gallery-after-a-level.png"));
 }
 
 }  // namespace

@@ -244,3 +244,37 @@ TEST_F(MenuControls, ATextInputWritesItsVariableAndTakesItBackOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+bool hasPixelNear(const rt::BitmapData& picture, uint32_t rgb) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            uint32_t p = picture.getPixel32(x, y);
+            if ((p >> 24) == 0xFF && (p & 0xFFFFFF) == rgb) return true;
+        }
+    return false;
+}
+
+TEST_F(MenuControls, AButtonExportsItselfInItsColourAndInItsHoverColour) {
+    auto button = std::dynamic_pointer_cast<CustomButton>(only(
+        R"(<item type="button" medium="text" text="MMMM" fontsize="30" color="0x0000FF" rollover="0xFF0000"
+            width="120" height="40" src="out/play.png" srcOver="out/playOver.png"/>)"));
+    ASSERT_TRUE(button);
+    auto records = button->exportPNG();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].imagePath, "out/play.png");
+    EXPECT_EQ(records[1].imagePath, "out/playOver.png");
+    for (const auto& r : records) {
+        ASSERT_TRUE(r.imageData);
+        EXPECT_EQ(r.imageData->width(), 120);
+        EXPECT_EQ(r.imageData->height(), 40);
+    }
+    EXPECT_TRUE(hasPixelNear(*records[0].imageData, 0x0000FF));
+    EXPECT_FALSE(hasPixelNear(*records[0].imageData, 0xFF0000));
+    EXPECT_TRUE(hasPixelNear(*records[1].imageData, 0xFF0000));
+    EXPECT_EQ(colour(button), 0x0000FFu) << "the button shows its own colour again";
+    EXPECT_TRUE(only(R"(<item type="static" medium="text" text="x"/>)")->exportPNG().empty());
+}
+
+}  // namespace

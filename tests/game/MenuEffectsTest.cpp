@@ -64,12 +64,17 @@ TEST_F(MenuEffects, ParticleCountsFollowTheClock) {
 TEST_F(MenuEffects, SnowCoversItsAreaFromTheFirstFrameAndStaysInIt) {
     auto fx = effect("snow");
     ASSERT_TRUE(fx && fx->emitter());
-    auto renderer = std::dynamic_pointer_cast<rt::particles::DisplayObjectRenderer>(fx->renderer());
-    ASSERT_TRUE(renderer);
+    auto canvas = std::dynamic_pointer_cast<rt::particles::BitmapRenderer>(fx->renderer());
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->canvas(), (rt::Rectangle{-10, -10, 680, 480})) << "the whole area where snow lives";
     // About 7 s of fall from the top line to the bottom edge at 150 a second.
     size_t before = fx->emitter()->particles().size();
     EXPECT_GT(before, 900u);
-    EXPECT_EQ(renderer->numChildren(), static_cast<int>(before));
+    canvas->paint();
+    int lit = 0;
+    for (const auto& p : fx->emitter()->particles())
+        if (canvas->bitmapData()->getPixel32(static_cast<int>(p->x) + 10, static_cast<int>(p->y) + 10) >> 24) ++lit;
+    EXPECT_GT(lit, static_cast<int>(before) * 9 / 10) << "every dot is drawn where its particle is";
     double lowest = 0;
     for (const auto& p : fx->emitter()->particles()) lowest = std::max(lowest, p->y);
     EXPECT_GT(lowest, 400) << "already near the bottom before the first frame";

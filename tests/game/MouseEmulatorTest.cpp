@@ -4,9 +4,12 @@
 #include "core/GameElement.h"
 #include "core/MouseEmulator.h"
 #include "menu/CustomButton.h"
+#include "menu/GallerySelectorItem.h"
 #include "menu/GameElementItem.h"
+#include "menu/ImageSelectorThumb.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/SceneThumb.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Shape.h"
 #include "rt/input/Keyboard.h"
@@ -148,6 +151,10 @@ TEST_F(MouseEmulation, ASwitchVariableTurnsTheKeysAndTheHoverOnAndOff) {
     EXPECT_EQ(emulator->xPos(), 75);
     press(rt::Keyboard::ENTER);
     EXPECT_EQ(log, std::vector<std::string>{"record,b"});
+
+    GameState::set("keyboardMouse", "false");
+    frame();
+    EXPECT_FALSE(button->mouseIsOver()) << "switched off under the cursor, the button lets its hover go";
 }
 
 TEST_F(MouseEmulation, AnOpenLevelThumbUnderTheCursorStartsItsLevelOnEnter) {
@@ -175,6 +182,32 @@ TEST_F(MouseEmulation, AnOpenLevelThumbUnderTheCursorStartsItsLevelOnEnter) {
     press(rt::Keyboard::ENTER);
     EXPECT_EQ(log, (std::vector<std::string>{"newGame", "setScene,0"}));
     EXPECT_EQ(GameState::getText("mouseEmulatedMoveAmount"), "25");
+}
+
+TEST_F(MouseEmulation, EnterOnAGalleryThumbnailChoosesIt) {
+    rt::List pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(rt::Value(std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(100, 100))));
+    AssetLibrary::registerDataArray("images", std::make_shared<rt::List>(std::move(pictures)));
+    emulated(R"(<menu id="root"><item type="gallerySelector" name="g" width="600" height="120" hCount="3"
+        vCount="1"/></menu>)");
+    manager->renderMenu("root");
+    auto gallery = item<wrenfold::menu::GallerySelectorItem>("g");
+    ASSERT_TRUE(gallery);
+    auto thumb = gallery->sceneThumbArray()[2];
+    auto box = thumb->getBounds(stage.get());
+    ActionManager::doAction("setCursorPosition," + std::to_string(box.x + 5) + "," + std::to_string(box.y + 5));
+    frame();
+    EXPECT_EQ(emulator->activeButton().get(), thumb.get());
+    EXPECT_DOUBLE_EQ(thumb->cover()->alpha(), 0) << "the cursor uncovers it";
+    press(rt::Keyboard::ENTER);
+    EXPECT_EQ(GameState::getText("galleryScene"), "2");
+    EXPECT_EQ(GameState::getNumber("selectedImageId"), 2);
+    ActionManager::doAction("setCursorPosition,0,0");
+    frame();
+    EXPECT_FALSE(emulator->activeButton());
+    EXPECT_DOUBLE_EQ(thumb->cover()->alpha(), 0) << "the chosen one stays uncovered";
+    EXPECT_DOUBLE_EQ(gallery->sceneThumbArray()[0]->cover()->alpha(), 0.8);
 }
 
 /// A play element that records where it is tapped.

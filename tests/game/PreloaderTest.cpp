@@ -5,12 +5,15 @@
 #include "Main.h"
 #include "Preloader.h"
 #include "StartUpFixture.h"
+#include "core/MouseEmulator.h"
 #include "menu/CustomBar.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/Stage.h"
+#include "rt/input/Keyboard.h"
+#include "rt/input/KeyboardEvent.h"
 #include "rt/xml/Xml.h"
 
 namespace {
@@ -297,6 +300,37 @@ TEST_F(StartUp, AnOverlayMenuIsDrawnAboveTheLoadingMenuAndStays) {
     ASSERT_TRUE(mainShown());
     EXPECT_EQ(overlay->parent(), preloader->overlayLayer()) << "only the loading menu leaves";
     EXPECT_FALSE(preloader->screen()->parent());
+    stage->removeChild(preloader);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, TheMouseEmulatorIsMadeAboveTheOverlayMenuOnlyWhenAskedFor) {
+    boot(config("<overlayMenu enabled=\"true\" startingMenu=\"hud\"/>", "<menu id=\"hud\"/>"));
+    EXPECT_FALSE(preloader->mouseEmulator());
+    EXPECT_FALSE(wrenfold::core::MouseEmulator::REFERENCE.lock());
+    stage->removeChild(preloader);
+    preloader.reset();
+
+    resetModuleState();
+    boot(config("<overlayMenu enabled=\"true\" startingMenu=\"hud\"/><mouseEmulation enabled=\"true\"/>",
+                "<menu id=\"hud\"/>"));
+    auto emulator = preloader->mouseEmulator();
+    ASSERT_TRUE(emulator);
+    EXPECT_EQ(wrenfold::core::MouseEmulator::REFERENCE.lock(), emulator);
+    ASSERT_EQ(emulator->parent(), preloader->overlayLayer());
+    EXPECT_GT(preloader->overlayLayer()->getChildIndex(emulator),
+              preloader->overlayLayer()->getChildIndex(preloader->overlayMenu()));
+    auto keyboardEvent = [&](int code) {
+        rt::KeyboardEvent e(rt::KeyboardEvent::KEY_DOWN, code);
+        stage->dispatchEvent(e);
+    };
+    keyboardEvent(rt::Keyboard::RIGHT);
+    keyboardEvent(rt::Keyboard::DOWN);
+    EXPECT_EQ(emulator->xPos(), 25) << "the stage's keys reach it";
+    EXPECT_EQ(emulator->yPos(), 25);
     stage->removeChild(preloader);
 }
 

@@ -26,7 +26,9 @@ protected:
 TEST_F(BridgeTest, IdsFallBackWhenTheExtensionIsMissingOrFails) {
     using kmr::extensions::ReferralExtension;
     using kmr::kudi::KUDI;
-    EXPECT_EQ(KUDI::getKUDI(), "unknown");
+    // Without the extension the hashed id of this install stands in for "unknown".
+    EXPECT_EQ(KUDI::getKUDI(), calvex::wrappertools::WrapperTools::getDeviceID());
+    EXPECT_EQ(KUDI::getKUDI().size(), 17u);
     EXPECT_EQ(KUDI::getPackageName(), "unknown");
     EXPECT_EQ(ReferralExtension::getDeviceID(), "x0000000-00000000");
     ReferralExtension::run("googleplay");  // nothing at all without the extension

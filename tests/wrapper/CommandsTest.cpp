@@ -225,6 +225,20 @@ TEST_F(TestHarnessTest, AnErrorLineIsRedAndTheLinesBeforeItKeepTheirFormat) {
     EXPECT_EQ(field.getTextFormat(field.length() - 5, field.length()).color, 0x000000u);
 }
 
+TEST_F(TestHarnessTest, TheConsoleKeepsTheNewestLinesWithTheirColours) {
+    TestHarness harness;
+    harness.createConsole({});
+    for (int i = 0; i < TestHarness::kMaxLines + 100; ++i)
+        harness.log((i % 2 ? "ошибка " : "line ") + std::to_string(i), i % 2 ? 2 : 0);
+    auto& field = *harness.txtConsole;
+    auto text = field.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, TestHarness::kMaxLines);
+    EXPECT_EQ(text.substr(0, 9), "line 100\n");
+    EXPECT_NE(text.find("ошибка 599"), std::string::npos);
+    EXPECT_EQ(field.getTextFormat(0, 8).color, 0x000000u);
+    EXPECT_EQ(field.getTextFormat(9, 15).color, 0xFF0000u) << "ошибка 101 kept its colour";
+}
+
 TEST_F(TestHarnessTest, ATestingContextsControllerOpensTheConsoleAndLogsIntoIt) {
     installWindows();
     auto stage = rt::Stage::create(600, 1024);

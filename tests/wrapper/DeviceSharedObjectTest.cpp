@@ -1,11 +1,10 @@
 // The device store: going offline, merging replies, sharing a device's record, masking the dump.
 #include <gtest/gtest.h>
 
-#include "rt/core/Log.h"
-
 #include <filesystem>
 
 #include "kmr/net/DeviceSharedObject.h"
+#include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "zkgamewrapper/DebugLog.h"
 
@@ -70,20 +69,21 @@ TEST_F(DeviceSharedObjectTest, ATimeOutThenALateReplyGivesOfflineThenSynced) {
 TEST_F(DeviceSharedObjectTest, RepliesAreMergedOrRefused) {
     struct Case {
         const char* reply;
-        bool event;
+        const char* event;  // the one event sent, or none
         bool synced;
         const char* a;         // text of key "a" afterwards (local value "local")
         const char* server;    // text of "s.mode" afterwards (was "old")
         const char* packages;  // text of "s:packageNames" afterwards
     };
     const Case cases[] = {
-        {R"({"subObjects":{"a":"new","b":2},"serverSettings":{"mode":"on"},"packageNames":["x","y"]})", true,
-         true, "new", "on", "x,y"},
-        {R"({"subObjects":{}})", true, true, "local", "old", ""},
-        {R"({"error":"denied"})", false, false, "local", "old", "undefined"},
-        {"", true, false, "local", "old", "undefined"},
-        {"not json", true, false, "local", "old", "undefined"},
-        {R"({"subObjects":5})", true, false, "local", "old", "undefined"},
+        {R"({"subObjects":{"a":"new","b":2},"serverSettings":{"mode":"on"},"packageNames":["x","y"]})",
+         "dso_synced", true, "new", "on", "x,y"},
+        {R"({"subObjects":{}})", "dso_synced", true, "local", "old", ""},
+        {R"({"error":"denied"})", nullptr, false, "local", "old", "undefined"},
+        // A reply that cannot be read is no sync: the store has no copy of the service's.
+        {"", "dso_offline", false, "local", "old", "undefined"},
+        {"not json", "dso_offline", false, "local", "old", "undefined"},
+        {R"({"subObjects":5})", "dso_offline", false, "local", "old", "undefined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -92,14 +92,14 @@ TEST_F(DeviceSharedObjectTest, RepliesAreMergedOrRefused) {
         s->data()->set("a", "local");
         s->data()->set("s.mode", "old");
         s->handleReply(c.reply);
-        EXPECT_EQ(events_.size(), c.event ? 1u : 0u);
+        EXPECT_EQ(events_, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
         EXPECT_EQ(s->synced(), c.synced);
         EXPECT_EQ(s->data()->get("a").toString(), c.a);
         EXPECT_EQ(s->getServerSetting("mode").toString(), c.server);
         EXPECT_EQ(s->data()->get("s:packageNames").toString(), c.packages);
         // A reply stops the time-out.
         runtime_->advance(DeviceSharedObject::kTimeoutMs);
-        EXPECT_FALSE(s->offline());
+        EXPECT_EQ(events_.size(), c.event ? 1u : 0u);
     }
 }
 

@@ -107,7 +107,8 @@ TEST_F(DeviceStoreServiceTest, TheFetchedRecordGetsItsDefaultsAndIsSentBackWitho
     auto requests = seen();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].kudi, "unknown");
+    EXPECT_EQ(requests[0].kudi, DeviceSharedObject::instance()->kudi());
+    EXPECT_EQ(requests[0].kudi.size(), 17u);  // the hashed id of this install
     EXPECT_EQ(requests[0].package, "unknown");
     EXPECT_EQ(requests[0].ctx, "amazon");
     EXPECT_EQ(requests[1].method, "POST");

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ZKGameWrapper.h"
+#include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -20,6 +21,7 @@
 #include "rt/input/KeyboardEvent.h"
 #include "rt/text/TextField.h"
 #include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
@@ -366,9 +368,10 @@ TEST_F(GameHostTest, InstalledPackagesComeFromTheDeviceOrTheFallbackList) {
         rt::ExtensionRegistry::unregister("com.calvex.wrappertools");
         if (c.device) {
             auto tools = rt::ScriptedProvider::install("com.calvex.wrappertools");
-            rt::List ids;
-            for (const auto& id : *c.device) ids.emplace_back(id);
-            tools->answer("getInstalledPackageIDs", rt::Value(ids));
+            // The native side answers one row per package: id, tab, label.
+            std::string rows;
+            for (const auto& id : *c.device) rows += id + "\tLabel\n";
+            tools->answer("getInstalledPackages", rows);
         }
         EXPECT_EQ(host_->isPackageInstalled(c.id), c.found) << c.id;
     }
@@ -377,13 +380,13 @@ TEST_F(GameHostTest, InstalledPackagesComeFromTheDeviceOrTheFallbackList) {
 
     start(APP_DIR);
     auto tools = rt::ScriptedProvider::install("com.calvex.wrappertools");
-    tools->answer("getInstalledPackageIDs", rt::Value(rt::List{rt::Value("com.example.one")}));
+    tools->answer("getInstalledPackages", "com.example.one\tOne\n");
     host_->isPackageInstalled("x");
     host_->isPackageInstalled("y");
-    EXPECT_EQ(tools->count("getInstalledPackageIDs"), 1) << "the list is kept";
+    EXPECT_EQ(tools->count("getInstalledPackages"), 1) << "the list is kept";
     controller_->onDeactivate();
     host_->isPackageInstalled("x");
-    EXPECT_EQ(tools->count("getInstalledPackageIDs"), 2) << "read again after a deactivation";
+    EXPECT_EQ(tools->count("getInstalledPackages"), 2) << "read again after a deactivation";
 }
 
 TEST_F(GameHostTest, StorePagesFollowTheContextsLinks) {
@@ -424,6 +427,31 @@ TEST_F(GameHostTest, StorePagesFollowTheContextsLinks) {
         bool stat = apis::ZKGameDataAPI::requests().size() > statsBefore &&
                     apis::ZKGameDataAPI::requests().back().find("stat=7&data=" + std::string(c.id)) != std::string::npos;
         EXPECT_EQ(stat, c.stat);
+    }
+}
+
+TEST_F(GameHostTest, TheInGameAdvertBringsAFullScreenOneAtMostOnceIn45Seconds) {
+    struct Case {
+        bool gas;
+        std::vector<double> at;  // seconds since the start of each "zkShowAd"
+        int fullScreen;
+    } cases[] = {{true, {0, 30, 46}, 2}, {true, {10, 50, 60}, 2}, {false, {0, 46, 100}, 0}};
+    for (const auto& c : cases) {
+        start(APP_DIR);
+        auto wrapper = ZKGameWrapper::create();  // off the stage: no start-up, only its flags
+        wrapper->show3rdPartyWithInternal = c.gas;
+        DebugLog::setSink(nullptr);  // the debug log back to the runtime's log, where this test reads it
+        double now = 0;
+        log_.clear();
+        for (double second : c.at) {
+            runtime_->advance(second * 1000 - now);
+            now = second * 1000;
+            host_->onGameApiEvent(GameWrapper::CMD_SHOW_AD, "g", {rt::Value(100), rt::Value(50.7)});
+        }
+        int shown = 0;
+        for (const auto& line : log_) shown += line == "show advertisement:synced with internall 300x250";
+        EXPECT_EQ(shown, c.fullScreen) << c.gas;
+        EXPECT_EQ(logged("Ad already shown within the last 45 seconds."), c.gas);
     }
 }
 
@@ -492,6 +520,30 @@ TEST_F(GameHostTest, DeactivationPausesOnceAndActivationResumesAtOnceOrOnTheTap)
         }
         EXPECT_EQ(client.messages, (std::vector<std::string>{"zkwGamePausing", "zkwGameResumed"}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameHostTest, TheGamesCoinCallbacksAreAnsweredWhileItIsHosted) {
+    handOver();
+    auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
+    ASSERT_TRUE(bridge);
+    apis::ZKCoinsAPI::loggedIn = true;  // signed in; the build names no coin service, so the call fails
+    std::vector<std::string> answers;
+    auto record = [&](const char* what) {
+        return rt::Value::function([&answers, what](const rt::Args& a) {
+            answers.push_back(std::string(what) + ":" + (a.empty() ? "" : a[0].get("error").toString()));
+            return rt::Value();
+        });
+    };
+    bridge->call("coinsGrant", {rt::Value("gold"), rt::Value(5), rt::Value("r"), rt::Value("t"), record("ok"),
+                                record("failed")});
+    EXPECT_TRUE(answers.empty());  // never inside the call
+    runtime_->advance(10);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed:no address is set for this service"});
+    EXPECT_EQ(bridge->call("coinsGetUsername").toString(), "");  // signed in without a name
 }
 
 }  // namespace

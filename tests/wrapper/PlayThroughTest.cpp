@@ -128,6 +128,29 @@ TEST_F(PlayThroughTest, ASecondRunContinuesWhereTheFirstStopped) {
     EXPECT_EQ(again.output.find("loading:larkspurquest/0.mod"), std::string::npos);
 }
 
+TEST_F(PlayThroughTest, LeavingTheWindowInALevelPausesIt) {
+    auto script = intoFirstLevel(410);
+    append(script, playLevel(0));  // level 1 is reached and saved
+    append(script, {"wait 2000", "click 300 556", "wait 2500"});
+    std::vector<std::string> taps = tapEveryObject(1);
+    taps.resize(8);  // a few objects of level 1
+    append(script, taps);
+    append(script, {"deactivate", "wait 500", "screenshot " + shot("away"), "wait 3000", "activate", "wait 500",
+                    "screenshot " + shot("back"), "wait 3000", "screenshot " + shot("later")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(inOrder(run.output, {"loading:larkspurquest/1.mod", "Game state is:playing"}));
+    auto saved = savedProgress(dir() / "store");
+    EXPECT_EQ(saved.value("savedLevel", -1), 1);
+    auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    ASSERT_FALSE(bytes(shot("away")).empty());
+    // Back in the window the level stays paused until the player resumes it: the clock stands still.
+    EXPECT_EQ(bytes(shot("back")), bytes(shot("later")));
+}
+
 TEST_F(PlayThroughTest, EscapeInALevelPausesItAndTheClockStops) {
     auto script = intoFirstLevel(410);
     append(script, {"click 300 556", "wait 2000", "key 27", "wait 500", "screenshot " + shot("paused"), "wait 3000",

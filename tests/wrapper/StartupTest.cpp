@@ -8,6 +8,7 @@
 
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
+#include "kmr/kudi/KUDI.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/input/Keyboard.h"
@@ -115,6 +116,10 @@ protected:
         stage_->addChild(wrapper_);
     }
     std::vector<std::string> debugLines() const { return lines(wrapper_->debugText()); }
+    /// The device id of this install (the hashed, stored id, as no test installs the extension).
+    static std::string kudi() { return kmr::kudi::KUDI::getKUDI(); }
+    /// How the logs show it.
+    static std::string kudiLine() { return "kudi:" + rt::maskSecret(kudi()); }
 
     std::filesystem::path dir_;
     std::unique_ptr<rt::Runtime> runtime_;
@@ -158,12 +163,12 @@ TEST_F(StartupTest, WithoutSettingsItStartsAsADesktopBuildInTwoPhases) {
     EXPECT_TRUE(GameConfig::variables().empty());
     EXPECT_FALSE(wrapper_->debugFieldExists());
     // Without `dbg` only the four direct lines reach the native log.
-    EXPECT_EQ(native_, (std::vector<std::string>{"immediateStartup()", "kudi:unknown", "delayedStartup",
+    EXPECT_EQ(native_, (std::vector<std::string>{"immediateStartup()", kudiLine(), "delayedStartup",
                                                  "Fully Initialized."}));
     // Statistics 36 and 1, in that order, with the fallback ids.
     auto& stats = brindlecove::apis::ZKGameDataAPI::requests();
     ASSERT_EQ(stats.size(), 2u);
-    EXPECT_NE(stats[0].find("device=x0000000-00000000&context=desktop&stat=36&data=unknown"),
+    EXPECT_NE(stats[0].find("device=x0000000-00000000&context=desktop&stat=36&data=" + kudi()),
               std::string::npos);
     EXPECT_NE(stats[1].find("&stat=1"), std::string::npos);
 
@@ -176,7 +181,7 @@ TEST_F(StartupTest, TheDesktopDescriptorLogsEveryStepInOrderAndNeverHearsFromThe
     startWith(kDescriptors / "larkspurquest.xml");
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     EXPECT_TRUE(inOrder(
-        native_, {"immediateStartup()", "Starting DSO with context:desktop", "kudi:unknown", "kudi:unknown",
+        native_, {"immediateStartup()", "Starting DSO with context:desktop", kudiLine(), kudiLine(),
                   "Desktop Context", "links loaded", "delayedStartup", "Found var values",
                   "Adding variable:showQuitButtons with value:true", "Mobile services are not supported.",
                   "1024 x 600", "Tap to resume: false", "Creating QuickLaunchManager", "Single.",
@@ -202,14 +207,18 @@ TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMi
     ASSERT_TRUE(adservices::IntersitialAdManager::exists());
     auto manager = adservices::IntersitialAdManager::getInstance();
     EXPECT_NE(manager->weightsRequest().find(
-                  "/api/network?c=googleplay&o=unknown&p=com.brindlecove.larkspurquest&d=unknown"),
+                  "/api/network?c=googleplay&o=unknown&p=com.brindlecove.larkspurquest&d=" + kudi()),
               std::string::npos);
+    // The logs show the request and the device id only by its first characters.
+    EXPECT_NE(wrapper_->debugText().find("ad provider request:"), std::string::npos);
+    EXPECT_EQ(wrapper_->debugText().find(kudi()), std::string::npos);
+    EXPECT_EQ(all_.find(kudi()), std::string::npos);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     ASSERT_TRUE(wrapper_->fullyInitialised());
     EXPECT_TRUE(inOrder(
         debugLines(),
         {"Starting DSO with context:googleplay",
-         "kudi:unknown",
+         kudiLine(),
          "Google Context",
          "Created Ad Provider:admob",
          "admob is not supported.",

@@ -77,7 +77,7 @@ std::string readUntil(FILE* out, const std::string& part, bool* found) {
     return seen;
 }
 
-// The largest mapped top-level window: the application's.
+// The largest mapped top-level window: the game's.
 Window appWindow(Display* display) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, best = 0;
     unsigned count = 0;
@@ -91,6 +91,12 @@ Window appWindow(Display* display) {
             best = children[i];
         }
     }
+    // Other windows of the program (the test console) are moved beside it, as a desktop would place
+    // them, so that none covers the game's.
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] != best) XMoveWindow(display, children[i], 1000, 0);
+    if (best) XMoveWindow(display, best, 0, 0);
+    XSync(display, False);
     if (children) XFree(children);
     return best;
 }
@@ -137,7 +143,7 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
-    std::vector<std::string> xargs = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "800x1200x24",
+    std::vector<std::string> xargs = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1600x1200x24",
                                       "-nolisten", "tcp"};
     std::vector<char*> xargv;
     for (auto& s : xargs) xargv.push_back(s.data());
@@ -154,6 +160,9 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
 
     Display* display = XOpenDisplay(displayName.c_str());
     ASSERT_TRUE(display);
+    // Windows come and go while they are looked at (the console beside the game's): an error about
+    // one that is gone is no reason to end the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // A frame limit ends the run even if the key never arrived (about a minute at 30 frames a second).
     Child app = spawn({std::string(APP_DIR) + "/larkspur-quest", "--storage", (dir / "store").string(), "--frames",
                        "2000"},

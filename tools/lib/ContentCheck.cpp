@@ -60,8 +60,8 @@ std::vector<std::string> ContentCheck::run(const SceneXml& scenes,
                 sharedPairs.emplace(pair[0].get<std::string>(), pair[1].get<std::string>());
                 std::string a, b;
                 for (const PackEntry& e : m.entries) {
-                    if (e.name == pair[0]) a = e.className;
-                    if (e.name == pair[1]) b = e.className;
+                    if (e.name == pair[0].get<std::string>()) a = e.className;
+                    if (e.name == pair[1].get<std::string>()) b = e.className;
                 }
                 if (a.empty() || a != b)
                     problem(module + ": \"" + pair[0].get<std::string>() + "\" and \"" +

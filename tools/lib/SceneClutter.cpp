@@ -255,9 +255,20 @@ Surface SceneClutter::makeThing(double size, double angle, Kind kind) {
         const int side = static_cast<int>(std::ceil(size * 1.6)) + 4;
         Surface canvas(side, side);
         cairo_t* cr = canvas.context();
+        cairo_push_group(cr);
         cairo_translate(cr, side / 2.0, side / 2.0);
         cairo_rotate(cr, angle * kPi / 180);
         drawShape(cr, shape, rng, size);
+        cairo_pattern_t* drawn = cairo_pop_group(cr);
+        // Painted things cast a soft shadow; glyphs, like the objects, do not, so none gives itself away.
+        cairo_save(cr);
+        cairo_translate(cr, 2, 3);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
+        cairo_mask(cr, drawn);
+        cairo_restore(cr);
+        cairo_set_source(cr, drawn);
+        cairo_paint(cr);
+        cairo_pattern_destroy(drawn);
         picture = canvas.croppedToContent();
     }
     tint(picture, light_, rng.uniform(0, 0.25));
@@ -273,10 +284,18 @@ bool SceneClutter::add(Surface picture, double cx, double cy, std::string covers
 
 void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<std::string>& sceneEmoji,
                         double groundY) {
+    // With or without its emoji variation selector a glyph draws the same picture.
+    auto bare = [](std::string glyph) {
+        for (auto at = glyph.find("\xEF\xB8\x8F"); at != std::string::npos; at = glyph.find("\xEF\xB8\x8F"))
+            glyph.erase(at, 3);
+        return glyph;
+    };
+    std::set<std::string> objectGlyphs;
+    for (const std::string& e : sceneEmoji) objectGlyphs.insert(bare(e));
     std::vector<std::string> all = emoji_;
     all.insert(all.end(), sky_.begin(), sky_.end());
     for (const std::string& e : all)
-        if (sceneEmoji.count(e))
+        if (objectGlyphs.count(bare(e)))
             throw std::runtime_error("clutter glyph " + e + " is also an object of the scene");
     Rng rng(seed_ ^ 0xC10773Full);
     const double t = difficulty_;
@@ -296,7 +315,9 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
     for (const ObjectSpot& o : objects) {
         const double mayHide = std::min(maxHidden, o.shown - kLeastShown);
         if (!o.findable || rng.uniform(0, 1) >= coverShare || mayHide < 0.08) continue;
-        Surface cover = thing(rng.uniform(0.8, 1.05));
+        const bool inSky = o.centreY() < groundY;
+        if (inSky && sky_.empty()) continue;
+        Surface cover = thing(rng.uniform(0.8, 1.05), inSky);
         const double angle = rng.uniform(0.15 * kPi, 0.85 * kPi);  // from below or the sides: things in front
         const double reach =
             (std::max(o.picture->width(), o.picture->height()) + std::max(cover.width(), cover.height())) /
@@ -322,7 +343,7 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
         }
     }
     // And the rest of the scene strewn with it, thinner in the sky or on the sea.
-    const int spread = static_cast<int>(std::lround(30 + 70 * t));
+    const int spread = static_cast<int>(std::lround(30 + 90 * t));
     for (int i = 0, placed = 0; placed < spread && i < spread * 20; ++i) {
         const double cx = rng.uniform(10, W - 10), cy = rng.uniform(10, H - 10);
         const bool inSky = cy < groundY;
@@ -331,15 +352,18 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
     }
     // Then neighbours close around every object until it has its share, so none stands alone; up in the
     // air only a bird or a cloud.
-    const int around = 3 + static_cast<int>(std::lround(2 * t));
-    for (const ObjectSpot& o : objects)
-        for (int attempt = 0; attempt < 12 && near(o) < around; ++attempt) {
+    const int around = 3 + static_cast<int>(std::lround(3 * t));
+    for (const ObjectSpot& o : objects) {
+        // Round something up in the sky two birds or clouds are company enough; more would be a flock.
+        const int wanted = groundY > 0 && o.centreY() < groundY ? 2 : around;
+        for (int attempt = 0; attempt < 12 && near(o) < wanted; ++attempt) {
             const double angle = rng.uniform(0, 2 * kPi), d = rng.uniform(30, kNearRadius - 4);
             const double cx = o.centreX() + std::cos(angle) * d, cy = o.centreY() + std::sin(angle) * d;
             const bool inSky = cy < groundY && groundY > 0;
             if (inSky && sky_.empty()) continue;
-            add(thing(inSky ? rng.uniform(0.6, 0.9) : rng.uniform(0.7, 1.1), inSky), cx, cy);
+            add(thing(inSky ? rng.uniform(0.45, 0.7) : rng.uniform(0.7, 1.1), inSky), cx, cy);
         }
+    }
     // Nearer things (lower in the scene) are drawn over farther ones.
     std::stable_sort(things_.begin(), things_.end(), [](const ClutterThing& a, const ClutterThing& b) {
         return a.y + a.picture.height() < b.y + b.picture.height();
@@ -348,8 +372,6 @@ void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<s
 
 void SceneClutter::paint(cairo_t* cr) const {
     for (const ClutterThing& c : things_) {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
-        cairo_mask_surface(cr, c.picture.raw(), c.x + 2, c.y + 3);
         cairo_set_source_surface(cr, c.picture.raw(), c.x, c.y);
         cairo_paint(cr);
     }

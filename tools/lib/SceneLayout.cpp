@@ -123,50 +123,53 @@ SceneLayout::Places SceneLayout::place(nlohmann::ordered_json& recipe, const Sce
     });
     const double groundY = painter.groundY();
     // Out of doors things lie on the ground; indoors the whole wall holds them.
-    const double skyChance = groundY > 0 ? 0.12 : 1.0;
+    const double skyChance = groundY > 0 ? 0.04 : 1.0;
     std::vector<const Thing*> placed;
     for (size_t index : order) {
         Thing& th = things[index];
         bool done = false;
-        for (double margin = 16 - 12 * t; !done && margin >= -0.5; margin -= 3) {
-            for (int attempt = 0; attempt < 4000 && !done; ++attempt) {
-                const double pieceW = th.pieceSpec.width, pieceH = th.pieceSpec.height;
-                const double bottomRoom = th.hasPiece ? th.h() * kPieceTop + pieceH - th.h() + 2 : 2;
-                Box box{std::round(rng.uniform(2, W - 2 - th.w())),
-                        std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))),
-                        double(th.w()), double(th.h())};
-                if (box.y + box.h / 2 < groundY && rng.uniform(0, 1) > skyChance) continue;
-                // A piece (a bush, a rock, a cloth) stands on the ground, never up in the sky.
-                if (th.hasPiece && box.y + box.h / 2 < groundY + 40) continue;
-                Box piece;
-                if (th.hasPiece) {
-                    piece = {std::round(std::clamp(box.x + box.w / 2 - pieceW / 2, 0.0, W - pieceW)),
-                             std::round(box.y + box.h * kPieceTop), pieceW, pieceH};
-                    // Lower the piece until enough of its object shows; else try another place.
+        // Out of doors the ground is tried first at every margin; the sky only when the ground is full.
+        for (int pass = 0; pass < (groundY > 0 ? 2 : 1) && !done; ++pass)
+            for (double margin = 16 - 12 * t; !done && margin >= -0.5; margin -= 3) {
+                for (int attempt = 0; attempt < 4000 && !done; ++attempt) {
+                    const double pieceW = th.pieceSpec.width, pieceH = th.pieceSpec.height;
+                    const double bottomRoom = th.hasPiece ? th.h() * kPieceTop + pieceH - th.h() + 2 : 2;
+                    Box box{std::round(rng.uniform(2, W - 2 - th.w())),
+                            std::round(rng.uniform(2, H - 2 - th.h() - std::max(0.0, bottomRoom))),
+                            double(th.w()), double(th.h())};
+                    if (box.y + box.h / 2 < groundY && (pass == 0 || rng.uniform(0, 1) > skyChance)) continue;
+                    // A piece (a bush, a rock, a cloth) stands on the ground, never up in the sky.
+                    if (th.hasPiece && box.y + box.h / 2 < groundY + 40) continue;
+                    Box piece;
+                    if (th.hasPiece) {
+                        piece = {std::round(std::clamp(box.x + box.w / 2 - pieceW / 2, 0.0, W - pieceW)),
+                                 std::round(box.y + box.h * kPieceTop), pieceW, pieceH};
+                        // Lower the piece until enough of its object shows; else try another place.
+                        th.box = box;
+                        while (piece.y + piece.h <= H && shownPast(th, piece) < kShownPastPiece) piece.y += 2;
+                        if (piece.y + piece.h > H) continue;
+                    }
+                    bool fits = true;
+                    for (const Thing* o : placed) {
+                        // Findable boxes keep apart; scenery may overlap, but never over a findable centre.
+                        if (th.findable && o->findable && box.overlaps(o->box, margin)) fits = false;
+                        if (o->findable && !th.findable &&
+                            box.contains(o->box.x + o->box.w / 2, o->box.y + o->box.h / 2))
+                            fits = false;
+                        if (th.findable && !o->findable &&
+                            o->box.contains(box.x + box.w / 2, box.y + box.h / 2))
+                            fits = false;
+                        // A piece hides the lower part of its own object only.
+                        if (th.hasPiece && piece.overlaps(o->box, 2)) fits = false;
+                        if (o->hasPiece && o->piece.overlaps(box, 2)) fits = false;
+                        if (!fits) break;
+                    }
+                    if (!fits) continue;
                     th.box = box;
-                    while (piece.y + piece.h <= H && shownPast(th, piece) < kShownPastPiece) piece.y += 2;
-                    if (piece.y + piece.h > H) continue;
+                    th.piece = piece;
+                    done = true;
                 }
-                bool fits = true;
-                for (const Thing* o : placed) {
-                    // Findable boxes keep apart; scenery may overlap, but never over a findable centre.
-                    if (th.findable && o->findable && box.overlaps(o->box, margin)) fits = false;
-                    if (o->findable && !th.findable &&
-                        box.contains(o->box.x + o->box.w / 2, o->box.y + o->box.h / 2))
-                        fits = false;
-                    if (th.findable && !o->findable && o->box.contains(box.x + box.w / 2, box.y + box.h / 2))
-                        fits = false;
-                    // A piece hides the lower part of its own object only.
-                    if (th.hasPiece && piece.overlaps(o->box, 2)) fits = false;
-                    if (o->hasPiece && o->piece.overlaps(box, 2)) fits = false;
-                    if (!fits) break;
-                }
-                if (!fits) continue;
-                th.box = box;
-                th.piece = piece;
-                done = true;
             }
-        }
         if (!done) throw std::runtime_error("no room left for \"" + th.name + "\"");
         placed.push_back(&th);
     }

@@ -706,7 +706,7 @@ double ScenePainter::groundY() const {
     if (style_ == "room") return 0;
     if (style_ == "snow") return 480;
     if (style_ == "shore" || (style_ == "night" && palette_.contains("sea"))) return 330;
-    return 390;
+    return 350;  // the tops of the far hills
 }
 
 Surface ScenePainter::paintBackground(const std::vector<PieceSpec>& pieces,

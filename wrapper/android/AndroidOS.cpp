@@ -1,33 +1,23 @@
 #include "android/AndroidOS.h"
 
-#include "rt/core/Value.h"
 #include "zkgamewrapper/ExtensionHandle.h"
 
 namespace brindlecove::android {
 
-namespace {
-
-zkgamewrapper::ExtensionHandle& os() {
-    static zkgamewrapper::ExtensionHandle handle("com.brindlecove.android", "OSExtension");
-    return handle;
-}
-
-// The native answer, or absent without the extension or when the call fails.
-rt::Value tryCallFunction(const std::string& name, const std::string& argument) {
-    auto ctx = os().get();
-    if (!ctx) return rt::Value();
+rt::Value AndroidOS::tryCallFunction(const std::string& name, const rt::Args& args) {
+    static zkgamewrapper::ExtensionHandle handle(kExtensionId, "OSExtension");
+    auto ctx = handle.get();
+    if (!ctx) return {};
     try {
-        return ctx->call(name, {argument});
+        return ctx->call(name, args);
     } catch (const std::exception&) {
-        return rt::Value();
+        return {};
     }
 }
 
-}  // namespace
-
-void AndroidOS::launchViewIntent(const std::string& url) { tryCallFunction("launchViewIntent", url); }
-void AndroidOS::logDebug(const std::string& message) { tryCallFunction("logDebug", message); }
-void AndroidOS::logError(const std::string& message) { tryCallFunction("logError", message); }
-void AndroidOS::makeToast(const std::string& message) { tryCallFunction("makeToast", message); }
+void AndroidOS::launchViewIntent(const std::string& url) { tryCallFunction("launchViewIntent", {url}); }
+void AndroidOS::logDebug(const std::string& message) { tryCallFunction("logDebug", {message}); }
+void AndroidOS::logError(const std::string& message) { tryCallFunction("logError", {message}); }
+void AndroidOS::makeToast(const std::string& message) { tryCallFunction("makeToast", {message}); }
 
 }  // namespace brindlecove::android

@@ -28,6 +28,7 @@ void TestHarness::createConsole(const std::vector<std::shared_ptr<ICommand>>& co
     txtConsole->setWidth(570);
     txtConsole->setHeight(570);
     txtConsole->setText("[Sandbox Start]");
+    lines_ = 1;
 
     if (!rt::NativeWindow::isSupported()) return;
     winConsole = rt::NativeWindow::create({.title = "Test Console",
@@ -70,6 +71,16 @@ void TestHarness::log(const std::string& message, int level) {
     int start = txtConsole->length();
     txtConsole->appendText("\n" + message);
     if (level != 0) txtConsole->setTextFormat(ERROR_FORMAT, start, txtConsole->length());
+    if (++lines_ <= kMaxLines) return;
+    // Drop the oldest line, through its break; the field counts characters, the text is UTF-8.
+    std::string text = txtConsole->text();
+    auto cut = text.find('\n');
+    if (cut == std::string::npos) return;
+    int characters = 0;
+    for (size_t i = 0; i <= cut; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++characters;
+    txtConsole->replaceText(0, characters, "");
+    --lines_;
 }
 
 }  // namespace brindlecove::ui

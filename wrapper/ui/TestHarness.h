@@ -27,8 +27,10 @@ public:
     static const rt::TextFormat ERROR_FORMAT;
 
     void createConsole(const std::vector<std::shared_ptr<ICommand>>& commands);
-    /// Appends a line; any level but 0 colours the new line with ERROR_FORMAT.
+    /// Appends a line; any level but 0 colours the new line with ERROR_FORMAT. The field keeps the
+    /// newest kMaxLines lines: drawing a field costs what it holds, and a long run logs without end.
     void log(const std::string& message, int level = 0);
+    static constexpr int kMaxLines = 500;
     void dispose() {}
 
     std::shared_ptr<rt::NativeWindow> winConsole;
@@ -36,6 +38,9 @@ public:
     std::shared_ptr<rt::Sprite> uiContainer;
     std::shared_ptr<rt::TextField> txtStatus;
     std::unique_ptr<ButtonLayout> buttonLayout;
+
+private:
+    int lines_ = 0;
 };
 
 }  // namespace brindlecove::ui

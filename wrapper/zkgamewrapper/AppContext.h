@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "apis/PublisherServices.h"
 #include "zkgamewrapper/AppPurchasePageLinks.h"
 #include "zkgamewrapper/urlHandlers/IURLHandler.h"
 
@@ -73,8 +74,8 @@ public:
     void readDirectLinks(const std::string& xmlText);
 
     /// Publisher hosts are settings of the descriptor, never literals here.
-    static constexpr const char* kWebHostSetting = "webHost";
-    static constexpr const char* kMoreGamesHostSetting = "moreGamesHost";
+    static constexpr const char* kWebHostSetting = apis::PublisherServices::kAdvertSelectorSetting;
+    static constexpr const char* kMoreGamesHostSetting = apis::PublisherServices::kMoreGamesSetting;
 
 private:
     static Ptr make(int platform, std::string defaultLink = "NA");

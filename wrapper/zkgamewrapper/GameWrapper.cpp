@@ -393,7 +393,7 @@ void GameWrapper::shutdownGame() {
     auto loader = gameLoader;
     auto proxy = apiProxy;
     retire(loader);
-    if (proxy) retire(std::make_shared<std::shared_ptr<ApiProxy>>(proxy));
+    if (proxy) retire(proxy);
     if (auto content = loader->content()) retire(content);
     if (bridge_) retire(bridge_);
     if (proxy) {

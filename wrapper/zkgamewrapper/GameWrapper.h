@@ -98,6 +98,8 @@ public:
     void onGameApiEvent(const std::string& command, const std::string& gameId, const rt::Args& args);
     void onOpenAppPurchasePage(const std::string& packageId);
     void showAdvertisement(const std::string& location, const std::string& extra = {});
+    /// "zkShowAd": with setting `gas`, a full-screen advert at most once in 45 seconds.
+    void showInGameAd(int x, int y);
     void reportGameState(const std::string& state);
     bool isPackageInstalled(const std::string& id);
     void addFakePackageId(const std::string& id) { internalPackageIds_.push_back(id); }
@@ -105,6 +107,12 @@ public:
     void displayScoreboard(const std::string& id);
     void submitScore(const std::string& board, double score, const std::string& extra);
     void grantAchievement(const std::string& id);
+    /// The device id that the coin service signs in with: the device id of KUDI.
+    std::string getDeviceId() const;
+    /// Currency schemas, then the login; a login grants this app's install once.
+    void coinsInit(const std::string& appId, int gameId);
+    const std::string& coinsAppId() const { return coinsAppId_; }
+    int coinsGameId() const { return coinsGameId_; }
     /// The last game state the game reported (empty before any).
     const std::string& lastGameState() const { return lastGameState_; }
 
@@ -166,6 +174,8 @@ private:
     std::shared_ptr<rt::Object> bridge_;
     std::vector<std::string> installedPackages_;
     std::vector<std::string> internalPackageIds_;
+    std::string coinsAppId_;
+    int coinsGameId_ = 0;
     std::string lastGameState_;
     std::vector<std::shared_ptr<void>> retired_;
     bool cleanupPosted_ = false;

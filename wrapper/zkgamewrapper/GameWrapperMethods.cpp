@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "ZKGameWrapper.h"
+#include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
 #include "calvex/wrappertools/WrapperTools.h"
+#include "kmr/kudi/KUDI.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -96,6 +98,8 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
     } else if (command == CMD_OPEN_APP_PURCHASE_PAGE) {
         log(text(args, 0), 0);
         onOpenAppPurchasePage(text(args, 0));
+    } else if (command == CMD_SHOW_AD) {
+        showInGameAd(args.size() > 0 ? args[0].toInt() : 0, args.size() > 1 ? args[1].toInt() : 0);
     } else if (command == CMD_RECEIVE_STAT) {
         log("Stat Received, Name:" + text(args, 0) + " value:" + text(args, 1) + " statType:" + text(args, 3), 0);
     } else if (command == CMD_PAUSE_GAME) {
@@ -109,10 +113,28 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
     } else if (command == CMD_QUIT_GAME) {
         log("Game Quit.", 0);
     }
-    // "zkShowAd", "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build
-    // does not show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
+    // "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build does not
+    // show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
     // "zkSetFrameRate" and "zkSetStageQuality" have nothing to do here.
     signaller.dispatch(command);
+}
+
+void GameWrapper::showInGameAd(int x, int y) {
+    auto wrapper = ZKGameWrapper::instance();
+    if (wrapper && wrapper->show3rdPartyWithInternal) {
+        double now = rt::Runtime::current().now();
+        if (now > lastAdShown + 45000) {
+            showAdvertisement("synced with internall 300x250");
+            lastAdShown = now;
+        } else {
+            textDebug("Ad already shown within the last 45 seconds.");
+        }
+    }
+    // The banner itself would sit at the game's point moved by where the module sits on the stage.
+    double offsetX = gameLoader ? gameLoader->x() : 0, offsetY = gameLoader ? gameLoader->y() : 0;
+    textDebug("showing ad");
+    textDebug("no house advert to show at " + std::to_string(static_cast<int>(std::floor(x + offsetX + 0.5))) + "," +
+              std::to_string(static_cast<int>(std::floor(y + offsetY + 0.5))));
 }
 
 void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
@@ -192,7 +214,8 @@ bool GameWrapper::isPackageInstalled(const std::string& id) {
     if (checkForPackages) {
         checkForPackages = false;
         try {
-            installedPackages_ = calvex::wrappertools::WrapperTools::getInstalledPackageIDs();
+            installedPackages_ = calvex::wrappertools::WrapperTools::getInstalledPackageIDs().value_or(
+                std::vector<std::string>{});
             auto has = [this](const std::string& p) {
                 return std::find(installedPackages_.begin(), installedPackages_.end(), p) != installedPackages_.end();
             };
@@ -248,6 +271,32 @@ void GameWrapper::grantAchievement(const std::string& rawId) {
     }
     if (gameServicesAPI) gameServicesAPI->grantAchievement(id);
 }
+
+std::string GameWrapper::getDeviceId() const {
+    try {
+        return kmr::kudi::KUDI::getKUDI();
+    } catch (const std::exception&) {
+        return "Unknown";
+    }
+}
+
+void GameWrapper::coinsInit(const std::string& appId, int gameId) {
+    apis::ZKCoinsAPI::getCurrencySchemas();
+    apis::ZKCoinsAPI::loginFromDevice(getDeviceId(), gameId);
+    apis::ZKCoinsAPI::onAuth = [appId](const rt::Value&) { apis::ZKCoinsAPI::grantAppInstall(appId); };
+    coinsAppId_ = appId;
+    coinsGameId_ = gameId;
+}
+
+namespace {
+
+/// A game's callback for the coin client; none when the game passed no function.
+apis::ZKCoinsAPI::Callback coinsCallback(const rt::Value& fn) {
+    if (!fn.isFunction()) return {};
+    return [fn](const rt::Value& reply) { fn.call({reply}); };
+}
+
+}  // namespace
 
 const std::vector<GameWrapper::Method>& GameWrapper::methods() {
     using A = const rt::Args&;
@@ -307,6 +356,24 @@ const std::vector<GameWrapper::Method>& GameWrapper::methods() {
              apis::ZKGameDataAPI::subscribe(text(a, 0), text(a, 1), ok, fail);
              return rt::Value();
          }},
+        {"coinsInit", [](H h, A a) { h.coinsInit(text(a, 0), a.size() > 1 ? a[1].toInt() : 0); return rt::Value(); }},
+        {"coinsGetLoggedIn", [](H, A) { return rt::Value(apis::ZKCoinsAPI::loggedIn); }},
+        {"coinsGetUsername", [](H, A) {
+             return rt::Value(apis::ZKCoinsAPI::loggedIn ? apis::ZKCoinsAPI::username : std::string("Guest"));
+         }},
+        {"coinsGrant", [](H h, A a) {
+             apis::ZKCoinsAPI::grantCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
+                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
+                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
+             return rt::Value();
+         }},
+        {"coinsSpend", [](H h, A a) {
+             apis::ZKCoinsAPI::spendCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
+                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
+                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
+             return rt::Value();
+         }},
+        {"getDeviceId", [](H h, A) { return rt::Value(h.getDeviceId()); }},
         {"loadGame", [](H h, A a) { h.loadGame(a.empty() ? std::string(GAME_URL) : text(a, 0)); return rt::Value(); }},
         {"notifyGame", [](H h, A a) { h.notifyGame(text(a, 0)); return rt::Value(); }},
         {"shutdownGame", [](H h, A) { h.shutdownGame(); return rt::Value(); }},

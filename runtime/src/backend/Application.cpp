@@ -291,6 +291,8 @@ void Application::loadScript(const std::string& path) {
             if (!ok) why = "a key needs a key code from 0 to " + std::to_string(kScriptKeyLimit);
         } else if (s.op == "screenshot") {
             ok = static_cast<bool>(words >> s.arg);
+        } else if (s.op == "deactivate" || s.op == "activate") {
+            ok = true;
         }
         if (ok)
             script_.push_back(s);
@@ -328,6 +330,9 @@ void Application::runScript() {
                     input_->textInput(u32ToUtf8(std::u32string_view(&c, 1)));
                 }
                 input_->keyUp(code, ch);
+            } else if (s.op == "deactivate" || s.op == "activate") {
+                // As the window losing or getting back the focus.
+                input_->setActive(s.op == "activate");
             } else if (s.op == "screenshot") {
                 renderNow();
                 saveFrame(s.arg);

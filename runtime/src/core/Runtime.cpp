@@ -182,7 +182,9 @@ void Runtime::runFrame() {
     ++frameCount_;
     auto broadcast = [this](const char* type) {
         auto snapshot = frameListeners_;
-        for (auto& [d, serial] : snapshot) {
+        for (auto& entry : snapshot) {
+            const auto& d = entry.first;
+            const auto& serial = entry.second;
             // A listener may have destroyed a later one: dispatch only to those still registered.
             bool alive = std::any_of(frameListeners_.begin(), frameListeners_.end(),
                                      [&](const auto& e) { return e.first == d && e.second == serial; });

@@ -28,8 +28,8 @@ Emitter::~Emitter() {
 
 Random& Emitter::random() {
     if (auto* runtime = Runtime::currentOrNull()) return runtime->random();
-    static Random fallback;
-    return fallback;
+    if (!ownRandom_) ownRandom_ = std::make_unique<Random>();
+    return *ownRandom_;
 }
 
 void Emitter::start() {

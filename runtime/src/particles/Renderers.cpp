@@ -96,7 +96,10 @@ std::shared_ptr<BitmapRenderer> BitmapRenderer::create(const Rectangle& canvas, 
 
 const BitmapRenderer::Stamp& BitmapRenderer::stampFor(const std::shared_ptr<DisplayObject>& image) {
     auto it = stamps_.find(image.get());
-    if (it != stamps_.end()) return it->second;
+    if (it != stamps_.end()) {
+        it->second.lastPaint = paints_;
+        return it->second;
+    }
     Rectangle bounds = image->getBounds(image.get());
     // A pixel of margin keeps a smoothed edge whole.
     double left = std::floor(bounds.x) - 1, top = std::floor(bounds.y) - 1;
@@ -104,7 +107,7 @@ const BitmapRenderer::Stamp& BitmapRenderer::stampFor(const std::shared_ptr<Disp
     int h = std::max(1, static_cast<int>(std::ceil(bounds.bottom()) - top + 1));
     auto pixels = std::make_shared<BitmapData>(w, h, true, 0);
     pixels->draw(*image, Matrix::translation(-left, -top), nullptr, nullptr, nullptr, true);
-    return stamps_[image.get()] = Stamp{image, pixels, left, top};
+    return stamps_[image.get()] = Stamp{image, pixels, left, top, paints_};
 }
 
 void BitmapRenderer::renderParticles() {
@@ -121,6 +124,7 @@ void BitmapRenderer::paint() {
     auto canvas = bitmapData();
     if (!dirty_ || !canvas) return;
     dirty_ = false;
+    ++paints_;
     auto surface = detail::surfaceOf(*canvas);
     detail::ContextPtr cr(cairo_create(surface.get()));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
@@ -154,6 +158,8 @@ void BitmapRenderer::paint() {
     cr.reset();
     cairo_surface_flush(surface.get());
     canvas->touch();
+    // Pictures of particles that have died are let go.
+    std::erase_if(stamps_, [this](const auto& entry) { return entry.second.lastPaint != paints_; });
 }
 
 std::shared_ptr<DisplayObject> makeRadialDot(double radius, uint32_t color) {

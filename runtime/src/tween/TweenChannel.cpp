@@ -50,7 +50,9 @@ void putFilter(DisplayObject& d, std::shared_ptr<F> filter) {
 
 std::vector<std::unique_ptr<TweenChannel>> TweenChannel::fromVars(const TweenVars& vars) {
     std::vector<std::unique_ptr<TweenChannel>> out;
-    for (const auto& [name, value] : vars.props) {
+    for (const auto& prop : vars.props) {
+        const auto& name = prop.first;
+        const auto& value = prop.second;
         // A later entry for the same name wins, as in an object literal.
         std::erase_if(out, [&](const auto& c) { return c->key() == name; });
         out.push_back(std::make_unique<TweenChannel>(Kind::Number, name, std::vector<double>{value}));

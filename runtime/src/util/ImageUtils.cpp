@@ -67,6 +67,18 @@ BitmapDataPtr ImageUtils::resize(const BitmapData& source, int width, int height
     return out;
 }
 
+BitmapDataPtr ImageUtils::cut(const BitmapData& source, const Rectangle& region, uint32_t background) {
+    long w = std::lround(region.width), h = std::lround(region.height);
+    if (!(w >= 1 && h >= 1) || w > kMaxSide || h > kMaxSide) {
+        logWarning("images", "cannot cut a region of " + std::to_string(region.width) + "x" +
+                                 std::to_string(region.height));
+        return nullptr;
+    }
+    auto out = std::make_shared<BitmapData>(static_cast<int>(w), static_cast<int>(h), true, background);
+    out->draw(source, Matrix::translation(-region.x, -region.y));
+    return out;
+}
+
 BitmapDataPtr ImageUtils::crop(const BitmapData& source, const Rectangle& region) {
     Rectangle r{std::floor(region.x), std::floor(region.y), std::round(region.width),
                 std::round(region.height)};

@@ -6,12 +6,13 @@
 
 #include "rt/core/Timer.h"
 #include "rt/core/ClassState.h"
-#include "rt/json/Json.h"
+#include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
-#include "rt/storage/SharedObject.h"
+#include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
+#include "rt/storage/SharedObject.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 
@@ -28,6 +29,15 @@ namespace {
 std::map<std::string, std::weak_ptr<rt::SharedObject>>& cache() {
     static rt::ClassState<std::map<std::string, std::weak_ptr<rt::SharedObject>>> c;
     return *c;
+}
+
+// True when the key was written here (or by a newer reply) after the request left.
+bool changedSince(const rt::DynamicObject& record, const std::string& key,
+                  const DeviceSharedObject::Snapshot& sentWith) {
+    auto before = sentWith.find(key);
+    bool present = record.has(key);
+    if (before == sentWith.end()) return present;
+    return !present || rt::toJson(record.get(key)) != before->second;
 }
 
 std::string lower(std::string s) {
@@ -89,18 +99,28 @@ void DeviceSharedObject::fetch() {
         dsoOffline();
         return;
     }
-    send(rt::URLRequest::GET, "/", std::nullopt);
+    request(rt::URLRequest::GET, "/", std::nullopt);
 }
 
-void DeviceSharedObject::send(const std::string& method, const std::string& path,
-                              const std::optional<std::string>& body) {
-    auto host = brindlecove::zkgamewrapper::ALSettings::getSetting(kHostSetting).value_or("");
-    rt::URLRequest request(host + path);
+DeviceSharedObject::Snapshot DeviceSharedObject::snapshot() const {
+    Snapshot out;
+    auto record = data();
+    if (!record) return out;
+    for (auto& name : record->dynamicNames()) out[name] = rt::toJson(record->get(name));
+    return out;
+}
+
+void DeviceSharedObject::request(const std::string& method, const std::string& path,
+                                 const std::optional<std::string>& body) {
+    using brindlecove::apis::PublisherService;
+    using brindlecove::apis::PublisherServices;
+    auto host = PublisherServices::baseAddress(PublisherService::DeviceStore);
+    rt::URLRequest request(host.value_or("") + path);
     request.method = method;
     request.requestHeaders = {{"dso-kudi", kudi_}, {"dso-package", packageName_}, {"dso-ctx", context_}};
     if (body) request.setData(*body);
     logRequest(request);
-    if (host.empty()) {
+    if (!host) {
         // Without a service address nothing is sent; a fetch then ends by its time-out.
         rt::logWarning("DeviceSharedObject", "no device-store host is set; the request is not sent");
         return;
@@ -108,10 +128,11 @@ void DeviceSharedObject::send(const std::string& method, const std::string& path
     auto loader = rt::URLLoader::create();
     std::weak_ptr<DeviceSharedObject> weak = std::static_pointer_cast<DeviceSharedObject>(shared_from_this());
     std::weak_ptr<rt::URLLoader> weakLoader = loader;
-    loader->addEventListener(rt::Event::COMPLETE, [weak, weakLoader](rt::Event&) {
+    auto sentWith = std::make_shared<Snapshot>(snapshot());
+    loader->addEventListener(rt::Event::COMPLETE, [weak, weakLoader, sentWith](rt::Event&) {
         auto self = weak.lock();
         auto l = weakLoader.lock();
-        if (self && l) self->handleReply(l->data().toString());
+        if (self && l) self->handleReply(l->data().toString(), sentWith.get());
     });
     for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
         loader->addEventListener(type, [weak, type](rt::Event& e) {
@@ -136,7 +157,43 @@ void DeviceSharedObject::transmit() {
         if (name.size() >= 2 && name[0] == 's' && (name[1] == '.' || name[1] == ':')) continue;
         body->set(name, record->get(name));
     }
-    send(rt::URLRequest::POST, "/", rt::toJson(rt::Value(body)));
+    request(rt::URLRequest::POST, "/", rt::toJson(rt::Value(body)));
+}
+
+void DeviceSharedObject::setProperty(const std::string& name, const rt::Value& value) {
+    data()->set(name, value);
+    transmit();
+}
+
+void DeviceSharedObject::setDirty(const std::string&) { transmit(); }
+
+void DeviceSharedObject::transmitEvent(const std::string& event, const rt::Value& eventData) {
+    auto body = rt::DynamicObject::make({{"event", event}, {"data", eventData}});
+    request(rt::URLRequest::POST, "/event", rt::toJson(rt::Value(body)));
+}
+
+std::optional<std::vector<std::string>> DeviceSharedObject::getPackageNames() const {
+    auto list = data()->get("s:packageNames");
+    if (!list.isList()) return std::nullopt;
+    std::vector<std::string> out;
+    for (auto& v : *list.asList()) out.push_back(v.toString());
+    return out;
+}
+
+void DeviceSharedObject::close() {
+    flush();
+    if (!local_) return;
+    // The record stays readable for this run; only its tie to local storage ends.
+    memory_ = local_->data();
+    local_.reset();
+}
+
+void DeviceSharedObject::connect(const rt::Value&, const rt::Value&) {
+    throw rt::Error("connect() is unavailable for the DeviceSharedObject class");
+}
+
+void DeviceSharedObject::send(const rt::Args&) {
+    throw rt::Error("send() is unavailable for the DeviceSharedObject class");
 }
 
 void DeviceSharedObject::logRequest(const rt::URLRequest& request) const {
@@ -146,7 +203,10 @@ void DeviceSharedObject::logRequest(const rt::URLRequest& request) const {
     DebugLog::textDebug("| URI:     " + request.url);
     DebugLog::textDebug("| Method:  " + request.method);
     DebugLog::textDebug("| Headers: (" + std::to_string(request.requestHeaders.size()) + " total)");
-    for (auto& h : request.requestHeaders) DebugLog::textDebug("|          " + h.name + ": " + h.value);
+    // The device id names the device: the log shows only its first characters.
+    for (auto& h : request.requestHeaders)
+        DebugLog::textDebug("|          " + h.name + ": " +
+                            (h.name == "dso-kudi" ? rt::maskSecret(h.value) : h.value));
     DebugLog::textDebug("|-----------------------");
 }
 
@@ -156,7 +216,7 @@ std::string DeviceSharedObject::flush(int minDiskSpace) {
     return local_->flush(minDiskSpace);
 }
 
-void DeviceSharedObject::handleReply(const std::string& text) {
+void DeviceSharedObject::handleReply(const std::string& text, const Snapshot* sentWith) {
     if (timeout_) timeout_->stop();
     auto record = data();
     try {
@@ -174,7 +234,10 @@ void DeviceSharedObject::handleReply(const std::string& text) {
         }
         auto members = subObjects.asObject();
         if (!members) throw rt::Error("subObjects is not an object");
-        for (auto& name : members->dynamicNames()) record->set(name, members->get(name));
+        for (auto& name : members->dynamicNames()) {
+            if (sentWith && changedSince(*record, name, *sentWith)) continue;
+            record->set(name, members->get(name));
+        }
         if (auto settings = reply.get("serverSettings").asObject()) {
             for (auto& name : settings->dynamicNames()) record->set("s." + name, settings->get(name));
         }
@@ -187,7 +250,11 @@ void DeviceSharedObject::handleReply(const std::string& text) {
         synced_ = true;
         if (local_) local_->flush();
     } catch (const std::exception& e) {
+        // A reply that could not be read is no sync: listeners would act on a record the service
+        // never confirmed. The store has no readable copy of the service's, so it is offline.
         rt::logDebug("DeviceSharedObject", std::string("Error:") + e.what());
+        dsoOffline();
+        return;
     }
     dispatchEvent(EVENT_SYNCED);
 }

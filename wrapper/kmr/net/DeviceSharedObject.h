@@ -1,10 +1,13 @@
 // The device-wide key-value record, kept locally and synchronised with the device-store service.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "apis/PublisherServices.h"
 #include "rt/core/Timer.h"
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Object.h"
@@ -20,6 +23,7 @@ namespace kmr::net {
 /// One record per device id. `prefetch` makes the run's store and fetches the service's copy:
 /// "dso_synced" follows a merged reply, "dso_offline" (at most once) a time-out, a transport error or
 /// the context "desktop", which goes offline during construction, before any caller can listen.
+/// A reply never replaces a key that changed here after its request left.
 ///   auto dso = DeviceSharedObject::prefetch(KUDI::getKUDI(), KUDI::getPackageName(), ctx);
 ///   dso->addEventListener(DeviceSharedObject::EVENT_SYNCED, onReady);
 class DeviceSharedObject : public rt::EventDispatcher {
@@ -28,7 +32,9 @@ public:
     static constexpr const char* EVENT_OFFLINE = "dso_offline";
     static constexpr double kTimeoutMs = 20000;
     /// The service's address (plain HTTP) is the descriptor's setting of this key.
-    static constexpr const char* kHostSetting = "dsoHost";
+    static constexpr const char* kHostSetting = brindlecove::apis::PublisherServices::kDeviceStoreSetting;
+    /// Each key's value (as JSON text) when a request left.
+    using Snapshot = std::map<std::string, std::string>;
 
     /// Makes a store and makes it `instance`.
     static std::shared_ptr<DeviceSharedObject> prefetch(const std::string& kudi,
@@ -50,10 +56,27 @@ public:
     std::shared_ptr<rt::DynamicObject> data() const;
     /// Transmits, then writes the record to local storage; the local store's status.
     std::string flush(int minDiskSpace = 0);
+    /// record[name] = value, then transmits; nothing is written to local storage.
+    void setProperty(const std::string& name, const rt::Value& value = {});
+    /// Transmits the whole record; the name is not looked at.
+    void setDirty(const std::string& name);
+    /// POST "/event" with {"event": event, "data": data}.
+    void transmitEvent(const std::string& event, const rt::Value& data = rt::Value(""));
     /// Merges a reply of the service: "subObjects" members become keys, "serverSettings" members
     /// "s." keys, "packageNames" the list under "s:packageNames"; then "dso_synced". A reply without
-    /// "subObjects" changes nothing and sends nothing; one that is not JSON still sends "dso_synced".
-    void handleReply(const std::string& text);
+    /// "subObjects" changes nothing and sends no event; one that cannot be read changes nothing and
+    /// takes the store offline. With the
+    /// snapshot of its request, a key whose value changed since the request left keeps its value.
+    void handleReply(const std::string& text, const Snapshot* sentWith = nullptr);
+    /// record["s:packageNames"]; absent before the first merged reply.
+    std::optional<std::vector<std::string>> getPackageNames() const;
+    /// `flush`, then the record is no longer tied to local storage.
+    void close();
+    /// Leaves the record and the service's copy as they are.
+    void clear() {}
+    /// Always raise rt::Error: a device store is not a remote connection.
+    void connect(const rt::Value& connection, const rt::Value& parameters = {});
+    void send(const rt::Args& arguments = {});
     /// record["s." + name].
     rt::Value getServerSetting(const std::string& name) const;
     /// Goes offline once: stops the time-out and sends "dso_offline".
@@ -73,7 +96,8 @@ public:
 
 private:
     void fetch();
-    void send(const std::string& method, const std::string& path, const std::optional<std::string>& body);
+    void request(const std::string& method, const std::string& path, const std::optional<std::string>& body);
+    Snapshot snapshot() const;
     /// The whole record but the server-owned keys, as a POST of its JSON text.
     void transmit();
     void logRequest(const rt::URLRequest& request) const;

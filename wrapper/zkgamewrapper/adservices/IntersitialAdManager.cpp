@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kmr/kudi/KUDI.h"
+#include "rt/core/Log.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
@@ -27,13 +28,16 @@ IntersitialAdManager::IntersitialAdManager() {
     DebugLog::textDebug("Intersitial Ad Manager Created");
     auto ctx = WrapperState::ctx;
     // Every value is encoded, so no id can change what the request asks for.
-    weightsRequest_ = ALSettings::getSetting(kHostSetting).value_or("") +
-                      "/api/network?c=" + rt::encodeURIComponent(ctx ? ctx->getPlatformName() : "desktop") +
-                      "&o=" + rt::encodeURIComponent(WrapperState::ORIENTATION) +
-                      "&p=" + rt::encodeURIComponent(ALSettings::applicationId()) +
-                      "&d=" + rt::encodeURIComponent(kmr::kudi::KUDI::getKUDI());
-    DebugLog::textDebug("ad provider request:" + weightsRequest_);
-    if (ALSettings::has(kHostSetting)) {
+    auto query = "/api/network?c=" + rt::encodeURIComponent(ctx ? ctx->getPlatformName() : "desktop") +
+                 "&o=" + rt::encodeURIComponent(WrapperState::ORIENTATION) +
+                 "&p=" + rt::encodeURIComponent(ALSettings::applicationId()) + "&d=";
+    auto device = kmr::kudi::KUDI::getKUDI();
+    auto base = apis::PublisherServices::baseAddress(apis::PublisherService::GameData);
+    auto host = base.value_or("");
+    weightsRequest_ = host + query + rt::encodeURIComponent(device);
+    // The device id names the device: the log shows only its first characters.
+    DebugLog::textDebug("ad provider request:" + host + query + rt::maskSecret(device));
+    if (base) {
         // The one weights request of the run; choosing networks by the weights comes with the
         // advert requests, so the reply is only logged here.
         auto loader = rt::URLLoader::create();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apis/PublisherServices.h"
+
 namespace brindlecove::zkgamewrapper::adservices {
 
 class IntersitialAdBase;
@@ -15,7 +17,7 @@ class IntersitialAdBase;
 ///   IntersitialAdManager::includeAdProvider(provider);
 class IntersitialAdManager {
 public:
-    static constexpr const char* kHostSetting = "dataHost";
+    static constexpr const char* kHostSetting = apis::PublisherServices::kGameDataSetting;
     static bool usePromoline;
 
     static std::shared_ptr<IntersitialAdManager> getInstance();

@@ -19,7 +19,8 @@ class BitmapData;
 
 /// Command line: --headless, --frames N (quit after N frames), --storage DIR, --screenshot FILE
 /// (the last frame, as PNG), --script FILE (scripted input for tests and checks: lines "click x y"
-/// in stage pixels, "wait ms", "key code", "screenshot file"; "#" starts a comment).
+/// in stage pixels, "wait ms", "key code", "screenshot file", "deactivate" and "activate" (the window
+/// losing and getting back the focus); "#" starts a comment).
 /// A headless run with a script and no --frames ends one frame after the script's last line.
 ///   int main(int argc, char** argv) {
 ///       rt::Application app(rt::Application::parseArgs(argc, argv));

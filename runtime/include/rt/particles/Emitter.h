@@ -55,6 +55,7 @@ public:
     void killAllParticles();
 
     const std::vector<ParticlePtr>& particles() const { return particles_; }
+    /// The running runtime's seeded source; the emitter's own outside a runtime.
     Random& random();
 
     /// Renderers register themselves (held weakly).
@@ -74,6 +75,7 @@ private:
     std::weak_ptr<int> runtimeLife_;
     int frameHook_ = 0;
     double lastMs_ = 0;
+    std::unique_ptr<Random> ownRandom_;
 };
 
 using EmitterPtr = std::shared_ptr<Emitter>;

@@ -58,6 +58,7 @@ private:
         std::shared_ptr<DisplayObject> source;  // kept so that its address is not reused
         std::shared_ptr<BitmapData> pixels;
         double left = 0, top = 0;
+        uint64_t lastPaint = 0;
     };
     /// A shared picture is drawn into pixels once and stamped from then on.
     const Stamp& stampFor(const std::shared_ptr<DisplayObject>& image);
@@ -65,6 +66,7 @@ private:
     Rectangle canvas_;
     std::map<const DisplayObject*, Stamp> stamps_;
     bool dirty_ = false;
+    uint64_t paints_ = 0;
 };
 
 /// A round dot of `radius`: the colour at the centre, fading to transparent at the rim.

@@ -30,6 +30,9 @@ public:
                            int& outWidth, int& outHeight);
     /// A copy of a region (cut to the source, whole pixels); null when nothing of it lies inside.
     static BitmapDataPtr crop(const BitmapData& source, const Rectangle& region);
+    /// The region's pixels on a canvas of the region's size (whole pixels) filled with `background`
+    /// first, so that parts outside the source keep it; null for a region under one pixel.
+    static BitmapDataPtr cut(const BitmapData& source, const Rectangle& region, uint32_t background);
     /// Copies a region of one picture into another at a point, replacing what was there.
     static void copyRegion(const BitmapData& source, const Rectangle& region, BitmapData& target, Point at);
 };
