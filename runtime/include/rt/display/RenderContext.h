@@ -18,6 +18,9 @@ public:
     ColorTransform colorTransform;
     /// Transform from the object's local space into the surface being drawn.
     Matrix matrix;
+    /// Pictures are smoothed when scaled or turned, whatever their own setting (a picture's draw
+    /// asked for it).
+    bool smoothPictures = false;
 
 private:
     cairo_t* cr_;
