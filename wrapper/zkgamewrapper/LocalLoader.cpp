@@ -1,6 +1,7 @@
 #include "zkgamewrapper/LocalLoader.h"
 
 #include "rt/core/Event.h"
+#include "rt/core/Listen.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -8,28 +9,25 @@ void LocalLoader::load(const std::string& url, const rt::LoaderContext& context)
     cancel();
     context_ = context;
     byteLoader_ = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
-    std::weak_ptr<LocalLoader> weak = std::static_pointer_cast<LocalLoader>(shared_from_this());
     // Listeners name their fetch without holding it: a fetch in flight keeps itself alive.
     rt::URLLoader* bytes = byteLoader_.get();
-    bytes->addEventListener(rt::Event::COMPLETE, rt::listenerKey(this, "fetched"), [weak, bytes, url](rt::Event&) {
-        auto self = weak.lock();
-        if (!self || self->byteLoader_.get() != bytes) return;
+    rt::listen(*bytes, rt::Event::COMPLETE, this, "fetched", [bytes, url](LocalLoader& self, rt::Event&) {
+        if (self.byteLoader_.get() != bytes) return;
         std::string data = bytes->bytes();
-        self->byteLoader_.reset();
+        self.byteLoader_.reset();
         // The fetched file is named as the bytes' origin: the runtime runs code only when that file
         // is in the application folder and holds exactly these bytes.
-        self->loadBytes(std::move(data), self->context_, url);
+        self.loadBytes(std::move(data), self.context_, url);
     });
-    auto failed = [weak, bytes](rt::Event& e) {
-        auto self = weak.lock();
-        if (!self || self->byteLoader_.get() != bytes) return;
-        self->byteLoader_.reset();
+    auto failed = [bytes](LocalLoader& self, rt::Event& e) {
+        if (self.byteLoader_.get() != bytes) return;
+        self.byteLoader_.reset();
         auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
         rt::ErrorEvent again(rt::ErrorEvent::IO_ERROR, error ? error->text : e.type(), error ? error->errorID : 0);
-        self->info()->dispatchEvent(again);
+        self.info()->dispatchEvent(again);
     };
-    bytes->addEventListener(rt::ErrorEvent::IO_ERROR, rt::listenerKey(this, "fetchFailed"), failed);
-    bytes->addEventListener(rt::ErrorEvent::SECURITY_ERROR, rt::listenerKey(this, "fetchRefused"), failed);
+    rt::listen(*bytes, rt::ErrorEvent::IO_ERROR, this, "fetchFailed", failed);
+    rt::listen(*bytes, rt::ErrorEvent::SECURITY_ERROR, this, "fetchRefused", failed);
     bytes->load(rt::URLRequest(url));
 }
 
