@@ -5,6 +5,7 @@
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Error.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/core/Value.h"
@@ -121,20 +122,18 @@ void GameWrapper::loadAndShowSplash() {
     stage->addChild(bg);
     splash_ = std::make_shared<rt::Loader>();
     stage->addChild(splash_);
-    std::weak_ptr<bool> alive = alive_;
     auto info = splash_->info();
-    info->addEventListener(rt::Event::COMPLETE, rt::listenerKey(this, "onSplashLoaded"), [this, alive](rt::Event&) {
-        if (!alive.expired()) onSplashLoaded();
-    });
+    rt::listen(*info, rt::Event::COMPLETE, this, "onSplashLoaded",
+               [](GameWrapper& self, rt::Event&) { self.onSplashLoaded(); });
     // The splash is no reason to wait: without it the game loads at once.
-    auto failed = [this, alive](rt::Event& e) {
-        if (alive.expired() || !showingSplash) return;
+    auto failed = [](GameWrapper& self, rt::Event& e) {
+        if (!self.showingSplash) return;
         auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
         textDebug(std::string(TAG) + "splash not shown: " + (error ? error->text : e.type()));
-        onSplashComplete();
+        self.onSplashComplete();
     };
-    info->addEventListener(rt::ErrorEvent::IO_ERROR, rt::listenerKey(this, "onSplashError"), failed);
-    info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, rt::listenerKey(this, "onSplashRefused"), failed);
+    rt::listen(*info, rt::ErrorEvent::IO_ERROR, this, "onSplashError", failed);
+    rt::listen(*info, rt::ErrorEvent::SECURITY_ERROR, this, "onSplashRefused", failed);
     splash_->load(SPLASH_URL);
 }
 
@@ -206,19 +205,16 @@ void GameWrapper::loadAndShowGame(const std::string& url) {
         if (auto wrapper = ZKGameWrapper::instance()) wrapper->useExactScale = true;
         stage->setScaleMode(rt::StageScaleMode::ExactFit);
     }
-    std::weak_ptr<bool> alive = alive_;
     auto info = gameLoader->info();
-    info->addEventListener(rt::Event::COMPLETE, rt::listenerKey(this, "onGameLoaded"), [this, alive](rt::Event&) {
-        if (!alive.expired()) onGameLoaded();
-    });
+    rt::listen(*info, rt::Event::COMPLETE, this, "onGameLoaded",
+               [](GameWrapper& self, rt::Event&) { self.onGameLoaded(); });
     // A refused module (a security error) is as much a failed load as a missing one.
-    auto failed = [this, alive](rt::Event& e) {
-        if (alive.expired()) return;
+    auto failed = [](GameWrapper& self, rt::Event& e) {
         auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
-        onGameLoadError(error ? error->text : e.type());
+        self.onGameLoadError(error ? error->text : e.type());
     };
-    info->addEventListener(rt::ErrorEvent::IO_ERROR, rt::listenerKey(this, "onGameLoadError"), failed);
-    info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, rt::listenerKey(this, "onGameLoadRefused"), failed);
+    rt::listen(*info, rt::ErrorEvent::IO_ERROR, this, "onGameLoadError", failed);
+    rt::listen(*info, rt::ErrorEvent::SECURITY_ERROR, this, "onGameLoadRefused", failed);
     stage->addChildAt(gameLoader, 0);
     gameLoader->setVisible(false);
     textDebug("begin loading '" + url + "'");
@@ -232,17 +228,16 @@ void GameWrapper::loadAndShowGame(const std::string& url) {
         loading.applicationDomain = rt::ApplicationDomain::create(rt::ApplicationDomain::system());
     }
     gameLoader->load(url, loading);
-    info->uncaughtErrorEvents()->addEventListener(
-        rt::UncaughtErrorEvent::UNCAUGHT_ERROR, rt::listenerKey(this, "onGameError"), [this, alive](rt::Event& e) {
-            if (alive.expired()) return;
-            auto* error = dynamic_cast<rt::UncaughtErrorEvent*>(&e);
-            if (!error) return;
-            std::string line = "Uncaught error " + std::to_string(error->errorID) + ": " + error->text;
-            textDebug(line);
-            textDebug(error->stackTrace);
-            log(line, 0);
-            log(error->stackTrace, 2);
-        });
+    rt::listen(*info->uncaughtErrorEvents(), rt::UncaughtErrorEvent::UNCAUGHT_ERROR, this, "onGameError",
+               [](GameWrapper& self, rt::Event& e) {
+                   auto* error = dynamic_cast<rt::UncaughtErrorEvent*>(&e);
+                   if (!error) return;
+                   std::string line = "Uncaught error " + std::to_string(error->errorID) + ": " + error->text;
+                   textDebug(line);
+                   textDebug(error->stackTrace);
+                   self.log(line, 0);
+                   self.log(error->stackTrace, 2);
+               });
 }
 
 void GameWrapper::onGameLoadError(const std::string& text) {
@@ -417,9 +412,8 @@ void GameWrapper::shutdownGame() {
     const std::pair<const char*, const char*> listeners[] = {{rt::Event::COMPLETE, "onGameLoaded"},
                                                              {rt::ErrorEvent::IO_ERROR, "onGameLoadError"},
                                                              {rt::ErrorEvent::SECURITY_ERROR, "onGameLoadRefused"}};
-    for (const auto& [type, member] : listeners) loader->info()->removeEventListener(type, rt::listenerKey(this, member));
-    loader->info()->uncaughtErrorEvents()->removeEventListener(rt::UncaughtErrorEvent::UNCAUGHT_ERROR,
-                                                               rt::listenerKey(this, "onGameError"));
+    for (const auto& [type, member] : listeners) rt::unlisten(*loader->info(), type, this, member);
+    rt::unlisten(*loader->info()->uncaughtErrorEvents(), rt::UncaughtErrorEvent::UNCAUGHT_ERROR, this, "onGameError");
     gameLoader.reset();
     apiProxy.reset();
     gameURL.clear();
