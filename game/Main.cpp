@@ -3,6 +3,7 @@
 #include "Preloader.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/storage/Files.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"

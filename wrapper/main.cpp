@@ -17,7 +17,10 @@
 using namespace brindlecove::zkgamewrapper;
 
 int main(int argc, char** argv) {
-    auto options = rt::Application::parseArgs(argc, argv);
+    rt::Application::Options defaults;
+    defaults.title = "Larkspur Quest";
+    defaults.productName = "larkspurquest";
+    auto options = rt::Application::parseArgs(argc, argv, defaults);
     std::string descriptor;
     for (size_t i = 0; i < options.rest.size(); ++i) {
         if (options.rest[i] == "--descriptor" && i + 1 < options.rest.size()) descriptor = options.rest[i + 1];

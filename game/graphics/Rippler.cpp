@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rt/core/Event.h"
+#include "rt/core/Listen.h"
 #include "rt/display/DisplacementMapFilter.h"
 
 namespace wrenfold::graphics {
@@ -38,6 +39,7 @@ void Rippler::lay(const std::shared_ptr<rt::DisplayObject>& source) {
     buffer1_ = std::make_shared<rt::BitmapData>(gw, gh, false, 0xFF000000);
     buffer2_ = std::make_shared<rt::BitmapData>(gw, gh, false, 0xFF000000);
     previous_ = std::make_shared<rt::BitmapData>(gw, gh, false, 0xFF000000);
+    padded_ = std::make_shared<rt::BitmapData>(gw + 2, gh + 2, false, 0xFF000000);
     map_ = std::make_shared<rt::BitmapData>(static_cast<int>(width), static_cast<int>(height), false,
                                             0xFF7F7F7F);
     upScaleX_ = width / gw;
@@ -45,10 +47,7 @@ void Rippler::lay(const std::shared_ptr<rt::DisplayObject>& source) {
     source->setFilters({std::make_shared<rt::DisplacementMapFilter>(
         map_, rt::Point{0, 0}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Blue, strength_, strength_,
         rt::DisplacementMapMode::Wrap)});
-    std::weak_ptr<Rippler> weak = weak_from_this();
-    source->addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "step"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->step();
-    });
+    rt::listen(*source, rt::Event::ENTER_FRAME, this, &Rippler::step);
     listening_ = true;
 }
 
@@ -73,7 +72,18 @@ void Rippler::step() {
     next->applyFilter(*current, current->rect(), {0, 0}, spread_);
     rt::BlendMode subtract = rt::BlendMode::Subtract;
     next->draw(*previous_, {}, nullptr, &subtract);
-    map_->draw(*next, rt::Matrix::scaling(upScaleX_, upScaleY_), &mapTransform_, nullptr, nullptr, true);
+    // Scaled up with its edge cells repeated outward, so that smoothing at the map's border mixes
+    // in no emptiness and every map pixel is written afresh.
+    int gw = next->width(), gh = next->height();
+    padded_->copyPixels(*next, next->rect(), {1, 1});
+    padded_->copyPixels(*next, {0, 0, 1, static_cast<double>(gh)}, {0, 1});
+    padded_->copyPixels(*next, {static_cast<double>(gw - 1), 0, 1, static_cast<double>(gh)},
+                        {static_cast<double>(gw + 1), 1});
+    padded_->copyPixels(*padded_, {0, 1, static_cast<double>(gw + 2), 1}, {0, 0});
+    padded_->copyPixels(*padded_, {0, static_cast<double>(gh), static_cast<double>(gw + 2), 1},
+                        {0, static_cast<double>(gh + 1)});
+    map_->draw(*padded_, rt::Matrix::translation(-1, -1).then(rt::Matrix::scaling(upScaleX_, upScaleY_)),
+               &mapTransform_, nullptr, nullptr, true);
     parity_ = second ? 2 : 1;
     // The map is read by the source's filter: the source has to be drawn again.
     if (auto source = source_.lock()) source->invalidate();
@@ -82,13 +92,12 @@ void Rippler::step() {
 void Rippler::stopListening() {
     if (!listening_) return;
     listening_ = false;
-    if (auto source = source_.lock())
-        source->removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "step"));
+    if (auto source = source_.lock()) rt::unlisten(*source, rt::Event::ENTER_FRAME, this, &Rippler::step);
 }
 
 void Rippler::destroy() {
     stopListening();
-    buffer1_ = buffer2_ = previous_ = map_ = nullptr;
+    buffer1_ = buffer2_ = previous_ = padded_ = map_ = nullptr;
 }
 
 }  // namespace wrenfold::graphics

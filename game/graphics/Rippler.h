@@ -44,6 +44,7 @@ private:
     double strength_;
     double inverseScale_;
     std::shared_ptr<rt::BitmapData> buffer1_, buffer2_, previous_, map_;
+    std::shared_ptr<rt::BitmapData> padded_;  // the wave drawn into the map, one cell wider all round
     double upScaleX_ = 1, upScaleY_ = 1;
     rt::ConvolutionFilter spread_;
     rt::ColorTransform mapTransform_;

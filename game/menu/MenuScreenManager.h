@@ -42,14 +42,17 @@ public:
     /// The first `menu` whose id is the prefix and `name`; else the root menu by id, then by label.
     rt::XmlNode findMenu(const std::string& name) const;
     /// Above the screens; null when `disableMenuTransitions` was "true" at the making.
-    const std::shared_ptr<transitions::TransitionManager>& transitionLayer() const { return transitionLayer_; }
+    const std::shared_ptr<transitions::TransitionManager>& transitionLayer() const {
+        return transitionLayer_;
+    }
 
     MenuScreenManager() = default;
 
 private:
     /// The shown screen's picture when the menu about to be shown asks for a transition.
     std::shared_ptr<rt::BitmapData> pictureForTransition(bool skipTransition);
-    void enterThroughTransition(const std::shared_ptr<MenuScreen>& screen, std::shared_ptr<rt::BitmapData> before);
+    void enterThroughTransition(const std::shared_ptr<MenuScreen>& screen,
+                                std::shared_ptr<rt::BitmapData> before);
 
     rt::XmlNode menuXml_;
     std::shared_ptr<transitions::TransitionManager> transitionLayer_;

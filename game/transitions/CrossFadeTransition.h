@@ -7,15 +7,18 @@
 
 namespace wrenfold::transitions {
 
+/// Each frame draws the two pictures, the old one faded over the new: no pixels are copied.
 class CrossFadeTransition : public TransitionBase {
 public:
     CrossFadeTransition() { transitionName = "Cross-Fade"; }
     void run() override;
-    void update() override;
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
-    std::shared_ptr<rt::BitmapData> base_, scratch_;
-    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<rt::Bitmap> newLayer_, oldLayer_;
 };
 
 }  // namespace wrenfold::transitions

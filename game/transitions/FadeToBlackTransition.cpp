@@ -8,28 +8,29 @@ void FadeToBlackTransition::run() {
     auto manager = transitionManager();
     if (!manager) return;
     start(durationOf(manager->transitionTime, 1000));
-    const auto& before = *manager->bitmap1();
-    base_ = before.clone();
-    scratch_ = std::make_shared<rt::BitmapData>(before.width(), before.height(), true, 0x00000000);
-    layer_ = addLayer(base_, false);
+    const auto& before = manager->bitmap1();
+    black_ = std::make_shared<rt::Shape>();
+    black_->graphics().beginFill(0x000000);
+    black_->graphics().drawRect(0, 0, before->width(), before->height());
+    black_->graphics().endFill();
+    manager->addChild(black_);
+    face_ = addLayer(before, false);
 }
 
-void FadeToBlackTransition::update() {
+void FadeToBlackTransition::drawFrame(double p) {
     auto manager = transitionManager();
-    if (!manager || !layer_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(layer_);
-        layer_ = nullptr;
-        endRun();
-        return;
-    }
-    base_->fillRect(base_->rect(), 0xFF000000);
     double e = cubicInterpolate(p);
-    if (e < 0.5)
-        blendFaded(*base_, *scratch_, *manager->bitmap1(), 1 - 2 * e);
-    else
-        blendFaded(*base_, *scratch_, *manager->bitmap2(), 2 * (e - 0.5));
+    bool leaving = e < 0.5;
+    const auto& picture = leaving ? manager->bitmap1() : manager->bitmap2();
+    if (face_->bitmapData() != picture) face_->setBitmapData(picture);
+    face_->setAlpha(leaving ? 1 - 2 * e : 2 * (e - 0.5));
+}
+
+void FadeToBlackTransition::removeLayers() {
+    removeLayer(face_);
+    removeLayer(black_);
+    face_ = nullptr;
+    black_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

@@ -4,19 +4,24 @@
 
 #include <memory>
 
+#include "rt/display/Shape.h"
 #include "transitions/TransitionBase.h"
 
 namespace wrenfold::transitions {
 
+/// Each frame draws a black fill and one picture faded over it.
 class FadeToBlackTransition : public TransitionBase {
 public:
     FadeToBlackTransition() { transitionName = "Fade-thru-Black"; }
     void run() override;
-    void update() override;
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
-    std::shared_ptr<rt::BitmapData> base_, scratch_;
-    std::shared_ptr<rt::Bitmap> layer_;
+    std::shared_ptr<rt::Shape> black_;
+    std::shared_ptr<rt::Bitmap> face_;
 };
 
 }  // namespace wrenfold::transitions

@@ -19,26 +19,23 @@ void FlipPlane3dTransition::run() {
     switched_ = false;
 }
 
-void FlipPlane3dTransition::update() {
-    auto manager = transitionManager();
-    if (!manager || !pivot_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(pivot_);
-        pivot_ = nullptr;
-        face_ = nullptr;
-        endRun();
-        return;
-    }
+void FlipPlane3dTransition::drawFrame(double p) {
     double e = cubicInterpolate(p);
     if (!switched_ && e > 0.5) {
         // Past edge-on the back of the plane faces the viewer: the mirrored picture reads upright.
-        picture_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
+        const auto& after = *transitionManager()->bitmap2();
+        picture_->copyPixels(after, after.rect(), {0, 0});
         face_->setScaleY(-1);
         face_->setY(picture_->height() / 2.0);
         switched_ = true;
     }
     pivot_->setRotationX(e * 180);
+}
+
+void FlipPlane3dTransition::removeLayers() {
+    removeLayer(pivot_);
+    pivot_ = nullptr;
+    face_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

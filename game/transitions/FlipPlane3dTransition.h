@@ -13,11 +13,14 @@ class FlipPlane3dTransition : public TransitionBase {
 public:
     FlipPlane3dTransition() { transitionName = "3d View Flip (Vertical)"; }
     void run() override;
-    void update() override;
 
     /// The turning plane and the picture on it (during a run).
     const std::shared_ptr<rt::Sprite>& pivot() const { return pivot_; }
     const std::shared_ptr<rt::Bitmap>& face() const { return face_; }
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
     std::shared_ptr<rt::BitmapData> picture_;

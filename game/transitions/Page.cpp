@@ -72,10 +72,13 @@ void Page::drawSide() {
                                  : rt::Matrix{-1, 0, 0, 1, w / 2 - offset, 0};
         g.beginBitmapFill(back_, m, false, true);
     }
+    // A pixel more under the next strip, so that no hairline of background shows between the two
+    // where their turned edges meet.
+    double length = step_ + (child_ ? 1 : 0);
     if (vertical_)
-        g.drawRect(0, 0, w, step_);
+        g.drawRect(0, 0, w, length);
     else
-        g.drawRect(0, 0, step_, h);
+        g.drawRect(0, 0, length, h);
     g.endFill();
 }
 

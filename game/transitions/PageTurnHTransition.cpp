@@ -58,33 +58,31 @@ void PageTurnHTransition::run() {
     manager->setPerspectiveProjection(projection);
 }
 
-void PageTurnHTransition::update() {
-    auto manager = transitionManager();
-    if (!manager || !chain_) return;
-    const auto& after = *manager->bitmap2();
+void PageTurnHTransition::beginFrame() {
+    if (!firstFrame_) return;
+    // Under the page the new half is already in place, even when this first frame ends the run.
+    const auto& after = *transitionManager()->bitmap2();
     double w = after.width(), h = after.height();
-    if (firstFrame_) {
-        // Under the page the new half is already in place.
-        auto& under = *underlay_->bitmapData();
-        if (vertical_)
-            under.copyPixels(after, {0, h / 2, w, h / 2}, {0, h / 2});
-        else
-            under.copyPixels(after, {w / 2, 0, w / 2, h}, {w / 2, 0});
-        firstFrame_ = false;
-    }
-    double p = progress();
-    if (p > 1) {
-        removeLayer(chain_);
-        removeLayer(underlay_);
-        chain_ = nullptr;
-        underlay_ = nullptr;
-        endRun();
-        return;
-    }
+    auto& under = *underlay_->bitmapData();
+    if (vertical_)
+        under.copyPixels(after, {0, h / 2, w, h / 2}, {0, h / 2});
+    else
+        under.copyPixels(after, {w / 2, 0, w / 2, h}, {w / 2, 0});
+    firstFrame_ = false;
+}
+
+void PageTurnHTransition::drawFrame(double p) {
     double a = std::clamp(quadInterpolate(p) * 180, 0.0, 180.0);
     auto angles = stripAngles(a);
     std::deque<double> list(angles.begin(), angles.end());
     chain_->update(list);
+}
+
+void PageTurnHTransition::removeLayers() {
+    removeLayer(chain_);
+    removeLayer(underlay_);
+    chain_ = nullptr;
+    underlay_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

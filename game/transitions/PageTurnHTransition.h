@@ -14,7 +14,6 @@ class PageTurnHTransition : public TransitionBase {
 public:
     PageTurnHTransition() : PageTurnHTransition(false) { transitionName = "3d Page Turn (Horizontal)"; }
     void run() override;
-    void update() override;
 
     /// The five angles of one frame for a turn of `degrees` (0 to 180): radians, the first about the
     /// hinge, each further one relative to the strip inside it.
@@ -26,6 +25,9 @@ public:
 
 protected:
     explicit PageTurnHTransition(bool vertical) : vertical_(vertical) {}
+    void beginFrame() override;
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
     bool vertical_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rt/core/Listen.h"
 #include "rt/core/Runtime.h"
 #include "rt/input/MouseEvent.h"
 #include "transitions/TransitionManager.h"
@@ -21,12 +22,13 @@ void RippleTransition::run() {
     auto manager = transitionManager();
     if (!manager) return;
     start(durationOf(manager->transitionTime, 4000));
-    const auto& before = *manager->bitmap1();
-    base_ = before.clone();
-    layer_ = addLayer(base_, true);
-    scratch_ = std::make_shared<rt::BitmapData>(base_->width(), base_->height(), true, 0x00000000);
-    rippler_ = graphics::Rippler::create(layer_, kStrength, kScale);
-    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
+    // The cross-fade is drawn by the display list under the water's filter: no pixels are copied.
+    water_ = std::make_shared<rt::Sprite>();
+    water_->addChild(std::make_shared<rt::Bitmap>(manager->bitmap2(), rt::PixelSnapping::Auto, true));
+    oldLayer_ = std::make_shared<rt::Bitmap>(manager->bitmap1(), rt::PixelSnapping::Auto, true);
+    water_->addChild(oldLayer_);
+    manager->addChild(water_);
+    rippler_ = graphics::Rippler::create(water_, kStrength, kScale);
     pointer_.reset();
     followPointer(manager->stage());
 }
@@ -35,40 +37,28 @@ void RippleTransition::followPointer(const std::shared_ptr<rt::Stage>& stage) {
     stopFollowing();
     if (!stage) return;
     stage_ = stage;
-    auto note = [this](rt::Event& e) {
-        if (auto* mouse = dynamic_cast<rt::MouseEvent*>(&e))
-            pointer_ = rt::Point{mouse->stageX, mouse->stageY};
-    };
-    // Removed at the end of the run and in the destructor, so `this` never outlives it.
-    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note);
-    stage->addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), note, true);
+    // Moves aimed at anything on the stage pass the stage in the capture phase; those aimed at the
+    // stage itself reach it at the target.
+    rt::listen(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer);
+    rt::listen(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer, true);
 }
+
+void RippleTransition::notePointer(rt::MouseEvent& move) { pointer_ = rt::Point{move.stageX, move.stageY}; }
 
 void RippleTransition::stopFollowing() {
     if (auto stage = stage_.lock()) {
-        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"));
-        stage->removeEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "pointer"), true);
+        rt::unlisten(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer);
+        rt::unlisten(*stage, rt::MouseEvent::MOUSE_MOVE, this, &RippleTransition::notePointer, true);
     }
     stage_.reset();
 }
 
-void RippleTransition::update() {
+void RippleTransition::drawFrame(double p) {
     auto manager = transitionManager();
-    if (!manager || !layer_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(layer_);
-        layer_ = nullptr;
-        stopFollowing();
-        // Held here: a complete handler may start the next run, whose water must survive this end.
-        auto ending = std::move(rippler_);
-        endRun();
-        if (ending) ending->destroy();
-        return;
-    }
     if (p < 0.1) {
         auto& random = rt::Runtime::current().random();
-        rippler_->drawRipple(random.nextInt(base_->width()), random.nextInt(base_->height()), kRandomDropSize,
+        const auto& after = *manager->bitmap2();
+        rippler_->drawRipple(random.nextInt(after.width()), random.nextInt(after.height()), kRandomDropSize,
                              1);
     }
     if (pointer_) {
@@ -76,8 +66,20 @@ void RippleTransition::update() {
         rippler_->drawRipple(static_cast<int>(local.x), static_cast<int>(local.y), kPointerDropSize, 1);
     }
     if (p > 0.75) rippler_->present(std::max(1 - (p - 0.65) * 4, 0.0));
-    base_->copyPixels(*manager->bitmap2(), manager->bitmap2()->rect(), {0, 0});
-    blendFaded(*base_, *scratch_, *manager->bitmap1(), 1 - cubicInterpolate(p));
+    oldLayer_->setAlpha(1 - cubicInterpolate(p));
+}
+
+void RippleTransition::removeLayers() {
+    removeLayer(water_);
+    water_ = nullptr;
+    oldLayer_ = nullptr;
+    stopFollowing();
+    // Set aside: a complete handler may start the next run, whose water must survive this end.
+    ending_ = std::move(rippler_);
+}
+
+void RippleTransition::afterComplete() {
+    if (auto ending = std::move(ending_)) ending->destroy();
 }
 
 }  // namespace wrenfold::transitions

@@ -31,21 +31,17 @@ void SlideLeftSplitTransition::run() {
     layer_ = addLayer(base_, false);
 }
 
-void SlideLeftSplitTransition::update() {
-    auto manager = transitionManager();
-    if (!manager || !layer_) return;
-    double p = progress();
-    if (p > 1) {
-        removeLayer(layer_);
-        layer_ = nullptr;
-        endRun();
-        return;
-    }
+void SlideLeftSplitTransition::drawFrame(double p) {
     double w = std::floor(base_->width() / 2.0) * 2;
     window_.x = std::floor(cubicInterpolate(p) * (w / 2 - kMargin));
     base_->fillRect(base_->rect(), 0xFF000000);
     base_->copyPixels(*leftStrip_, window_, {0, 0}, true);
     base_->copyPixels(*rightStrip_, window_, {w / 2 + 1, 0}, true);
+}
+
+void SlideLeftSplitTransition::removeLayers() {
+    removeLayer(layer_);
+    layer_ = nullptr;
 }
 
 }  // namespace wrenfold::transitions

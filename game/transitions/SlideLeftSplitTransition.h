@@ -12,7 +12,10 @@ class SlideLeftSplitTransition : public TransitionBase {
 public:
     SlideLeftSplitTransition() { transitionName = "Slide-Left (Split)"; }
     void run() override;
-    void update() override;
+
+protected:
+    void drawFrame(double p) override;
+    void removeLayers() override;
 
 private:
     std::shared_ptr<rt::BitmapData> base_, leftStrip_, rightStrip_;

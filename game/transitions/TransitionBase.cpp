@@ -30,6 +30,21 @@ void TransitionBase::start(int durationMs) {
     durationMs_ = durationMs;
     startMs_ = rt::Runtime::current().getTimer();
     finishing_ = false;
+    running_ = true;
+}
+
+void TransitionBase::update() {
+    if (!running_ || !transitionManager()) return;
+    beginFrame();
+    double p = progress();
+    if (p <= 1) {
+        drawFrame(p);
+        return;
+    }
+    running_ = false;
+    removeLayers();
+    endRun();
+    afterComplete();
 }
 
 double TransitionBase::progress() const {
@@ -56,15 +71,6 @@ std::shared_ptr<rt::Bitmap> TransitionBase::addLayer(std::shared_ptr<rt::BitmapD
 
 void TransitionBase::removeLayer(const std::shared_ptr<rt::DisplayObject>& layer) {
     if (layer) layer->removeFromParent();
-}
-
-void TransitionBase::blendFaded(rt::BitmapData& base, rt::BitmapData& scratch, const rt::BitmapData& picture,
-                                double alpha) {
-    scratch.copyPixels(picture, picture.rect(), {0, 0});
-    rt::ColorTransform fade;
-    fade.alphaMultiplier = alpha;
-    scratch.colorTransform(scratch.rect(), fade);
-    base.copyPixels(scratch, scratch.rect(), {0, 0}, true);
 }
 
 }  // namespace wrenfold::transitions

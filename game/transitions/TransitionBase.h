@@ -11,9 +11,10 @@
 
 namespace wrenfold::transitions {
 
-/// Subclasses set `transitionName`, call `start(durationMs)` in `run()` and read `progress()` in
-/// `update()`: past 1 they remove their layers and call `endRun()`.
-class TransitionBase : public ITransition {
+/// Subclasses set `transitionName`, call `start(durationMs)` in `run()` and draw in `drawFrame(p)`;
+/// `update()` keeps the timing rule: past p = 1 it calls `removeLayers()`, then the manager's
+/// `complete()`, then `afterComplete()`, and draws nothing more.
+class TransitionBase : public ITransition, public std::enable_shared_from_this<TransitionBase> {
 public:
     std::string name() const override { return transitionName; }
     void setTransitionManager(const std::weak_ptr<TransitionManager>& manager) override {
@@ -21,7 +22,8 @@ public:
     }
     std::shared_ptr<TransitionManager> transitionManager() const { return manager_.lock(); }
     void run() override {}
-    void update() override {}
+    /// Nothing until `start` has been called; then one frame of the run, or its end.
+    void update() override;
     void finish() override;
 
     /// 4t³ below 0.5, 1 + 4(t − 1)³ from 0.5 on.
@@ -39,24 +41,30 @@ protected:
     /// (now − start) ÷ duration; past the end at once for a duration of 0 or below, or once `finish` ran.
     double progress() const;
     int durationMs() const { return durationMs_; }
-    /// Calls the manager's `complete()`; nothing of this run may be touched after it, since a
-    /// complete handler may already have started the next run of this very transition.
+    /// Calls the manager's `complete()` (transitions that do their own timing end this way).
     void endRun();
+
+    /// Before the progress is read, on every frame including the last.
+    virtual void beginFrame() {}
+    /// The frame for progress p, from 0 to 1 included.
+    virtual void drawFrame(double p) {}
+    /// Takes this run's layers out of the manager, just before `complete()`.
+    virtual void removeLayers() {}
+    /// After `complete()`: a complete handler may already have started the next run of this very
+    /// transition, so only what `removeLayers` set aside may be touched here.
+    virtual void afterComplete() {}
 
     /// Puts a layer showing `picture` into the manager, above its other layers.
     std::shared_ptr<rt::Bitmap> addLayer(std::shared_ptr<rt::BitmapData> picture, bool smoothing);
     /// Takes a layer of this run out of the manager.
     void removeLayer(const std::shared_ptr<rt::DisplayObject>& layer);
 
-    /// Fades `picture` by `alpha` through the scratch picture and draws it over `base`.
-    static void blendFaded(rt::BitmapData& base, rt::BitmapData& scratch, const rt::BitmapData& picture,
-                           double alpha);
-
 private:
     std::weak_ptr<TransitionManager> manager_;
     int startMs_ = 0;
     int durationMs_ = 0;
     bool finishing_ = false;
+    bool running_ = false;
 };
 
 }  // namespace wrenfold::transitions

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/display/Stage.h"
 
@@ -87,17 +88,17 @@ void TransitionManager::doTransition(std::shared_ptr<rt::BitmapData> bitmap1,
 void TransitionManager::startFrames() {
     if (listening_) return;
     listening_ = true;
-    std::weak_ptr<TransitionManager> weak = std::static_pointer_cast<TransitionManager>(shared_from_this());
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "update"), [weak](rt::Event&) {
-        auto self = weak.lock();
-        if (self && self->active_ && self->running_) self->running_->update();
-    });
+    rt::listen(*this, rt::Event::ENTER_FRAME, this, &TransitionManager::onFrame);
 }
 
 void TransitionManager::stopFrames() {
     if (!listening_) return;
     listening_ = false;
-    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "update"));
+    rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &TransitionManager::onFrame);
+}
+
+void TransitionManager::onFrame() {
+    if (active_ && running_) running_->update();
 }
 
 void TransitionManager::complete(rt::Event* event) {

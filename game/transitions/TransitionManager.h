@@ -72,6 +72,7 @@ private:
     std::shared_ptr<rt::BitmapData> drawScaled(const Source& source) const;
     void startFrames();
     void stopFrames();
+    void onFrame();
 
     Transitions transitions_;
     std::shared_ptr<rt::BitmapData> bitmap1_, bitmap2_;

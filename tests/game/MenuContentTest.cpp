@@ -23,6 +23,7 @@
 #include "rt/input/InputDispatcher.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "transitions/TransitionManager.h"
 
 namespace {
 
@@ -183,6 +184,52 @@ TEST_F(GameMenus, FromTheTitleToTheFirstLevelAndBack) {
     EXPECT_EQ(GameState::getText("musicOn"), "false");
     clickItem("back");
     EXPECT_EQ(shown(), "root");
+}
+
+TEST_F(GameMenus, EveryScreenButTheLoadingOneIsEnteredThroughATransitionWrittenOutFrameByFrame) {
+    loadPacks();
+    rt::XmlNode size = DataXML::getConfig("gameSize");
+    GameState::set("nativeGameWidth", size.attr("nativeWidth"));
+    GameState::set("nativeGameHeight", size.attr("nativeHeight"));
+    beginFlow();
+    auto manager = flow->menuManager();
+    auto layer = manager->transitionLayer();
+    ASSERT_TRUE(layer);
+    // Each transition is written as one sheet of pictures, a quarter of the size, every fourth
+    // frame in rows of six, for a person to look at.
+    std::string pictures = std::string(TEST_BINARY_DIR) + "/transitions";
+    std::filesystem::create_directories(pictures);
+    stage->setColor(0x000000);  // as the wrapper's
+    rt::Renderer renderer;
+    rt::BitmapData frame(600, 1024, false, 0xFF000000);
+    std::set<std::string> used;
+    for (const auto& m : DataXML::root().children("menu")) {
+        std::string id = m.attr("id"), name = m.attr("transition");
+        if (id == "preloader") continue;
+        EXPECT_TRUE(layer->transitions().get(name)) << id << " names no transition of the registry";
+        used.insert(name);
+        manager->renderMenu(id == "root" ? "options" : "root", true);
+        runtime_->advance(1000);
+        manager->renderMenu(id);
+        ASSERT_TRUE(layer->isRunning()) << id;
+        rt::BitmapData sheet(150 * 6, 256 * 3, false, 0xFF000000);
+        int frames = 0;
+        for (; layer->isRunning() && frames < 200; ++frames) {
+            runtime_->advance(1000.0 / 30);
+            if (frames % 4 == 0 && layer->isRunning()) {
+                renderer.render(*stage, frame);
+                int cell = frames / 4;
+                rt::Matrix place = rt::Matrix::scaling(0.25, 0.25).then(
+                    rt::Matrix::translation(150.0 * (cell % 6), 256.0 * (cell / 6)));
+                sheet.draw(frame, place, nullptr, nullptr, nullptr, true);
+            }
+        }
+        EXPECT_TRUE(sheet.savePNG(pictures + "/" + id + "-" + name + ".png"));
+        EXPECT_FALSE(layer->isRunning()) << id << " never ended";
+        EXPECT_LE(frames, 2100 / (1000 / 30)) << id << " ran for longer than any transition lasts";
+        EXPECT_TRUE(manager->currentMenu()->visible()) << id;
+    }
+    EXPECT_EQ(used.size(), layer->transitions().names().size()) << "every transition is seen somewhere";
 }
 
 TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {

@@ -94,7 +94,7 @@ TEST_F(MenuTransitions, AChangeOfScreensDuringARunEndsItAndStartsFromTheScreenIt
     manager->renderMenu("green");
     ASSERT_TRUE(layer()->isRunning());
     EXPECT_EQ(layer()->runningTransition()->name(), "Cross-Fade");
-    EXPECT_EQ(layer()->numChildren(), 1) << "nothing of the cut-short run is left";
+    EXPECT_EQ(layer()->numChildren(), 2) << "the cross-fade's two pictures, and nothing of the cut-short run";
     EXPECT_EQ(screensShown(), 1);
     frame();
     EXPECT_TRUE(near(drawnAt(300, 500), 0xFF0000FF, 24)) << "the run starts from the whole blue screen";

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "TransitionFixture.h"
+#include "rt/input/MouseEvent.h"
 #include "runtime/PixelAssert.h"
 #include "transitions/FlipPlane3dTransition.h"
 #include "transitions/Page.h"
 #include "transitions/PageTurnHTransition.h"
 #include "transitions/PageV.h"
+#include "transitions/RippleTransition.h"
 
 namespace {
 
@@ -168,6 +170,54 @@ TEST_F(TransitionFrames, PageTurnLeavesItsNarrowFieldOfViewOnTheLayerForLaterFli
     start("flipPlane");
     runToEnd();
     EXPECT_EQ(layer->perspectiveProjection()->fieldOfView, 25);
+}
+
+TEST_F(TransitionFrames, RippleWavesDieAwayAndTheNewScreenIsStillFrom90Percent) {
+    start("ripple", 1);  // 4 s
+    auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+    ASSERT_TRUE(ripple);
+    auto still = [&] {
+        const auto& map = *ripple->rippler()->getRippleImage();
+        for (int y = 0; y < map.height(); y += 3)
+            for (int x = 0; x < map.width(); x += 3)
+                if ((map.getPixel(x, y) & 0xFF) != 128) return false;
+        return true;
+    };
+    runTo(2900);
+    EXPECT_FALSE(still()) << "the drops of the first 400 ms still move the water";
+    runTo(3500);
+    EXPECT_FALSE(still()) << "at 0.875 the waves still distort at a tenth of their strength";
+    runTo(3602);
+    EXPECT_TRUE(still());
+    expectQuarters(kNew, "still water at the end", 3);
+    runTo(4001);
+    EXPECT_FALSE(layer->isRunning());
+    EXPECT_FALSE(ripple->rippler());
+}
+
+TEST_F(TransitionFrames, ThePointerStirsTheWater) {
+    // Two runs with the same chance: only the second has a pointer moving over it.
+    auto mapAfter = [&](bool pointer) {
+        runtime->random().seed(11);
+        start("ripple", 1);
+        if (pointer) {
+            rt::MouseEvent move(rt::MouseEvent::MOUSE_MOVE);
+            move.stageX = 90, move.stageY = 20;
+            stage->dispatchEvent(move);
+        }
+        runTo(30);
+        auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+        auto map = ripple->rippler()->getRippleImage()->clone();
+        layer->endNow();
+        return map;
+    };
+    mapAfter(false);  // the layer's frames now come before the water's in every later run
+    auto calm = mapAfter(false), stirred = mapAfter(true);
+    int stirredPixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) stirredPixels += stirred->getPixel(x, y) != calm->getPixel(x, y);
+    EXPECT_GT(stirredPixels, 100);
+    EXPECT_EQ(stirred->getPixel(10, 70), calm->getPixel(10, 70)) << "the waves have not yet come this far";
 }
 
 }  // namespace

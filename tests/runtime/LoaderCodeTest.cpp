@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
+#include "rt/storage/Files.h"
 #include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/module/UncaughtErrorEvent.h"

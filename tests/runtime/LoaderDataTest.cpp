@@ -12,6 +12,7 @@
 #include "rt/module/ModuleScope.h"
 #include "rt/sound/Sound.h"
 #include "rt/text/TextField.h"
+#include "rt/module/ZipReader.h"
 #include "rt/module/ZipWriter.h"
 
 namespace rt::test {
@@ -241,6 +242,18 @@ TEST_F(LoaderDataTest, APictureNamedByManyEntriesIsDecodedOnceAndEachCopyIsItsOw
     int reports = 0;
     for (const auto& line : logLines_) reports += line.find("cannot be decoded") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(LoaderDataTest, AnEmptyEntryIsWrittenAndReadBackEmpty) {
+    // Found by fuzzing: the writer leaked the buffer of an empty entry (the sanitizer build reports it).
+    ZipWriter zip;
+    zip.add("empty.txt", "");
+    zip.add("full.txt", "x");
+    std::string error, text = "not read";
+    auto reader = ZipReader::open(zip.finish(), &error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_TRUE(reader->read("empty.txt", text, &error)) << error;
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(LoaderDataTest, ManifestSizesOutOfRangeAreRefused) {

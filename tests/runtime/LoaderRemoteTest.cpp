@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ModuleTestSupport.h"
+#include "rt/storage/Files.h"
 #include "rt/display/Bitmap.h"
 #include "rt/module/ContentPack.h"
 #include "rt/net/URLLoader.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/storage/Files.h"
 #include "rt/module/Loader.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"

@@ -91,6 +91,12 @@ TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
         EXPECT_EQ(gameClicks, 1);
         EXPECT_EQ(consoleClicks, 1);
 
+        // A window with no room beside the game's is never shown over it.
+        auto wide = rt::NativeWindow::create({.title = "Wide", .width = 4000, .height = 80});
+        ASSERT_NE(wide, nullptr);
+        wide->activate();
+        EXPECT_FALSE(wide->active());
+
         console.reset();  // nobody holds it: it closes, and its clicks go nowhere
         clickAt(app, id, 10, 10);
         EXPECT_EQ(gameClicks, 1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "rt/storage/Files.h"
 #include "rt/core/Error.h"
 #include "rt/storage/FileStore.h"
 #include "rt/core/Log.h"

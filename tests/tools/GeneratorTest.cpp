@@ -129,10 +129,16 @@ TEST(ContentGenerator, MeasureCountsNeighboursAndWhatThePieceLeavesInSight) {
 
 TEST(ContentGenerator, ClutterNeverRepeatsAGlyphOfTheScene) {
     TempDir dir;
-    nlohmann::json recipe = smallRecipe();
-    recipe["clutter"]["emoji"].push_back("🦉");
-    EXPECT_THROW(ContentGenerator().scenePack(recipe, SceneXml::parse(kScene), dir / "g"),
-                 std::runtime_error);
+    // The owl itself, and a candle written without the variation selector that its object has.
+    for (const char* glyph : {"🦉", "\xF0\x9F\x95\xAF"}) {
+        SCOPED_TRACE(glyph);
+        nlohmann::json recipe = smallRecipe();
+        recipe["entries"][1]["emoji"] =
+            std::string(glyph) == "🦉" ? "🦉" : "\xF0\x9F\x95\xAF\xEF\xB8\x8F";
+        recipe["clutter"]["emoji"].push_back(glyph);
+        EXPECT_THROW(ContentGenerator().scenePack(recipe, SceneXml::parse(kScene), dir / "g"),
+                     std::runtime_error);
+    }
 }
 
 TEST(ContentGenerator, PieceWithoutSceneItemIsAnError) {

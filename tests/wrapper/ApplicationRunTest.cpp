@@ -38,6 +38,7 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
 bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
 bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
+bool cream(const Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 150; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -75,6 +76,23 @@ TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
     auto run = start({"wait 6000", "screenshot " + shot("failed")}, app);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(inOrder(run.output, {"[ERROR] could not load game:", "the game could not be started"}));
+}
+
+TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksOnlyWhileTheyRun) {
+    // Options on the title fades through black to the options (0.25 s); a click on Back during the
+    // fade is held; one after it fades back to the title.
+    auto run = start({"wait 7000", "screenshot " + shot("before"), "click 300 652", "wait 90",
+                      "screenshot " + shot("fading"), "click 300 792", "wait 300", "screenshot " + shot("options"),
+                      "click 300 792", "wait 400", "screenshot " + shot("title"), "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // During the fade the title shows darkened.
+    Pixel before = pixelAt(shot("before"), 20, 300), fading = pixelAt(shot("fading"), 20, 300);
+    EXPECT_TRUE(purple(before));
+    EXPECT_LT(fading.b, before.b - 20);
+    EXPECT_FALSE(dark(fading));
+    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 650))) << "the click during the fade went nowhere";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(cream(pixelAt(shot("title"), 140, 650)));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(KeyboardRun, TheKeyboardSwitchThenArrowsAndEnterReachTheGallery) {
     press(script, 39, 12);  // right to x 300
     press(script, 40, 32);  // down to y 800: the options' Back
     script.insert(script.end(), {"wait 200", "key 13", "wait 300"});
-    press(script, 40, 4);  // down to y 900: the title's Gallery
+    press(script, 40, 6);  // down to y 950: the title's Gallery
     script.insert(script.end(), {"wait 200", "key 13", "wait 500", "screenshot " + shot("gallery")});
     auto run = start(script);
     EXPECT_EQ(run.status, 0) << run.output;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "ContentGenerator.h"
@@ -28,10 +29,11 @@ int main(int argc, char** argv) {
             gen.menuPack(ContentGenerator::loadJson(argv[2]), SceneXml::load(argv[3]), argv[4], argv[5],
                          argv[6]);
         } else if (mode == "place" && argc == 4) {
-            const nlohmann::json loaded = ContentGenerator::loadJson(argv[2]);
-            (void)loaded;  // valid JSON first, then read again keeping the key order of the file
+            // Read keeping the key order of the file, so that the rewritten recipe differs only where it
+            // changed.
             std::ifstream in(argv[2], std::ios::binary);
-            nlohmann::ordered_json recipe = nlohmann::ordered_json::parse(in);
+            nlohmann::ordered_json recipe = nlohmann::ordered_json::parse(in, nullptr, false);
+            if (recipe.is_discarded()) throw std::runtime_error(std::string(argv[2]) + " is not valid JSON");
             std::ifstream xmlIn(argv[3], std::ios::binary);
             std::ostringstream xmlText;
             xmlText << xmlIn.rdbuf();

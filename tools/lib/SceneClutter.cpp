@@ -284,10 +284,18 @@ bool SceneClutter::add(Surface picture, double cx, double cy, std::string covers
 
 void SceneClutter::plan(const std::vector<ObjectSpot>& objects, const std::set<std::string>& sceneEmoji,
                         double groundY) {
+    // With or without its emoji variation selector a glyph draws the same picture.
+    auto bare = [](std::string glyph) {
+        for (auto at = glyph.find("\xEF\xB8\x8F"); at != std::string::npos; at = glyph.find("\xEF\xB8\x8F"))
+            glyph.erase(at, 3);
+        return glyph;
+    };
+    std::set<std::string> objectGlyphs;
+    for (const std::string& e : sceneEmoji) objectGlyphs.insert(bare(e));
     std::vector<std::string> all = emoji_;
     all.insert(all.end(), sky_.begin(), sky_.end());
     for (const std::string& e : all)
-        if (sceneEmoji.count(e))
+        if (objectGlyphs.count(bare(e)))
             throw std::runtime_error("clutter glyph " + e + " is also an object of the scene");
     Rng rng(seed_ ^ 0xC10773Full);
     const double t = difficulty_;

@@ -2,10 +2,10 @@
 #include "zkgamewrapper/ALSettings.h"
 
 #include <fstream>
-#include <pugixml.hpp>
 #include <sstream>
 
 #include "rt/core/ClassState.h"
+#include "rt/xml/Xml.h"
 #include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper {
@@ -17,19 +17,6 @@ static const rt::ClassReset resetSettings([] { ALSettings::clear(); });
 
 namespace {
 
-std::string_view localName(const char* name) {
-    std::string_view n(name);
-    auto colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-pugi::xml_node childByLocalName(pugi::xml_node node, std::string_view name) {
-    for (auto c : node.children()) {
-        if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
-    }
-    return {};
-}
-
 std::string trim(std::string_view s) {
     const char* blanks = " \t\r\n\f\v";
     auto b = s.find_first_not_of(blanks);
@@ -38,12 +25,13 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-std::string textOf(pugi::xml_node node) {
-    std::string out;
-    for (auto c : node.children()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+// The attribute of this local name ("lang" also finds "xml:lang").
+std::string attrByLocalName(const rt::XmlNode& node, std::string_view name) {
+    for (const auto& a : node.attrNames()) {
+        auto colon = a.rfind(':');
+        if (std::string_view(a).substr(colon == std::string::npos ? 0 : colon + 1) == name) return node.attr(a);
     }
-    return out;
+    return {};
 }
 
 }  // namespace
@@ -56,29 +44,18 @@ void ALSettings::clear() {
 
 bool ALSettings::loadXML(std::string_view descriptorText) {
     clear();
-    pugi::xml_document doc;
-    auto result = doc.load_buffer(descriptorText.data(), descriptorText.size(),
-                                  pugi::parse_default | pugi::parse_trim_pcdata);
-    if (!result) {
-        rt::logError("ALSettings", std::string("descriptor is not valid XML (") + result.description() +
-                                       " at offset " + std::to_string(result.offset) + "); no settings");
+    std::string error;
+    auto doc = rt::XmlDocument::parse(descriptorText, &error);
+    if (!doc) {
+        rt::logError("ALSettings", "descriptor is not valid XML (" + error + "); no settings");
         return false;
     }
-    auto root = doc.document_element();
-    applicationId_ = trim(textOf(childByLocalName(root, "id")));
-    renderMode_ = trim(textOf(childByLocalName(childByLocalName(root, "initialWindow"), "renderMode")));
-    auto description = childByLocalName(root, "description");
-    for (auto t : description.children()) {
-        if (t.type() != pugi::node_element || localName(t.name()) != "text") continue;
-        std::string key;
-        for (auto a : t.attributes()) {
-            if (localName(a.name()) == "lang") {
-                key = a.value();
-                break;
-            }
-        }
+    auto root = doc->root();
+    applicationId_ = trim(root.child("id").text());
+    renderMode_ = trim(root.child("initialWindow").child("renderMode").text());
+    for (const auto& t : root.child("description").children("text")) {
         // A later element of the same key wins.
-        settings_[key] = trim(textOf(t));
+        settings_[attrByLocalName(t, "lang")] = trim(t.text());
     }
     return true;
 }

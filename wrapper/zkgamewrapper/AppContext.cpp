@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <map>
-#include <pugixml.hpp>
 #include <tuple>
 
 #include "rt/core/Log.h"
+#include "rt/xml/Xml.h"
 #include "rt/core/Runtime.h"
 #include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
@@ -27,12 +27,6 @@ const char* kAmazonLink = "https://www.amazon.com/gp/mas/dl/android?p=";
 const char* kGooglePlayLink = "https://play.google.com/store/apps/details?id=";
 const char* kOperaLink = "https://apps.opera.com/en_ua/?package=";
 const char* kSynapsyLink = "https://download.synapsy.net/dadizeved/apk/";
-
-std::string_view localName(const char* name) {
-    std::string_view n(name);
-    auto colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
 
 }  // namespace
 
@@ -68,23 +62,22 @@ void AppContext::commonSetup() {
 
 void AppContext::readDirectLinks(const std::string& xmlText) {
     DebugLog::textDebug("links loaded");
-    pugi::xml_document doc;
-    auto result = doc.load_buffer(xmlText.data(), xmlText.size());
     // A broken file still yields the elements before the fault; they are kept.
-    auto platformName = getPlatformName();
-    for (auto section : doc.document_element().children()) {
-        if (section.type() != pugi::node_element || localName(section.name()) != platformName) continue;
-        for (auto link : section.children()) {
-            if (link.type() != pugi::node_element || localName(link.name()) != "link") continue;
-            std::string uri = link.attribute("uri").value();
-            // In a broken file the element cut off carries no address; it is not a link.
-            if (!result && uri.empty()) continue;
-            if (useReferrerInDirectLinks_) uri = appendReferrer(uri);
-            directLinks.emplace_back(link.attribute("name").value(), uri);
+    std::string fault;
+    auto doc = rt::XmlDocument::parseUpToFault(xmlText, &fault);
+    bool whole = doc && fault.empty();
+    if (doc) {
+        if (auto section = doc->root().child(getPlatformName())) {
+            for (const auto& link : section.children("link")) {
+                std::string uri = link.attr("uri");
+                // In a broken file the element cut off carries no address; it is not a link.
+                if (!whole && uri.empty()) continue;
+                if (useReferrerInDirectLinks_) uri = appendReferrer(uri);
+                directLinks.emplace_back(link.attr("name"), uri);
+            }
         }
-        break;
     }
-    if (!result) DebugLog::textDebug("Could not parse direct link xml data.");
+    if (!whole) DebugLog::textDebug("Could not parse direct link xml data.");
 }
 
 std::string AppContext::appendReferrer(const std::string& link) {

@@ -76,6 +76,7 @@ Application::Application(Options options)
     ro.stageHeight = options_.height;
     ro.storageDir = options_.storageDir;
     ro.applicationDir = options_.applicationDir;
+    ro.productName = options_.productName;
     runtime_ = std::make_unique<Runtime>(ro);
     stage_ = Stage::create(options_.width, options_.height);
     runtime_->setStage(stage_);

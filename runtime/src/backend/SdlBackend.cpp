@@ -147,6 +147,7 @@ void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& 
 }
 
 struct SdlWindow::Impl : WindowSurface {
+    bool placeable = true;  // false: no room beside the game's window, so it is never shown
     ~Impl() { release(); }
 };
 
@@ -156,6 +157,7 @@ SdlWindow::~SdlWindow() = default;
 unsigned SdlWindow::id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 void SdlWindow::activate() {
+    if (!impl_->placeable) return;
     NativeWindow::activate();
     SDL_ShowWindow(impl_->window);
     SDL_RaiseWindow(impl_->window);
@@ -180,7 +182,9 @@ std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& o
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.utility) flags |= SDL_WINDOW_UTILITY;
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
-    // Beside the game's window, where the desktop has room for it.
+    // Beside the game's window. Where the desktop has no room for that it stays hidden: covering
+    // the game would hide the play behind a tool.
+    bool placeable = true;
     int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
     SDL_GetWindowPosition(d.window, &mainX, &mainY);
     SDL_GetWindowSize(d.window, &mainW, &mainH);
@@ -192,8 +196,13 @@ std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& o
         } else if (mainX - options.width >= bounds.x) {
             x = mainX - options.width;
             y = mainY;
+        } else {
+            placeable = false;
+            logInfo("window",
+                    "no room beside the game's window for \"" + options.title + "\"; it stays hidden");
         }
     }
+    w->impl_->placeable = placeable;
     w->impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!w->impl_->window) {
         logWarning("window", std::string("cannot open a further window: ") + SDL_GetError());

@@ -29,7 +29,12 @@ int64_t steadyNs() {
         .count();
 }
 
-std::string defaultStorageDir() {
+std::string defaultStorageDir(std::string productName) {
+    if (productName.empty()) {
+        std::error_code ec;
+        productName = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+        if (ec || productName.empty()) productName = "rt-application";
+    }
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::filesystem::path base;
     if (xdg && *xdg)
@@ -38,7 +43,7 @@ std::string defaultStorageDir() {
         base = std::filesystem::path(home) / ".local" / "share";
     else
         base = std::filesystem::temp_directory_path();
-    return (base / "larkspurquest").string();
+    return (base / productName).string();
 }
 
 std::string executableDir() {
@@ -49,6 +54,8 @@ std::string executableDir() {
 }
 
 }  // namespace
+
+std::string Runtime::executableFolder() { return executableDir(); }
 
 RealClock::RealClock() : startNs_(steadyNs()) {}
 double RealClock::nowMs() const { return static_cast<double>(steadyNs() - startNs_) / 1e6; }
@@ -64,7 +71,7 @@ Runtime::Runtime(Options options) : options_(std::move(options)), random_(option
     } else {
         clock_ = std::make_unique<RealClock>();
     }
-    if (options_.storageDir.empty()) options_.storageDir = defaultStorageDir();
+    if (options_.storageDir.empty()) options_.storageDir = defaultStorageDir(options_.productName);
     if (options_.applicationDir.empty()) options_.applicationDir = executableDir();
     frameRate_ = options_.frameRate > 0 ? options_.frameRate : 30;
     nextFrameAt_ = 0;

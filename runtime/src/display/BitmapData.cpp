@@ -1,4 +1,5 @@
 // Pixels held premultiplied for Cairo; decoding with gdk-pixbuf, encoding with Cairo.
+#include "rt/storage/Files.h"
 #include "rt/display/BitmapData.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

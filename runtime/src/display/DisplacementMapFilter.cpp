@@ -34,21 +34,34 @@ void DisplacementMapFilter::apply(const BitmapData& source, BitmapData& dest) co
         ((static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)) << 24) | (color & 0xFFFFFF));
     int ox = static_cast<int>(std::floor(mapPoint.x)), oy = static_cast<int>(std::floor(mapPoint.y));
     double sx = std::isfinite(scaleX) ? scaleX : 0, sy = std::isfinite(scaleY) ? scaleY : 0;
+    // A pixel's move depends only on the map value: one table per direction, the last entry for
+    // points outside the map, which stay where they are.
+    int moveX[257], moveY[257];
+    for (int v = 0; v < 256; ++v) {
+        moveX[v] = static_cast<int>(std::clamp(std::floor((v - 128) * sx / 256), -1e6, 1e6));
+        moveY[v] = static_cast<int>(std::clamp(std::floor((v - 128) * sy / 256), -1e6, 1e6));
+    }
+    moveX[256] = moveY[256] = 0;
     for (int y = 0; y < h; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(dest.data() + static_cast<ptrdiff_t>(y) * dest.stride());
+        int my = y - oy;
+        const uint32_t* mapRow =
+            mapBitmap && my >= 0 && my < mapBitmap->height()
+                ? reinterpret_cast<const uint32_t*>(mapBitmap->data() +
+                                                    static_cast<ptrdiff_t>(my) * mapBitmap->stride())
+                : nullptr;
         for (int x = 0; x < w; ++x) {
-            // Outside the map a pixel stays where it is.
-            double mxv = 128, myv = 128;
-            if (mapBitmap) {
-                int mx = x - ox, my = y - oy;
-                if (mx >= 0 && my >= 0 && mx < mapBitmap->width() && my < mapBitmap->height()) {
-                    uint32_t m = mapBitmap->getPixel32(mx, my);
-                    mxv = channelOf(m, componentX);
-                    myv = channelOf(m, componentY);
-                }
+            int mx = x - ox;
+            int cx = 256, cy = 256;
+            if (mapRow && mx >= 0 && mx < mapBitmap->width()) {
+                // An opaque map pixel needs no unpremultiplying.
+                uint32_t m = mapRow[mx];
+                if ((m >> 24) != 255) m = detail::unpremultiply(m);
+                cx = static_cast<int>(channelOf(m, componentX));
+                cy = static_cast<int>(channelOf(m, componentY));
             }
-            int tx = x + static_cast<int>(std::floor((mxv - 128) * sx / 256));
-            int ty = y + static_cast<int>(std::floor((myv - 128) * sy / 256));
+            int tx = x + moveX[cx];
+            int ty = y + moveY[cy];
             uint32_t p;
             if (tx >= 0 && ty >= 0 && tx < w && ty < h) {
                 p = src(tx, ty);

@@ -30,6 +30,25 @@ bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
 
 // A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
+
+// Two premultiplied pixels mixed by f/256 of the second, two channels at a time in 16-bit lanes.
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t g = 256 - f;
+    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// A premultiplied pixel over another: src + dst * (255 - src alpha) / 255, rounded.
+inline uint32_t overPixel(uint32_t src, uint32_t dst) {
+    uint32_t k = 255 - (src >> 24);
+    uint32_t rb = (dst & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return src + (rb | (ag << 8));
+}
+
 // the whole frame's context in an error state.
 bool drawable(const Matrix& m) {
     double det = m.a * m.d - m.b * m.c;
@@ -379,37 +398,50 @@ struct Renderer::Impl {
             return reinterpret_cast<const uint32_t*>(pic.data() +
                                                      static_cast<ptrdiff_t>(y) * pic.stride())[x];
         };
+        // One device pixel from the picture point (u, v): bilinear, then over what is there.
+        auto plot = [&](uint32_t& pixel, double u, double v) __attribute__((always_inline)) {
+            if (!(u >= -1 && v >= -1 && u < pw && v < ph)) return;
+            int x0 = static_cast<int>(u + 1) - 1, y0 = static_cast<int>(v + 1) - 1;
+            auto fx = static_cast<uint32_t>((u - x0) * 256), fy = static_cast<uint32_t>((v - y0) * 256);
+            uint32_t p00, p10, p01, p11;
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < pw && y0 + 1 < ph) {
+                const auto* top = reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y0) *
+                                                                                     pic.stride()) +
+                                  x0;
+                const auto* bottom =
+                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pic.stride());
+                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+            } else {
+                p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+                p11 = texel(x0 + 1, y0 + 1);
+            }
+            uint32_t out = lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+            uint32_t sa = out >> 24;
+            if (sa == 0) return;
+            pixel = sa == 255 ? out : overPixel(out, pixel);
+        };
         IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
         for (const auto& clip : t.clips) {
             IRect r = area.intersect(clip);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
-                double Y = y + t.oy + 0.5;
-                for (int x = r.x; x < r.x + r.w; ++x) {
-                    double X = x + t.ox + 0.5;
-                    double w = inv[6] * X + inv[7] * Y + inv[8];
-                    if (w == 0) continue;
-                    double u = (inv[0] * X + inv[1] * Y + inv[2]) / w - 0.5;
-                    double v = (inv[3] * X + inv[4] * Y + inv[5]) / w - 0.5;
-                    if (u < -1 || v < -1 || u >= pw || v >= ph) continue;
-                    int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-                    double fx = u - x0, fy = v - y0;
-                    uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
-                             p11 = texel(x0 + 1, y0 + 1);
-                    uint32_t out = 0;
-                    for (int sh = 0; sh < 32; sh += 8) {
-                        double c = ((p00 >> sh) & 0xFF) * (1 - fx) * (1 - fy) +
-                                   ((p10 >> sh) & 0xFF) * fx * (1 - fy) +
-                                   ((p01 >> sh) & 0xFF) * (1 - fx) * fy + ((p11 >> sh) & 0xFF) * fx * fy;
-                        out |= static_cast<uint32_t>(std::lround(c)) << sh;
+                double Y = y + t.oy + 0.5, X = r.x + t.ox + 0.5;
+                // The homography's numerators and denominator move by a constant step along a row;
+                // when the denominator does not change along a row (turns about the x axis), neither
+                // does the division.
+                double nu = inv[0] * X + inv[1] * Y + inv[2], nv = inv[3] * X + inv[4] * Y + inv[5],
+                       nw = inv[6] * X + inv[7] * Y + inv[8];
+                if (inv[6] == 0) {
+                    if (nw == 0) continue;
+                    double iw = 1 / nw, u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw,
+                           dv = inv[3] * iw;
+                    for (int x = r.x; x < r.x + r.w; ++x, u += du, v += dv) plot(row[x], u, v);
+                } else {
+                    for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
+                        if (nw == 0) continue;
+                        double iw = 1 / nw;
+                        plot(row[x], nu * iw - 0.5, nv * iw - 0.5);
                     }
-                    uint32_t sa = out >> 24;
-                    if (sa == 0) continue;
-                    uint32_t d = row[x], k = 255 - sa, res = 0;
-                    for (int sh = 0; sh < 32; sh += 8)
-                        res |= std::min(255u, ((out >> sh) & 0xFF) + (((d >> sh) & 0xFF) * k + 127) / 255)
-                               << sh;
-                    row[x] = res;
                 }
             }
             if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);

@@ -1,5 +1,6 @@
 // Loading modules and pictures: reading the bytes, telling the kind, mapping code into a domain,
 // building data modules, and reporting every step from the loop, never inside load().
+#include "rt/storage/Files.h"
 #include "rt/module/Loader.h"
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "rt/module/ModuleFormat.h"
 #include "rt/module/ModuleScope.h"
 #include "rt/core/ClassState.h"
+#include "rt/storage/Address.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 #include "rt/module/UncaughtErrorEvent.h"
@@ -29,101 +31,9 @@ constexpr const char* kTag = "loader";
 constexpr const char* kUnload = "unload";
 constexpr int kNotFound = 2035;  // the runtime's "URL not found"
 
-enum class Place { App, Storage, File, Remote, Refused };
-
-struct Where {
-    Place place = Place::Refused;
-    fs::path path;       // local files
-    std::string reason;  // refused addresses
-};
-
 bool isInside(const fs::path& path, const fs::path& folder) {
     auto rel = path.lexically_relative(folder);
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(s[i]);
-    }
-    return out;
-}
-
-// A name relative to a folder, kept inside it.
-Where inFolder(Place place, const std::string& folder, std::string_view name) {
-    Where w;
-    fs::path base = fs::path(folder).lexically_normal();
-    fs::path rel(std::string{name});
-    if (rel.is_absolute()) {
-        w.reason = "an absolute name where a relative one belongs";
-        return w;
-    }
-    fs::path full = (base / rel).lexically_normal();
-    if (!isInside(full, base)) {
-        w.reason = "the name leaves its folder";
-        return w;
-    }
-    w.place = place;
-    w.path = full;
-    return w;
-}
-
-Where resolve(const std::string& url) {
-    auto& rt = Runtime::current();
-    auto lower = [&](size_t n) {
-        std::string s = url.substr(0, n);
-        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    if (lower(7) == "http://" || lower(8) == "https://") return Where{Place::Remote, {}, {}};
-    if (url.rfind("app-storage:/", 0) == 0) {
-        std::string_view rest(url);
-        rest.remove_prefix(std::strlen("app-storage:/"));
-        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-        return inFolder(Place::Storage, rt.storageDir(), percentDecode(rest));
-    }
-    if (url.rfind("app:/", 0) == 0) {
-        std::string_view rest(url);
-        rest.remove_prefix(std::strlen("app:/"));
-        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-        return inFolder(Place::App, rt.applicationDir(), percentDecode(rest));
-    }
-    if (lower(5) == "file:") {
-        std::string_view rest(url);
-        rest.remove_prefix(5);
-        if (rest.rfind("//", 0) == 0) {
-            rest.remove_prefix(2);
-            // Only this machine: "file:///path" or "file://localhost/path".
-            if (rest.rfind("localhost", 0) == 0) rest.remove_prefix(std::strlen("localhost"));
-            if (rest.empty() || rest.front() != '/')
-                return Where{Place::Refused, {}, "a file address of another host"};
-        }
-        std::string path = percentDecode(rest);
-        if (path.empty() || path.front() != '/')
-            return Where{Place::Refused, {}, "a file address without a path"};
-        return Where{Place::File, fs::path(path).lexically_normal(), {}};
-    }
-    if (!url.empty() && url.front() == '/') return Where{Place::File, fs::path(url).lexically_normal(), {}};
-    auto colon = url.find(':');
-    if (colon != std::string::npos && url.find('/') > colon)
-        return Where{Place::Refused, {}, "an address of unknown scheme"};
-    return inFolder(Place::App, rt.applicationDir(), url);
 }
 
 // Code runs only from the application folder, never from the storage folder (downloads land there).
@@ -214,14 +124,14 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
     info_->url_ = url;
     uint64_t gen = impl_->generation;
     impl_->loading = true;
-    Where where = resolve(url);
+    Address where = resolveAddress(url);
     std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
     registerWithParentScope();
     ModuleScope::Enter outside(nullptr);  // the steps are the runtime's, whoever asked
     Runtime::current().post([weak, gen, url, where, context] {
         auto self = weak.lock();
         if (!self || self->impl_->generation != gen) return;
-        if (where.place == Place::Refused) {
+        if (where.refused()) {
             logError(kTag, "refused to load \"" + net::shownUrl(url) + "\": " + where.reason);
             self->fail(
                 ErrorEvent::SECURITY_ERROR,
@@ -229,19 +139,19 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
                 errors::kSecurityError);
             return;
         }
-        if (where.place == Place::Remote) {
+        if (where.kind == Address::Kind::Remote) {
             self->loadRemote(url, context, gen);
             return;
         }
         std::string bytes, why;
         if (!readFile(where.path, bytes, &why)) {
             logError(kTag,
-                     "cannot load \"" + net::shownUrl(url) + "\" (" + where.path.string() + "): " + why);
+                     "cannot load \"" + net::shownUrl(url) + "\" (" + where.path + "): " + why);
             self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + net::shownUrl(url),
                        kNotFound);
             return;
         }
-        self->finish(std::move(bytes), context, where.path.string(), gen, false);
+        self->finish(std::move(bytes), context, where.path, gen, false);
     });
 }
 
@@ -300,9 +210,8 @@ void Loader::loadBytes(std::string bytes, const LoaderContext& context, const st
     // The origin decides whether code may run: resolve it now, as load() would.
     std::string originPath;
     if (!origin.empty()) {
-        Where w = resolve(origin);
-        if (w.place == Place::App || w.place == Place::Storage || w.place == Place::File)
-            originPath = w.path.string();
+        Address w = resolveAddress(origin);
+        if (w.isFile()) originPath = w.path;
     }
     ModuleScope::Enter outside(nullptr);
     auto shared = std::make_shared<std::string>(std::move(bytes));

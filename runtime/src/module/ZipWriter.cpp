@@ -39,13 +39,14 @@ std::string ZipWriter::finish() const {
     }
     bool ok = true;
     for (const auto& [name, bytes] : entries_) {
-        void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
-        if (!copy) {
+        // libzip takes no buffer for an empty entry (and would never free one), so none is made.
+        void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+        if (!bytes.empty() && !copy) {
             ok = false;
             break;
         }
-        if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* s = zip_source_buffer(za, copy, bytes.size(), 1);
+        if (copy) std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t* s = zip_source_buffer(za, copy, bytes.size(), copy ? 1 : 0);
         if (!s) {
             std::free(copy);
             ok = false;

@@ -6,8 +6,9 @@
 #include <mutex>
 
 #include "ShownUrl.h"
+#include "rt/storage/Files.h"
 #include "rt/core/Error.h"
-#include "rt/storage/FileStore.h"
+#include "rt/storage/Address.h"
 #include "rt/net/HTTPStatusEvent.h"
 #include "rt/util/Links.h"
 #include "rt/core/Log.h"
@@ -60,26 +61,6 @@ bool validHeader(const URLRequestHeader& h) {
     return true;
 }
 
-bool inside(const fs::path& file, const std::string& folder) {
-    if (folder.empty()) return false;
-    std::error_code ec;
-    fs::path root = fs::weakly_canonical(folder, ec);
-    if (ec) return false;
-    if (!root.has_filename()) root = root.parent_path();
-    fs::path full = fs::weakly_canonical(file, ec);
-    if (ec) return false;
-    auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
-    return r == root.end() && f != full.end();
-}
-
-std::string decodeLoose(std::string_view text) {
-    try {
-        return decodeURIComponent(text);
-    } catch (const Error&) {
-        return std::string(text);
-    }
-}
-
 }  // namespace
 
 namespace net {
@@ -129,30 +110,25 @@ std::shared_ptr<net::Transfer> NetworkPump::start(const std::shared_ptr<URLLoade
     t->loader = loader;
     t->url = request.url;
     std::string scheme = urlScheme(request.url);
-    if (scheme == "http" || scheme == "https") {
+    Address where = resolveAddress(request.url);
+    if (where.kind == Address::Kind::Remote) {
         if (request.hasData() && request.method == URLRequest::GET && !request.isBinary()) {
             std::string query = request.encodedData();
             if (!query.empty()) t->url += (t->url.find('?') == std::string::npos ? "?" : "&") + query;
         }
         t->shownUrl = net::shownUrl(t->url);
         setUpHttp(*t, request);
-    } else if (scheme == "app" || scheme == "app-storage") {
-        // The runtime's own address forms: "app:/name" (application folder), "app-storage:/name".
+    } else if (where.isFile()) {
         t->shownUrl = net::shownUrl(t->url);
-        std::string rest = request.url.substr(scheme.size() + 1);
-        while (rest.starts_with("/")) rest.erase(0, 1);
-        setUpFile(*t, rest, scheme == "app" ? runtime_.applicationDir() : runtime_.storageDir());
-    } else if (scheme == "file") {
-        t->shownUrl = net::shownUrl(t->url);
-        setUpFile(*t, request.url, {});
-    } else if (scheme.empty() && !request.url.empty() && request.url.find("://") == std::string::npos) {
-        t->shownUrl = net::shownUrl(t->url);
-        setUpFile(*t, request.url, runtime_.applicationDir());
+        t->kind = net::Kind::File;
+        t->done = true;
+        t->filePath = where.path;
     } else {
-        t->shownUrl = scheme.empty() ? std::string("(malformed address)") : scheme + ":";
+        // An address of another scheme is shown by its scheme only: the rest may be anything.
+        bool local = scheme.empty() || scheme == "app" || scheme == "app-storage" || scheme == "file";
+        t->shownUrl = local ? net::shownUrl(t->url) : scheme.empty() ? "(malformed address)" : scheme + ":";
         t->kind = net::Kind::Refused;
-        t->refusal =
-            "Error #2048: Security sandbox violation: the scheme of " + t->shownUrl + " is not allowed.";
+        t->refusal = "Error #2048: Security sandbox violation: " + t->shownUrl + " (" + where.reason + ").";
         t->done = true;
     }
     logDebug("net", std::string(request.method) + " " + t->shownUrl);
@@ -214,38 +190,6 @@ void NetworkPump::setUpHttp(net::Transfer& t, const URLRequest& request) {
     t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     curl_multi_add_handle(multi_, e);
-}
-
-void NetworkPump::setUpFile(net::Transfer& t, const std::string& url, const std::string& folder) {
-    t.kind = net::Kind::File;
-    t.done = true;
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    if (!folder.empty()) {
-        t.filePath = FileStore::confine(folder, decodeLoose(path));
-        if (t.filePath.empty())
-            t.refusal = "Error #2048: Security sandbox violation: " + t.shownUrl + " leaves its folder.";
-        return;
-    }
-    std::string rest = path.substr(5);  // after "file:"
-    if (rest.starts_with("//")) {
-        rest = rest.substr(2);
-        auto slash = rest.find('/');
-        std::string host = rest.substr(0, slash);
-        if (!host.empty() && host != "localhost") {
-            t.refusal = "Error #2048: Security sandbox violation: file address on another host.";
-            return;
-        }
-        rest = slash == std::string::npos ? "/" : rest.substr(slash);
-    }
-    fs::path file = decodeLoose(rest);
-    // Only the application folder and the storage folder may be read by address.
-    if (file.is_absolute() &&
-        (inside(file, runtime_.applicationDir()) || inside(file, runtime_.storageDir()))) {
-        t.filePath = fs::weakly_canonical(file).string();
-    } else {
-        t.refusal =
-            "Error #2048: Security sandbox violation: " + t.shownUrl + " is outside the application folders.";
-    }
 }
 
 void NetworkPump::cancel(const std::shared_ptr<net::Transfer>& t) {

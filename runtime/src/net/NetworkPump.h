@@ -59,7 +59,6 @@ public:
 private:
     void setUpHttp(net::Transfer& t, const URLRequest& request);
     /// `folder` empty: a "file:" address; else a path relative to that folder.
-    void setUpFile(net::Transfer& t, const std::string& url, const std::string& folder);
     void deliver(const std::shared_ptr<net::Transfer>& t);
     void finish(const std::shared_ptr<net::Transfer>& t);
     void detach(net::Transfer& t);

@@ -1,10 +1,12 @@
 // Confined file access to the storage and application folders.
+#include "rt/storage/Files.h"
 #include "rt/storage/FileStore.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "rt/core/Log.h"
+#include "rt/storage/Address.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/UrlEncoding.h"
 #include "rt/storage/SharedObject.h"
@@ -46,18 +48,26 @@ std::string FileStore::confine(const std::string& folder, std::string_view relat
     return full.string();
 }
 
+// A store path is an address of its folder: the same rule as every load ("%2e%2e" is "..").
 std::string FileStore::resolve(std::string_view path) {
-    std::string full = confine(storageRoot(), stripPrefix(path, "app-storage:"));
-    if (full.empty())
-        logWarning("storage", "refused a path outside the storage folder: " + std::string(path));
-    return full;
+    Address where = path.starts_with("app-storage:") ? resolveAddress(path)
+                                                      : resolveName(Address::Kind::StorageFile, path);
+    if (where.kind != Address::Kind::StorageFile) {
+        logWarning("storage", "refused a path outside the storage folder: " + std::string(path) + " (" +
+                                  where.reason + ")");
+        return {};
+    }
+    return where.path;
 }
 
 std::string FileStore::resolveApp(std::string_view path) {
-    std::string full = confine(Runtime::current().applicationDir(), stripPrefix(path, "app:"));
-    if (full.empty())
-        logWarning("storage", "refused a path outside the application folder: " + std::string(path));
-    return full;
+    Address where = path.starts_with("app:") ? resolveAddress(path) : resolveName(Address::Kind::AppFile, path);
+    if (where.kind != Address::Kind::AppFile) {
+        logWarning("storage", "refused a path outside the application folder: " + std::string(path) + " (" +
+                                  where.reason + ")");
+        return {};
+    }
+    return where.path;
 }
 
 bool FileStore::read(std::string_view path, std::string& out) {

@@ -1,4 +1,5 @@
 // XmlNode and XmlDocument over pugixml: local names, attributes read as text, in-place edits.
+#include "rt/storage/Files.h"
 #include "rt/xml/Xml.h"
 
 #include <pugixml.hpp>
@@ -170,6 +171,18 @@ std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view text, std::stri
     }
     if (!doc->doc_->document_element()) {
         if (error) *error = "no root element at offset 0";
+        return nullptr;
+    }
+    return doc;
+}
+
+std::shared_ptr<XmlDocument> XmlDocument::parseUpToFault(std::string_view text, std::string* error) {
+    std::shared_ptr<XmlDocument> doc(new XmlDocument());
+    auto result = doc->doc_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (error) error->clear();
+    if (!result && error) *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+    if (!doc->doc_->document_element()) {
+        if (error && error->empty()) *error = "no root element at offset 0";
         return nullptr;
     }
     return doc;

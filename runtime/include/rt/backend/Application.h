@@ -36,7 +36,8 @@ public:
         std::string applicationDir;
         std::string screenshot;
         std::string script;
-        std::string title = "Larkspur Quest";
+        std::string title;        // the window's title
+        std::string productName;  // see Runtime::Options::productName
         int width = 600, height = 1024;         // the stage
         int windowWidth = 0, windowHeight = 0;  // the first window (0: the stage's size)
         double frameRate = 30;

@@ -13,7 +13,7 @@ class SdlWindow;
 
 /// Only the regions that changed are uploaded; a resize reports the new size (the runner passes it
 /// to the stage), focus changes become activate/deactivate.
-///   auto window = rt::SdlBackend::create("Larkspur Quest", 600, 1024);
+///   auto window = rt::SdlBackend::create("My Game", 600, 1024);
 ///   if (!window) { /* no display: run headless */ }
 class SdlBackend : public Backend {
 public:

@@ -75,6 +75,7 @@ public:
         int stageHeight = 1024;
         std::string storageDir;      // application storage folder; empty: the user data folder
         std::string applicationDir;  // application folder; empty: the executable's folder
+        std::string productName;     // the storage folder's name in the user data folder; empty: the executable's name
     };
 
     explicit Runtime(Options options);
@@ -82,6 +83,9 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    /// The folder of the running executable (the default application folder).
+    static std::string executableFolder();
 
     /// The current runtime; raises rt::Error when none exists.
     static Runtime& current();
@@ -99,6 +103,8 @@ public:
     int setTimeout(std::function<void()> fn, double ms);
     void clearTimeout(int id);
     bool hasTimer(int id) const { return scheduled_.count(id) != 0; }
+    /// How many timeouts and intervals are scheduled (tests: what a module left behind).
+    size_t timerCount() const { return scheduled_.size(); }
     /// Repeats every `ms` until cleared.
     int setInterval(std::function<void()> fn, double ms);
     void clearInterval(int id) { clearTimeout(id); }

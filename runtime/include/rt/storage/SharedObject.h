@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rt/core/Object.h"
+#include "rt/storage/Files.h"  // the stores write through it; older users reach it from here
 
 namespace rt {
 
@@ -14,7 +15,7 @@ namespace rt {
 /// text beginning "error" when the write failed (the earlier file then stays as it was).
 /// A store whose file is corrupt is logged, moved aside (".corrupt-<n>" added to its file name) and read as
 /// empty.
-///   auto save = rt::SharedObject::getLocal("saveStatelarkspurquest");
+///   auto save = rt::SharedObject::getLocal("saveStateGame");
 ///   save->data()->set("currentScene", 3);  save->flush();
 class SharedObject : public Object {
 public:
@@ -53,11 +54,5 @@ private:
     bool cleared_ = false;
     bool unreadable_ = false;  // the file exists but could not be read: never written over
 };
-
-/// Writes bytes to a file atomically: a temporary file beside it, fsync, rename. False on failure
-/// (the target is then untouched).
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-/// Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& path, std::string& out);
 
 }  // namespace rt

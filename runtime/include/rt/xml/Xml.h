@@ -69,6 +69,9 @@ class XmlDocument {
 public:
     /// Parses text; on malformed input gives null and writes `error` (with the offset) when given.
     static std::shared_ptr<XmlDocument> parse(std::string_view text, std::string* error = nullptr);
+    /// Like `parse`, but a malformed text still gives the elements read before the fault (null
+    /// only without a root element); `error` tells whether it was whole (empty) or where it broke.
+    static std::shared_ptr<XmlDocument> parseUpToFault(std::string_view text, std::string* error = nullptr);
     static std::shared_ptr<XmlDocument> load(const std::string& path, std::string* error = nullptr);
     /// The root element.
     XmlNode root() const;
