@@ -14,7 +14,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libcairo2-dev libpango1.0-dev libsd
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang-16 libclang-rt-16-dev llvm-16
+FUZZ_ENV := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 # The font libraries' process-lifetime caches are the only leaks suppressed, for the build's own tools too.
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1
@@ -70,9 +71,9 @@ test-asan: deps
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON; \
+	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON; \
 	fi
-	$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	$(SANITIZER_ENV) $(FUZZ_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@set -e; for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  name=$$(basename $$f); work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
 	  case $$name in \
@@ -81,7 +82,7 @@ fuzz: deps
 	    fuzz_settings) cp content/wrapper/descriptors/*.xml content/wrapper/larkspurquest.xml $$work/;; \
 	  esac; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $(SANITIZER_ENV) $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=131072 \
+	  $(SANITIZER_ENV) $(FUZZ_ENV) $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=131072 \
 	    -artifact_prefix=$(FUZZ_BUILD)/$$name- $$work $$(ls -d fuzz/corpus/$$name 2>/dev/null) 2>&1 | tail -3; \
 	  test $${PIPESTATUS[0]} -eq 0; \
 	done

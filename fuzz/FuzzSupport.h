@@ -15,11 +15,13 @@
 namespace fuzzsupport {
 
 inline rt::Runtime& runtime() {
-    static std::unique_ptr<rt::Runtime> made = [] {
+    // Kept to the end of the process and never destroyed: the runtime's own class-level registries
+    // may be gone by the time static objects are torn down.
+    static rt::Runtime* made = [] {
         char pattern[] = "/tmp/fuzz-storage-XXXXXX";
         const char* dir = ::mkdtemp(pattern);
         rt::setConsoleLogLevel(rt::LogLevel::Error);
-        return std::make_unique<rt::Runtime>(
+        return new rt::Runtime(
             rt::Runtime::Options{.manualClock = true, .seed = 1, .stageWidth = 600, .stageHeight = 1024, .storageDir = dir ? dir : "/tmp", .applicationDir = dir ? dir : "/tmp"});
     }();
     return *made;

@@ -6,6 +6,7 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/core/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::runtime();
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wrenfold::core::Utility::replaceText(text);
     wrenfold::core::Utility::calculateValue(text);
     wrenfold::core::Utility::resolveMathString(text);
-    wrenfold::core::ActionManager::doAction(text);
+    try {
+        wrenfold::core::ActionManager::doAction(text);
+    } catch (const rt::Error&) {
+        // A wrong argument count raises, as it does for the game; the loop's guard logs it there.
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "hiddenObject/HiddenObjectInterface.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/display/GlowFilter.h"
 #include "rt/input/MouseEvent.h"
@@ -37,11 +38,7 @@ std::shared_ptr<HiddenObjectFindTheseDisplay> HiddenObjectFindTheseDisplay::crea
     list->continueLayer_->setMouseEnabled(false);
     list->continueLayer_->setMouseChildren(false);
     list->addChild(list->continueLayer_);
-    std::weak_ptr<HiddenObjectFindTheseDisplay> weak = list;
-    list->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(list.get(), "mouseClick"),
-                           [weak](rt::Event&) {
-                               if (auto self = weak.lock()) self->mouseClick();
-                           });
+    rt::listen(*list, rt::MouseEvent::CLICK, list.get(), &HiddenObjectFindTheseDisplay::mouseClick);
     return list;
 }
 

@@ -18,6 +18,7 @@
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
 #include "rt/core/Event.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -79,22 +80,56 @@ std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(
 HiddenObjectInterface::~HiddenObjectInterface() {
     for (auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
     if (auto st = keyStage_.lock())
-        st->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+        rt::unlisten(*st, rt::KeyboardEvent::KEY_DOWN, this, &HiddenObjectInterface::keyDown);
 }
 
 void HiddenObjectInterface::listenForKeys(const std::shared_ptr<rt::Stage>& st) {
     auto old = keyStage_.lock();
     if (old == st) return;
-    if (old) old->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"));
+    if (old) rt::unlisten(*old, rt::KeyboardEvent::KEY_DOWN, this, &HiddenObjectInterface::keyDown);
     keyStage_ = st;
-    if (!st) return;
+    if (st) rt::listen(*st, rt::KeyboardEvent::KEY_DOWN, this, &HiddenObjectInterface::keyDown);
+}
+
+void HiddenObjectInterface::keyDown(rt::KeyboardEvent& event) { keyDownHandler(event.keyCode); }
+
+void HiddenObjectInterface::press(rt::MouseEvent& event) {
+    pressed_ = true;
+    dragging_ = false;
+    pressAt_ = lastDrag_ = {event.stageX, event.stageY};
+}
+
+void HiddenObjectInterface::drag(rt::MouseEvent& event) {
+    if (!pressed_ || !event.buttonDown || !zoomOn_) return;
+    if (!dragging_ && std::hypot(event.stageX - pressAt_.x, event.stageY - pressAt_.y) > kDragThreshold)
+        dragging_ = true;
+    if (!dragging_) return;
+    panBy(event.stageX - lastDrag_.x, event.stageY - lastDrag_.y);
+    lastDrag_ = {event.stageX, event.stageY};
+}
+
+void HiddenObjectInterface::wheel(rt::MouseEvent& event) {
+    if (!zoomOn_ || event.delta == 0) return;
+    zoomBy(std::pow(1.1, event.delta), globalToLocal({event.stageX, event.stageY}));
+}
+
+void HiddenObjectInterface::addedToStage() {
+    if (!stage()) return;
+    listenForKeys(stage());
+    backOnStage();
+}
+
+void HiddenObjectInterface::removedFromStage() {
+    // A play screen being rebuilt (or crossing over in a transition) takes the element off and puts
+    // it back: what runs is held while it is off and goes on when it is back.
     std::weak_ptr<HiddenObjectInterface> weak =
         std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    st->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "keyDownHandler"),
-                         [weak](rt::Event& e) {
-                             auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
-                             if (auto self = weak.lock(); self && k) self->keyDownHandler(k->keyCode);
-                         });
+    rt::Runtime::current().post([weak] {
+        auto self = weak.lock();
+        if (!self || self->onStage()) return;
+        self->leftStage();
+        self->listenForKeys(nullptr);
+    });
 }
 
 void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& owner) {
@@ -104,18 +139,10 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
         for (const auto& scene : doc->root().children("scene")) sceneData.push_back(scene);
     GameState::set("totalScenes", core::GameData::totalScenes());
 
-    std::weak_ptr<HiddenObjectInterface> weak =
-        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
     myTimer = rt::Timer::create(100, 1000000000);
-    myTimer->addEventListener(rt::TimerEvent::TIMER, rt::listenerKey(this, "updateTimeDisplay"),
-                              [weak](rt::Event&) {
-                                  if (auto self = weak.lock()) self->updateTimeDisplay();
-                              });
+    rt::listen(*myTimer, rt::TimerEvent::TIMER, this, &HiddenObjectInterface::updateTimeDisplay);
     levelAdvanceTimer = rt::Timer::create(2000, 1);
-    levelAdvanceTimer->addEventListener(rt::TimerEvent::TIMER, rt::listenerKey(this, "allowNextLevel"),
-                                        [weak](rt::Event&) {
-                                            if (auto self = weak.lock()) self->allowNextLevel();
-                                        });
+    rt::listen(*levelAdvanceTimer, rt::TimerEvent::TIMER, this, &HiddenObjectInterface::allowNextLevel);
 
     // The zoom layer holds the object layer so that at zoom 1 its origin is the element's origin.
     zoomContainer = std::make_shared<rt::Sprite>();
@@ -141,56 +168,12 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
         std::static_pointer_cast<HiddenObjectInterface>(shared_from_this()));
     core::AssetLibrary::registerMovieclip("itemList", itemFindDisplay);
 
-    itemSprite->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::listenerKey(this, "press"),
-                                 [weak](rt::Event& e) {
-                                     auto self = weak.lock();
-                                     auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-                                     if (!self || !m) return;
-                                     self->pressed_ = true;
-                                     self->dragging_ = false;
-                                     self->pressAt_ = self->lastDrag_ = {m->stageX, m->stageY};
-                                 });
-    itemSprite->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "mouseClick"),
-                                 [weak](rt::Event& e) {
-                                     auto self = weak.lock();
-                                     auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-                                     if (self && m) self->mouseClick(*m);
-                                 });
-    addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::listenerKey(this, "drag"), [weak](rt::Event& e) {
-        auto self = weak.lock();
-        auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-        if (!self || !m || !self->pressed_ || !m->buttonDown || !self->zoomOn_) return;
-        if (!self->dragging_ &&
-            std::hypot(m->stageX - self->pressAt_.x, m->stageY - self->pressAt_.y) > kDragThreshold)
-            self->dragging_ = true;
-        if (!self->dragging_) return;
-        self->panBy(m->stageX - self->lastDrag_.x, m->stageY - self->lastDrag_.y);
-        self->lastDrag_ = {m->stageX, m->stageY};
-    });
-    addEventListener(rt::MouseEvent::MOUSE_WHEEL, rt::listenerKey(this, "wheel"), [weak](rt::Event& e) {
-        auto self = weak.lock();
-        auto* m = dynamic_cast<rt::MouseEvent*>(&e);
-        if (!self || !m || !self->zoomOn_ || m->delta == 0) return;
-        self->zoomBy(std::pow(1.1, m->delta), self->globalToLocal({m->stageX, m->stageY}));
-    });
-    addEventListener(rt::Event::ADDED_TO_STAGE, rt::listenerKey(this, "addedToStage"), [weak](rt::Event&) {
-        auto self = weak.lock();
-        if (!self || !self->stage()) return;
-        self->listenForKeys(self->stage());
-        self->backOnStage();
-    });
-    addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::listenerKey(this, "removedFromStage"),
-                     [weak](rt::Event&) {
-                         // A play screen being rebuilt (or crossing over in a transition) takes the element
-                         // off and puts it back: what runs is held while it is off and goes on when it is
-                         // back.
-                         rt::Runtime::current().post([weak] {
-                             auto self = weak.lock();
-                             if (!self || self->onStage()) return;
-                             self->leftStage();
-                             self->listenForKeys(nullptr);
-                         });
-                     });
+    rt::listen(*itemSprite, rt::MouseEvent::MOUSE_DOWN, this, &HiddenObjectInterface::press);
+    rt::listen(*itemSprite, rt::MouseEvent::CLICK, this, &HiddenObjectInterface::mouseClick);
+    rt::listen(*this, rt::MouseEvent::MOUSE_MOVE, this, &HiddenObjectInterface::drag);
+    rt::listen(*this, rt::MouseEvent::MOUSE_WHEEL, this, &HiddenObjectInterface::wheel);
+    rt::listen(*this, rt::Event::ADDED_TO_STAGE, this, &HiddenObjectInterface::addedToStage);
+    rt::listen(*this, rt::Event::REMOVED_FROM_STAGE, this, &HiddenObjectInterface::removedFromStage);
     registerActions();
 }
 
@@ -231,7 +214,7 @@ bool HiddenObjectInterface::anyFindable() const {
 // ---- Starting a level ----------------------------------------------------------------------------
 
 void HiddenObjectInterface::stopLevelEnd() {
-    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+    detachTimeToPoints();
     timeToPointsRunning_ = false;
     levelAdvanceTimer->stop();
     tapToContinue = false;
@@ -244,7 +227,7 @@ void HiddenObjectInterface::leftStage() {
         held_.clock = true;
     }
     if (timeToPointsRunning_) {
-        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+        detachTimeToPoints();
         held_.phase = true;
     }
     if (levelAdvanceTimer->running()) {
@@ -263,11 +246,11 @@ void HiddenObjectInterface::backOnStage() {
 }
 
 void HiddenObjectInterface::attachTimeToPoints() {
-    std::weak_ptr<HiddenObjectInterface> weak =
-        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    addEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"), [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->timeToPoints();
-    });
+    rt::listen(*this, rt::Event::ENTER_FRAME, this, &HiddenObjectInterface::timeToPoints);
+}
+
+void HiddenObjectInterface::detachTimeToPoints() {
+    rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &HiddenObjectInterface::timeToPoints);
 }
 
 void HiddenObjectInterface::clearScene() {
@@ -897,7 +880,7 @@ void HiddenObjectInterface::timeToPoints() {
         ++newLevelCounter;
     }
     if (newLevelCounter >= 30) {
-        removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+        detachTimeToPoints();
         timeToPointsRunning_ = false;
         nextLevel();
     }
@@ -908,7 +891,7 @@ void HiddenObjectInterface::nextLevel() {
     levelEnded_ = true;
     myTimer->stop();
     acceptTaps = false;
-    removeEventListener(rt::Event::ENTER_FRAME, rt::listenerKey(this, "timeToPoints"));
+    detachTimeToPoints();
     timeToPointsRunning_ = false;
     GameState::set("showBonusRoundMessage", "false");
     run("externalAPICall,checkLevelAds");

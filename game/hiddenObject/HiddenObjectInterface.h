@@ -16,6 +16,7 @@
 #include "rt/xml/Xml.h"
 
 namespace rt {
+class KeyboardEvent;
 class Stage;
 class Timer;
 class MouseEvent;
@@ -151,6 +152,13 @@ private:
     /// The cheat key is heard on the stage the element stands on, and only there.
     void listenForKeys(const std::shared_ptr<rt::Stage>& stage);
     void attachTimeToPoints();
+    void detachTimeToPoints();
+    void keyDown(rt::KeyboardEvent& event);
+    void press(rt::MouseEvent& event);
+    void drag(rt::MouseEvent& event);
+    void wheel(rt::MouseEvent& event);
+    void addedToStage();
+    void removedFromStage();
     void clampPan();
     bool timed() const;
     bool anyFindable() const;

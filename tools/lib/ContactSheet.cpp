@@ -45,7 +45,7 @@ Surface ContactSheet::composeScene(const SceneXml& scenes, const std::string& sc
 }
 
 Surface ContactSheet::layout(const std::vector<Tile>& tiles, int columns) {
-    constexpr int kGap = 12, kLabel = 26;
+    constexpr int kGap = 12, kLabel = 38;
     const int tileW = ScenePainter::kWidth / 2, tileH = ScenePainter::kHeight / 2;
     const int count = static_cast<int>(tiles.size());
     const int cols = std::max(1, std::min(columns, count));
@@ -55,7 +55,7 @@ Surface ContactSheet::layout(const std::vector<Tile>& tiles, int columns) {
     cairo_set_source_rgb(cr, 0.16, 0.15, 0.18);
     cairo_paint(cr);
     PangoLayout* text = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold 11");
+    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold 10");
     pango_layout_set_font_description(text, font);
     pango_font_description_free(font);
     for (int i = 0; i < count; ++i) {

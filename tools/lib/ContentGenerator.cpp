@@ -351,8 +351,16 @@ PackManifest ContentGenerator::menuPack(const nlohmann::json& recipe, const Scen
         std::vector<ContactSheet::Tile> tiles;
         for (size_t i = 0; i < scenes.levels().size(); ++i) {
             const std::string& sceneName = scenes.levels()[i].name;
-            tiles.push_back(
-                {"Level " + std::to_string(i + 1) + "  (scene " + sceneName + ")", &sceneView(sceneName)});
+            std::string label = "Level " + std::to_string(i + 1) + "  (scene " + sceneName + ")";
+            const fs::path measurePath = fs::path(genRoot) / ("scene" + sceneName) / "measure.json";
+            if (fs::exists(measurePath)) {
+                const SceneMeasure measure = SceneMeasure::fromJson(loadJson(measurePath.string()));
+                char line[96];
+                std::snprintf(line, sizeof line, "\n%d clutter things, median %.0f within 60 px",
+                              measure.clutter, measure.medianNear());
+                label += line;
+            }
+            tiles.push_back({label, &sceneView(sceneName)});
             // Each level at full size beside the sheet, for a closer look.
             writeFile((fs::path(genRoot) / "review" / ("level" + std::to_string(i + 1) + ".png")).string(),
                       sceneView(sceneName).pngBytes());

@@ -29,8 +29,6 @@ bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0
 
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
 
-// A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
-
 // Two premultiplied pixels mixed by f/256 of the second, two channels at a time in 16-bit lanes.
 inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
     uint32_t g = 256 - f;
@@ -49,6 +47,7 @@ inline uint32_t overPixel(uint32_t src, uint32_t dst) {
     return src + (rb | (ag << 8));
 }
 
+// A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
 // the whole frame's context in an error state.
 bool drawable(const Matrix& m) {
     double det = m.a * m.d - m.b * m.c;
