@@ -445,3 +445,29 @@ TEST(RenderTest, OpaquePicturesHideOnlyWhatTheyCover) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scaled picture that changes every frame is painted straight, and cached again once it holds still;
+// either way it lands where its transform puts it and leaves nothing behind where it was.
+TEST(RenderTest, AScaledPictureChangingEveryFrameDrawsWhereItIs) {
+    Frame f;
+    auto pic = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(10, 10, true, 0xFFFF0000));
+    pic->setX(10);
+    pic->setY(10);
+    pic->setAlpha(0.5);
+    f.stage->addChild(pic);
+    const double scales[] = {2, 3, 4, 2.5, 2.5, 2.5, 5, 2};
+    for (double scale : scales) {
+        pic->setScaleX(scale);
+        pic->setScaleY(scale);
+        f.draw();
+        int inside = 10 + static_cast<int>(scale * 10) - 2, outside = 10 + static_cast<int>(scale * 10) + 2;
+        EXPECT_TRUE(near(f.at(12, 12), 0xFFFF8080)) << scale;
+        EXPECT_TRUE(near(f.at(inside, inside), 0xFFFF8080)) << scale;
+        EXPECT_TRUE(near(f.at(outside, outside), 0xFFFFFFFF)) << scale;
+        EXPECT_TRUE(near(f.at(8, 8), 0xFFFFFFFF)) << scale;
+    }
+}
+
+}  // namespace

@@ -171,6 +171,7 @@ struct Renderer::Impl {
         std::shared_ptr<BitmapData> picture;
         int bx = 0, by = 0;  // picture position relative to the whole-pixel origin
         uint64_t used = 0;
+        bool changing = false;  // built again over an earlier picture: it changes from frame to frame
     };
 
     bool useCache = true;
@@ -356,6 +357,7 @@ struct Renderer::Impl {
             return;
         }
         if (needsGroup(n, g, inCache)) {
+            if (drawnStraight(n, t, g, ct)) return;
             drawGroup(n, t, g, ct);
             return;
         }
@@ -508,6 +510,31 @@ struct Renderer::Impl {
         }
     }
 
+    // A turned or scaled picture that changes every frame is painted straight through its transform:
+    // a picture of its own would be thrown away at the next frame. Once it holds still for a frame
+    // it is cached again. Only childless objects, so an alpha means the same either way.
+    bool drawnStraight(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+        if (!useCache || !n.filters().empty() || n.mask() || n.cacheAsBitmap() || n.blendMode() != BlendMode::Normal)
+            return false;
+        if (auto* kids = childrenOf(n); kids && !kids->empty()) return false;
+        auto it = caches.find(n.id());
+        if (it == caches.end() || !it->second.changing) return false;
+        Cache& c = it->second;
+        Matrix g0 = g;
+        g0.tx -= std::floor(g.tx);
+        g0.ty -= std::floor(g.ty);
+        if (c.revision == n.revision() && c.linear == g0) {
+            caches.erase(it);  // held still: drawn into a picture again from now on
+            return false;
+        }
+        c.revision = n.revision();
+        c.linear = g0;
+        c.used = frame;
+        c.picture = nullptr;
+        drawContent(n, t, g, ct);
+        return true;
+    }
+
     // Content and children of a mask, whatever its own visibility (a mask is never shown itself).
     void drawMask(const DisplayObject& m, Target& t, const Matrix& g) {
         drawContent(m, t, g, {});
@@ -597,9 +624,11 @@ struct Renderer::Impl {
         } else {
             bool clipped = false;
             pic = buildGroup(n, g0, ix, iy, box, clipped);
-            if (useCache)
-                caches[n.id()] =
-                    Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame};
+            if (useCache) {
+                auto& slot = caches[n.id()];
+                bool changing = slot.used != 0;  // an earlier picture of it was there
+                slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame, changing};
+            }
         }
         if (!pic) return;
         IRect db{ix + box.x, iy + box.y, box.w, box.h};
