@@ -68,7 +68,7 @@ Rectangle grow(const Rectangle& r, const Rectangle& m) {
 }
 
 const std::vector<DisplayObjectPtr>* childrenOf(const DisplayObject& n) {
-    auto* c = dynamic_cast<const DisplayObjectContainer*>(&n);
+    auto* c = n.asContainer();
     return c ? &c->children() : nullptr;
 }
 
