@@ -54,5 +54,11 @@ int main(int argc, char** argv) {
     });
     int status = app.run();
     app.runtime().removeFrameHook(hook);
-    return startFailed() ? 1 : status;
+    bool failed = startFailed();
+    // Everything the wrapper and the game made is let go here, while the game module's code and
+    // class-level state are still there: after main returns their static storage goes first.
+    app.stage()->removeChild(wrapper);
+    wrapper.reset();
+    ZKGameWrapper::resetClassState();
+    return failed ? 1 : status;
 }

@@ -17,6 +17,7 @@
 #include "hiddenObject/HiddenObjectGame.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
+#include "rt/core/Timer.h"
 #include "rt/core/Event.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"

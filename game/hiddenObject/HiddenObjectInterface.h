@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameElement.h"
+#include "rt/core/Timer.h"
 #include "rt/display/Geometry.h"
 #include "rt/display/Sprite.h"
 #include "rt/xml/Xml.h"

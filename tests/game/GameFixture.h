@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "StatsManager.h"
 #include "apis/GameDataAPI.h"
 #include "core/ActionManager.h"
@@ -40,12 +42,10 @@ protected:
         resetModuleState();
         // No test ever starts a browser.
         rt::setURLOpener([](const std::string&) { return false; });
-        logSink_ = rt::addLogSink([this](rt::LogLevel level, std::string_view tag, std::string_view message) {
-            logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        log_.emplace(logLines_);
     }
     void TearDown() override {
-        rt::removeLogSink(logSink_);
+        log_.reset();
         resetModuleState();
         runtime_.reset();
         std::error_code ec;
@@ -64,7 +64,7 @@ protected:
     std::string storage_;
     std::unique_ptr<rt::Runtime> runtime_;
     std::vector<std::string> logLines_;
-    int logSink_ = 0;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace gametest

@@ -43,6 +43,7 @@ protected:
     }
     /// The same to the middle of a shown item; false when the screen has no such item in sight.
     bool keyToItem(const std::string& name) {
+        settle();
         for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
             if (holder->name() == name && holder->myItem() && holder->myItem()->visible()) {
                 auto b = holder->myItem()->getBounds(stage.get());

@@ -23,6 +23,7 @@
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitMainAssets.h"
 #include "playerUnique/InitPreloaderAssets.h"
+#include "transitions/TransitionManager.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
@@ -75,6 +76,11 @@ protected:
         auto screen = flow->menuManager()->currentMenu();
         return screen ? screen->renderData().attr("id") : "";
     }
+    /// Waits, as a player does, for the transition of a change of screens to end (bounded).
+    void settle() {
+        auto layer = flow->menuManager()->transitionLayer();
+        for (int i = 0; i < 200 && layer && layer->isRunning(); ++i) runtime_->advance(1000.0 / 30);
+    }
     void clickAt(rt::Point p) {
         input->pointerMove(p);
         input->pointerDown(p);
@@ -82,6 +88,7 @@ protected:
     }
     // Clicks the centre of the shown screen's item of that holder name; false when it is not shown.
     bool clickItem(const std::string& name) {
+        settle();
         for (const auto& holder : flow->menuManager()->currentMenu()->menuList())
             if (holder->name() == name && holder->myItem() && holder->myItem()->visible()) {
                 auto b = holder->myItem()->getBounds(stage.get());

@@ -16,9 +16,7 @@ protected:
         runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
             .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
         resetModuleState();
-        logSink_ = rt::addLogSink([this](rt::LogLevel, std::string_view tag, std::string_view message) {
-            logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        log_.emplace(logLines_);
         wrenfold::core::GameState::set("gameName", "larkspurquest");
     }
     // Runs the loop until `done` holds; bounded, never sleeps.

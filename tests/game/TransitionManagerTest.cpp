@@ -140,6 +140,17 @@ TEST_F(TransitionLayer, EmptyPicturesAndAnAreaOfNoSizeEndCleanly) {
     }
 }
 
+TEST_F(TransitionLayer, AMissingPictureEndsTheRunAtOnce) {
+    int ends = 0;
+    layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>([&](rt::Event*) { ++ends; }));
+    layer->currentTransition = "pageTurn";
+    layer->doTransition(nullptr, after);
+    EXPECT_FALSE(layer->isRunning());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(layer->numChildren(), 0);
+    EXPECT_FALSE(layer->visible());
+}
+
 TEST_F(TransitionLayer, AHandlerMayStartTheSameTransitionAgain) {
     for (const auto& name : kSeven) {
         int ends = 0;

@@ -174,7 +174,8 @@ TEST_F(TransitionFrames, PageTurnLeavesItsNarrowFieldOfViewOnTheLayerForLaterFli
 
 TEST_F(TransitionFrames, RippleWavesDieAwayAndTheNewScreenIsStillFrom90Percent) {
     start("ripple", 1);  // 4 s
-    auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+    auto ripple =
+        std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
     ASSERT_TRUE(ripple);
     auto still = [&] {
         const auto& map = *ripple->rippler()->getRippleImage();
@@ -206,7 +207,8 @@ TEST_F(TransitionFrames, ThePointerStirsTheWater) {
             stage->dispatchEvent(move);
         }
         runTo(30);
-        auto ripple = std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
+        auto ripple =
+            std::dynamic_pointer_cast<wrenfold::transitions::RippleTransition>(layer->runningTransition());
         auto map = ripple->rippler()->getRippleImage()->clone();
         layer->endNow();
         return map;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "rt/core/Timer.h"
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"

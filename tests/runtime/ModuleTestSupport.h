@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "rt/storage/Files.h"
 #include "rt/module/Loader.h"
 #include "rt/core/Log.h"
@@ -79,13 +81,10 @@ protected:
             .manualClock = true, .storageDir = storage_.string(), .applicationDir = APP_DIR});
         stage_ = Stage::create(600, 1024);
         runtime_->setStage(stage_);
-        sink_ = addLogSink([this](LogLevel level, std::string_view tag, std::string_view message) {
-            if (level >= LogLevel::Warning)
-                logLines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        log_.emplace(logLines_, LogLevel::Warning);
     }
     void TearDown() override {
-        removeLogSink(sink_);
+        log_.reset();
         stage_.reset();
         runtime_.reset();
         std::filesystem::remove_all(storage_);
@@ -142,7 +141,7 @@ protected:
     std::unique_ptr<Runtime> runtime_;
     std::shared_ptr<Stage> stage_;
     std::vector<std::string> logLines_;
-    int sink_ = 0;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace rt::test

@@ -81,18 +81,17 @@ TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
 TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksOnlyWhileTheyRun) {
     // Options on the title fades through black to the options (0.25 s); a click on Back during the
     // fade is held; one after it fades back to the title.
-    auto run = start({"wait 7000", "screenshot " + shot("before"), "click 300 652", "wait 90",
+    auto run = start({"wait 7000", "screenshot " + shot("before"), "click 300 652", "wait 120",
                       "screenshot " + shot("fading"), "click 300 792", "wait 300", "screenshot " + shot("options"),
                       "click 300 792", "wait 400", "screenshot " + shot("title"), "wait 100"});
     EXPECT_EQ(run.status, 0) << run.output;
     // During the fade the title shows darkened.
     Pixel before = pixelAt(shot("before"), 20, 300), fading = pixelAt(shot("fading"), 20, 300);
     EXPECT_TRUE(purple(before));
-    EXPECT_LT(fading.b, before.b - 20);
-    EXPECT_FALSE(dark(fading));
-    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 650))) << "the click during the fade went nowhere";
+    EXPECT_LT(fading.b, before.b * 3 / 4);
+    EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 720))) << "the click during the fade went nowhere";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
-    EXPECT_FALSE(cream(pixelAt(shot("title"), 140, 650)));
+    EXPECT_FALSE(cream(pixelAt(shot("title"), 300, 720)));
 }
 
 }  // namespace

@@ -11,9 +11,34 @@
 #include "rt/display/BitmapData.h"
 #include "rt/input/Keyboard.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RT_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef RT_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rt {
 
 namespace {
+
+// What SDL's video drivers allocate (X11, GL) lives as long as the process, and the drivers are
+// unloaded before a leak check could name them: under the sanitizers it is not counted as ours.
+class ForeignAllocations {
+public:
+#ifdef RT_LEAK_CHECKED
+    ForeignAllocations() { __lsan_disable(); }
+    ~ForeignAllocations() { __lsan_enable(); }
+#else
+    ForeignAllocations() = default;
+#endif
+    ForeignAllocations(const ForeignAllocations&) = delete;
+    ForeignAllocations& operator=(const ForeignAllocations&) = delete;
+};
 
 // A window with its renderer and the streaming texture that holds the last frame.
 struct WindowSurface {
@@ -103,6 +128,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
 SdlBackend::~SdlBackend() = default;
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const std::string& title, int width, int height) {
+    [[maybe_unused]] ForeignAllocations foreign;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logInfo("window", std::string("no display: ") + SDL_GetError());
         return nullptr;
@@ -203,6 +229,7 @@ std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& o
         }
     }
     w->impl_->placeable = placeable;
+    [[maybe_unused]] ForeignAllocations foreign;
     w->impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!w->impl_->window) {
         logWarning("window", std::string("cannot open a further window: ") + SDL_GetError());

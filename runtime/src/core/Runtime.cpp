@@ -23,11 +23,6 @@ thread_local std::vector<Runtime*> g_live;
 // delay would otherwise hold the loop forever.
 constexpr int kMaxDuePerInstant = 1000;
 
-int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string defaultStorageDir(std::string productName) {
     if (productName.empty()) {
@@ -56,12 +51,6 @@ std::string executableDir() {
 }  // namespace
 
 std::string Runtime::executableFolder() { return executableDir(); }
-
-RealClock::RealClock() : startNs_(steadyNs()) {}
-double RealClock::nowMs() const { return static_cast<double>(steadyNs() - startNs_) / 1e6; }
-
-double Random::next() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
-int Random::nextInt(int n) { return n <= 0 ? 0 : static_cast<int>(next() * n); }
 
 Runtime::Runtime(Options options) : options_(std::move(options)), random_(options_.seed) {
     if (options_.manualClock) {
@@ -296,61 +285,6 @@ void Runtime::reportUncaught(const std::exception& error, const std::string& whe
                                 ": " + e->message());
     else
         logError("runtime", "uncaught error in " + where + ": " + error.what());
-}
-
-std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
-    return std::make_shared<Timer>(delayMs, repeatCount);
-}
-
-Timer::Timer(double delayMs, int repeatCount) : delay_(delayMs), repeatCount_(repeatCount) {}
-
-Timer::~Timer() { stop(); }
-
-void Timer::start() {
-    if (timerId_) return;
-    auto& rt = Runtime::current();
-    runtime_ = &rt;
-    runtimeLife_ = rt.lifeToken();
-    std::weak_ptr<int> alive = alive_;
-    timerId_ = rt.setInterval(
-        [alive, this] {
-            if (alive.lock()) tick();
-        },
-        delay_);
-}
-
-void Timer::stop() {
-    if (!timerId_) return;
-    // The interval lives on the runtime it started on, which may no longer be current or alive.
-    if (!runtimeLife_.expired()) runtime_->clearTimeout(timerId_);
-    timerId_ = 0;
-    runtime_ = nullptr;
-}
-
-void Timer::reset() {
-    stop();
-    currentCount_ = 0;
-}
-
-void Timer::setDelay(double ms) {
-    delay_ = ms;
-    if (timerId_) {
-        stop();
-        start();
-    }
-}
-
-void Timer::tick() {
-    auto keep = weak_from_this().lock();  // a listener may drop the last reference
-    ++currentCount_;
-    bool last = repeatCount_ > 0 && currentCount_ >= repeatCount_;
-    if (last) stop();
-    TimerEvent e(TimerEvent::TIMER);
-    dispatchEvent(e);
-    if (last) {
-        TimerEvent done(TimerEvent::TIMER_COMPLETE);
-        dispatchEvent(done);
-    }
 }
 
 }  // namespace rt

@@ -63,7 +63,8 @@ void Bitmap::renderContent(RenderContext& ctx) const {
     }
     auto surface = detail::sourceOf(*data_);
     cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             smoothing_ || ctx.smoothPictures ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     // Painting a bounded picture skips the polygon mask a filled rectangle would need when turned.
     if (ctx.alpha < 1)
         cairo_paint_with_alpha(cr, ctx.alpha);

@@ -124,7 +124,8 @@ void mergeRegions(std::vector<IRect>& rs) {
 }
 
 // Draws an object's own content (children aside) into a picture through `local`.
-void renderContentInto(const DisplayObject& n, BitmapData& pic, const Matrix& local, const ColorTransform& ct) {
+void renderContentInto(const DisplayObject& n, BitmapData& pic, const Matrix& local, const ColorTransform& ct,
+                       bool smoothPictures) {
     auto surface = detail::surfaceOf(pic);
     detail::ContextPtr cr(cairo_create(surface.get()));
     cairo_matrix_t cm = detail::toCairo(local);
@@ -132,6 +133,7 @@ void renderContentInto(const DisplayObject& n, BitmapData& pic, const Matrix& lo
     RenderContext ctx(cr.get());
     ctx.matrix = local;
     ctx.colorTransform = ct;
+    ctx.smoothPictures = smoothPictures;
     n.renderContent(ctx);
     cr.reset();
     cairo_surface_flush(surface.get());
@@ -175,6 +177,7 @@ struct Renderer::Impl {
     };
 
     bool useCache = true;
+    bool smoothPictures = false;  // a picture's draw with smoothing
     IRect device;  // the frame being drawn, in device pixels
     uint64_t frame = 0;
     std::unordered_map<uint64_t, Record> records;
@@ -324,13 +327,14 @@ struct Renderer::Impl {
             ctx.matrix = local;
             ctx.colorTransform = ct;
             if (takesAlpha) ctx.alpha = std::min(1.0, ct.alphaMultiplier);
+            ctx.smoothPictures = smoothPictures;
             n.renderContent(ctx);
             cairo_restore(t.cr);
             return;
         }
         // Tinted or faded content is drawn apart, transformed as pixels, then composited.
         BitmapData pic(db.w, db.h, true, 0);
-        renderContentInto(n, pic, g.then(Matrix::translation(-db.x, -db.y)), ct);
+        renderContentInto(n, pic, g.then(Matrix::translation(-db.x, -db.y)), ct, smoothPictures);
         double alpha = 1;
         if (alphaOnly(ct))
             alpha = ct.alphaMultiplier;
@@ -394,7 +398,8 @@ struct Renderer::Impl {
             IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
             if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
                 BitmapData pic(pb.w, pb.h, true, 0);
-                renderContentInto(n, pic, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct);
+                renderContentInto(n, pic, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct,
+                                  smoothPictures);
                 detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
                 // Picture pixel -> local point -> projected device point, as one 3x3 homography.
                 double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
@@ -729,6 +734,7 @@ void Renderer::drawObject(const DisplayObject& object, BitmapData& target, const
     if (target.width() == 0 || target.height() == 0) return;
     Impl im;
     im.useCache = false;
+    im.smoothPictures = smoothing;
     im.device = {0, 0, target.width(), target.height()};
     IRect area = im.device;
     if (clip) area = area.intersect(detail::roundOut(*clip));

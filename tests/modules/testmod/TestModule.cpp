@@ -2,6 +2,7 @@
 // operations, a handler that raises, a timer, and a handler that calls back into the test.
 #include <memory>
 
+#include "rt/core/Timer.h"
 #include "rt/core/ClassState.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/module/CodeModule.h"

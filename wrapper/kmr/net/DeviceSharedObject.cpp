@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "rt/core/Timer.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apis/PublisherServices.h"
+#include "rt/core/Timer.h"
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Object.h"
 

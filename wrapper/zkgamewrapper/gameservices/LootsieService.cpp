@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kmr/lootsieswc/LootsieExtension.h"
+#include "rt/core/Timer.h"
 #include "rt/core/Runtime.h"
 #include "zkgamewrapper/ALSettings.h"
 

@@ -75,43 +75,10 @@ private:
     bool prevented_ = false;
 };
 
-/// Text events: errors ("ioError", "securityError") and status lines.
-class ErrorEvent : public Event {
-public:
-    ErrorEvent(std::string type, std::string text, int errorID = 0)
-        : Event(std::move(type)), text(std::move(text)), errorID(errorID) {}
-    std::string text;
-    int errorID;
-    static constexpr const char* IO_ERROR = "ioError";
-    static constexpr const char* SECURITY_ERROR = "securityError";
-    static constexpr const char* ERROR = "error";
-};
-
-class ProgressEvent : public Event {
-public:
-    ProgressEvent(std::string type, double loaded, double total)
-        : Event(std::move(type)), bytesLoaded(loaded), bytesTotal(total) {}
-    double bytesLoaded;
-    double bytesTotal;
-    static constexpr const char* PROGRESS = "progress";
-};
-
-/// Timer ticks: "timer" and "timerComplete".
-class TimerEvent : public Event {
-public:
-    using Event::Event;
-    static constexpr const char* TIMER = "timer";
-    static constexpr const char* TIMER_COMPLETE = "timerComplete";
-};
-
-/// Status events of extensions and network objects: a code and a level.
-class StatusEvent : public Event {
-public:
-    StatusEvent(std::string type, std::string code, std::string level)
-        : Event(std::move(type)), code(std::move(code)), level(std::move(level)) {}
-    std::string code;
-    std::string level;
-    static constexpr const char* STATUS = "status";
-};
-
 }  // namespace rt
+
+// The event kinds were declared here once; their users still find them through this header.
+#include "rt/core/ErrorEvent.h"
+#include "rt/core/ProgressEvent.h"
+#include "rt/core/StatusEvent.h"
+#include "rt/core/TimerEvent.h"

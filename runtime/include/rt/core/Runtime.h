@@ -10,52 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/Clock.h"
 #include "rt/core/EventDispatcher.h"
+#include "rt/core/Random.h"
 
 namespace rt {
 
 class Stage;
 class EventDispatcher;
-
-/// Milliseconds since the runtime started.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual double nowMs() const = 0;
-};
-
-class RealClock : public Clock {
-public:
-    RealClock();
-    double nowMs() const override;
-
-private:
-    int64_t startNs_;
-};
-
-/// A clock that only moves when told; `Runtime::advance` moves it.
-class ManualClock : public Clock {
-public:
-    double nowMs() const override { return now_; }
-    void set(double ms) { now_ = ms; }
-
-private:
-    double now_ = 0;
-};
-
-/// Seeded random source shared by everything that needs chance.
-class Random {
-public:
-    explicit Random(uint64_t seed = 1) : engine_(seed) {}
-    /// In [0, 1), like the runtime's Math.random.
-    double next();
-    /// Whole number in [0, n); 0 when n <= 0.
-    int nextInt(int n);
-    void seed(uint64_t s) { engine_.seed(s); }
-
-private:
-    std::mt19937_64 engine_;
-};
 
 /// What the runtime does with an error that escaped a dispatch: the module loader installs its
 /// uncaught-error channel here; the default logs it.
@@ -187,36 +149,7 @@ private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // see lifeToken()
 };
 
-/// Timer with delay and repeat count (0: forever), firing "timer" and, after the last, "timerComplete".
-///   auto t = rt::Timer::create(100, 0);  t->addEventListener(rt::TimerEvent::TIMER, tick);  t->start();
-class Timer : public EventDispatcher {
-public:
-    static std::shared_ptr<Timer> create(double delayMs, int repeatCount = 0);
-    Timer(double delayMs, int repeatCount);
-    ~Timer() override;
-
-    void start();
-    void stop();
-    /// Stops and sets the count back to 0.
-    void reset();
-    bool running() const { return timerId_ != 0; }
-    int currentCount() const { return currentCount_; }
-    int repeatCount() const { return repeatCount_; }
-    void setRepeatCount(int n) { repeatCount_ = n; }
-    double delay() const { return delay_; }
-    /// Takes effect from the next tick; a running timer restarts its wait.
-    void setDelay(double ms);
-    std::string className() const override { return "Timer"; }
-
-private:
-    void tick();
-    double delay_;
-    int repeatCount_;
-    int currentCount_ = 0;
-    int timerId_ = 0;
-    Runtime* runtime_ = nullptr;  // where the interval runs; valid while runtimeLife_ holds
-    std::weak_ptr<int> runtimeLife_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the interval ticks only while this Timer lives
-};
-
 }  // namespace rt
+
+// Timers were declared here once; their users still find them through this header.
+#include "rt/core/Timer.h"

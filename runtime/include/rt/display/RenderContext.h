@@ -20,6 +20,9 @@ public:
     Matrix matrix;
     /// Opacity the content paints with, for content that takes it (see DisplayObject::contentTakesAlpha).
     double alpha = 1;
+    /// Pictures are smoothed when scaled or turned, whatever their own setting (a picture's draw
+    /// asked for it).
+    bool smoothPictures = false;
 
 private:
     cairo_t* cr_;

@@ -15,7 +15,7 @@ class Stage;
 /// Events: "locationChanging" (LocationChangeEvent, cancel with preventDefault) before the page
 /// navigates on its own, "locationChange" after, "complete" when a load finished, "error" (ErrorEvent).
 /// `loadURL` never reports inside the call. The default kind hands the address to the browser
-/// (rt::openURL) and reports completion; tests install ScriptedWebView through `setFactory`.
+/// (rt::openURL) and reports completion; tests install their scripted view (tests/support) through `setFactory`.
 ///   auto view = rt::WebView::create();
 ///   view->setViewport({0, 0, 600, 1024});
 ///   view->addEventListener(rt::LocationChangeEvent::LOCATION_CHANGING, onChanging);

@@ -1,4 +1,4 @@
-// A provider for tests and the desktop build: answers per call name, records calls, emits status.
+// A provider for tests: answers per call name, records calls, emits status (a test double).
 #pragma once
 
 #include <functional>
