@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
     app.runtime().removeFrameHook(hook);
     bool failed = startFailed();
     // Everything the wrapper and the game made is let go here, while the game module's code and
-    // class-level state are still there: after main returns their static storage goes first.
+    // class-level state are still there: after main returns their static storage goes first. The
+    // game is shut down as a quit would (it hears that it is quitting), and the loop finishes what
+    // the unload leaves to it.
+    if (auto controller = ZKGameWrapper::appController) controller->gameWrapper->shutdownGame();
+    app.runtime().pump();
+    ZKGameWrapper::appController.reset();
     app.stage()->removeChild(wrapper);
     wrapper.reset();
     ZKGameWrapper::resetClassState();

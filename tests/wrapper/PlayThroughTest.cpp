@@ -158,7 +158,7 @@ TEST_F(PlayThroughTest, EscapeInALevelPausesItAndTheClockStops) {
     auto run = start(script);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(inOrder(run.output, {"Game state is:playing", "Back Button Pressed:"}));
-    EXPECT_EQ(run.output.find("shutting down game"), std::string::npos) << "a level is paused, not quit";
+    EXPECT_EQ(run.output.find("quitGame"), std::string::npos) << "a level is paused, not quit";
     // The level's clock (right of the find-these list) reads the same three seconds later.
     std::ifstream a(shot("paused"), std::ios::binary), b(shot("later"), std::ios::binary);
     std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});

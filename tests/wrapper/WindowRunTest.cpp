@@ -2,6 +2,7 @@
 // back from the window itself) and Escape, sent to the window, ends it.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -143,6 +144,9 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
+    // Its output goes nowhere: a server left holding the test runner's pipe would keep the run waiting.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> xargs = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1600x1200x24",
                                       "-nolisten", "tcp"};
     std::vector<char*> xargv;
@@ -151,6 +155,14 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     pid_t xvfb = 0;
     ASSERT_EQ(posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, xargv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    // However the test ends, its server ends with it.
+    struct StopServer {
+        pid_t pid;
+        ~StopServer() {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    } stopServer{xvfb};
     close(ready[1]);
     char number[32] = {0};
     ssize_t n = read(ready[0], number, sizeof number - 1);
@@ -166,7 +178,10 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     // A frame limit ends the run even if the key never arrived (about a minute at 30 frames a second).
     Child app = spawn({std::string(APP_DIR) + "/larkspur-quest", "--storage", (dir / "store").string(), "--frames",
                        "2000"},
-                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                      // The display's own libraries (D-Bus, the ones SDL loads and lets go) keep memory
+                      // to the end; in a sanitizer build only the headless runs judge leaks.
+                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                       "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(app.pid, 0);
     bool found = false;
     std::string output = readUntil(app.out, "Game state is:main_menu", &found);
@@ -203,12 +218,10 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     output += readUntil(app.out, "\x01", &found);  // to the end of the output
     int status = 0;
     waitpid(app.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     EXPECT_NE(output.find("Back Button Pressed:"), std::string::npos) << output;
     if (app.out) fclose(app.out);
     XCloseDisplay(display);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace
