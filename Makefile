@@ -87,8 +87,10 @@ fuzz: deps
 	  test $${PIPESTATUS[0]} -eq 0; \
 	done
 
+# The figures program runs last: it ends with the summary table (figure, reference, ratio, goal).
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do $$b; done
+	@for b in $(BUILD)/bench/bench_*; do [ "$$(basename $$b)" = bench_figures_bench ] || $$b; done
+	@$(BUILD)/bench/bench_figures_bench
 
 clean:
 	rm -rf $(BUILD)

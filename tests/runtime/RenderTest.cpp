@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <tuple>
 
 #include "PixelAssert.h"
 #include "rt/display/Bitmap.h"
@@ -393,6 +395,79 @@ TEST(RenderTest, EraseAndAlphaActInsideTheirLayer) {
     EXPECT_TRUE(near(f.at(30, 10), 0xFFFF8080));  // kept at half alpha
     EXPECT_TRUE(near(f.at(50, 10), 0xFFFF0000));  // untouched
     EXPECT_TRUE(near(f.at(80, 10), 0xFFFFFFFF));
+}
+
+}  // namespace
+
+namespace {
+
+// What an opaque picture hides is skipped, and must show again as soon as the picture moves or goes.
+TEST(RenderTest, OpaquePicturesHideOnlyWhatTheyCover) {
+    Frame f;
+    auto under = box(0, 0, 60, 60, 0xFF0000);
+    auto cover = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(100, 40, false, 0xFF00FF00));
+    auto faded = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(20, 20, false, 0xFFFFFFFF));
+    faded->setX(50);
+    faded->setY(50);
+    faded->setAlpha(0.5);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{under, cover, faded}) f.stage->addChild(o);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::tuple<int, int, uint32_t>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"first frame", [] {},
+         {{10, 10, 0xFF00FF00}, {10, 39, 0xFF00FF00}, {10, 40, 0xFFFF0000}, {10, 59, 0xFFFF0000},
+          {80, 80, 0xFFFFFFFF}, {55, 55, 0xFFFF8080}, {65, 65, 0xFFFFFFFF}}},
+        {"cover moved down", [&] { cover->setY(10); },
+         {{10, 5, 0xFFFF0000}, {10, 10, 0xFF00FF00}, {10, 49, 0xFF00FF00}, {10, 50, 0xFFFF0000}}},
+        {"cover off whole pixels", [&] { cover->setX(0.5); },
+         {{10, 5, 0xFFFF0000}, {50, 30, 0xFF00FF00}, {10, 55, 0xFFFF0000}}},
+        {"cover faded", [&] {
+             cover->setX(0);
+             cover->setAlpha(0.5);
+         },
+         {{10, 20, 0xFF808000}, {70, 20, 0xFF80FF80}}},
+        {"cover gone", [&] { f.stage->removeChild(cover); }, {{10, 20, 0xFFFF0000}, {70, 20, 0xFFFFFFFF}}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        f.draw();
+        for (auto [x, y, argb] : c.pixels) EXPECT_TRUE(near(f.at(x, y), argb)) << c.what << " at " << x << "," << y;
+    }
+    // A full redraw of the same tree gives the same pixels as the changes did.
+    rt::BitmapData again(1, 1);
+    rt::Renderer fresh;
+    fresh.render(*f.stage, again);
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3) ASSERT_TRUE(near(again.getPixel32(x, y), f.at(x, y))) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// A scaled picture that changes every frame is painted straight, and cached again once it holds still;
+// either way it lands where its transform puts it and leaves nothing behind where it was.
+TEST(RenderTest, AScaledPictureChangingEveryFrameDrawsWhereItIs) {
+    Frame f;
+    auto pic = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(10, 10, true, 0xFFFF0000));
+    pic->setX(10);
+    pic->setY(10);
+    pic->setAlpha(0.5);
+    f.stage->addChild(pic);
+    const double scales[] = {2, 3, 4, 2.5, 2.5, 2.5, 5, 2};
+    for (double scale : scales) {
+        pic->setScaleX(scale);
+        pic->setScaleY(scale);
+        f.draw();
+        int inside = 10 + static_cast<int>(scale * 10) - 2, outside = 10 + static_cast<int>(scale * 10) + 2;
+        EXPECT_TRUE(near(f.at(12, 12), 0xFFFF8080)) << scale;
+        EXPECT_TRUE(near(f.at(inside, inside), 0xFFFF8080)) << scale;
+        EXPECT_TRUE(near(f.at(outside, outside), 0xFFFFFFFF)) << scale;
+        EXPECT_TRUE(near(f.at(8, 8), 0xFFFFFFFF)) << scale;
+    }
 }
 
 }  // namespace

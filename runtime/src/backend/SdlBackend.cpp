@@ -50,6 +50,7 @@ struct WindowSurface {
 
     // Uploads what changed (all of it when the texture is new or nothing is listed).
     void upload(const BitmapData& frame, const std::vector<Rectangle>& changed, const Matrix& m) {
+        [[maybe_unused]] ForeignAllocations foreign;
         bool whole = false;
         if (!texture || texW != frame.width() || texH != frame.height()) {
             if (texture) SDL_DestroyTexture(texture);
@@ -300,6 +301,7 @@ std::vector<InputEvent> SdlBackend::pollEvents() {
     // The event's window: 0 for the application's own, the id of a further window otherwise.
     auto tag = [&](unsigned sdlId) { return sdlId == 0 || sdlId == mainId || !extras ? 0u : sdlId; };
     SDL_Event ev;
+    [[maybe_unused]] ForeignAllocations foreign;
     while (SDL_PollEvent(&ev)) {
         InputEvent e;
         switch (ev.type) {

@@ -66,9 +66,14 @@ void Bitmap::renderContent(RenderContext& ctx) const {
     cairo_pattern_set_filter(cairo_get_source(cr),
                              smoothing_ || ctx.smoothPictures ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     // Painting a bounded picture skips the polygon mask a filled rectangle would need when turned.
-    cairo_paint(cr);
+    if (ctx.alpha < 1)
+        cairo_paint_with_alpha(cr, ctx.alpha);
+    else
+        cairo_paint(cr);
     cairo_restore(cr);
 }
+
+bool Bitmap::contentOpaque() const { return data_ && !data_->transparent() && data_->width() > 0 && data_->height() > 0; }
 
 const BindingTable& Bitmap::bindings() {
     static const BindingTable table =

@@ -8,8 +8,10 @@
 namespace rt {
 namespace {
 
-// One pass over `count` pixels spaced `step` apart (4 channels each), window of `size` pixels.
-void blurLine(uint8_t* base, int count, ptrdiff_t step, double size, std::vector<double>& prefix,
+// One pass over `count` pixels spaced `step` apart (C channels each), window of `size` pixels.
+// Sums are whole numbers, so they are kept as integers; only the fractional edge weight is not.
+template <int C>
+void blurLine(uint8_t* base, int count, ptrdiff_t step, double size, std::vector<uint32_t>& prefix,
               std::vector<uint8_t>& copy) {
     if (size <= 1 || count == 0) return;
     double half = size / 2;
@@ -20,24 +22,26 @@ void blurLine(uint8_t* base, int count, ptrdiff_t step, double size, std::vector
         ri -= 1;
         frac = 0.5;
     }
-    double norm = 2 * ri + 1 + 2 * frac;
-    copy.resize(static_cast<size_t>(count) * 4);
-    for (int i = 0; i < count; ++i) std::memcpy(&copy[static_cast<size_t>(i) * 4], base + i * step, 4);
-    prefix.assign(static_cast<size_t>(count + 1) * 4, 0);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < 4; ++c)
-            prefix[static_cast<size_t>(i + 1) * 4 + c] =
-                prefix[static_cast<size_t>(i) * 4 + c] + copy[static_cast<size_t>(i) * 4 + c];
-    auto at = [&](int i, int c) -> double {
-        return (i < 0 || i >= count) ? 0 : copy[static_cast<size_t>(i) * 4 + c];
-    };
+    const double norm = 2 * ri + 1 + 2 * frac;
+    // Padded by ri + 1 zero pixels on each side, so the window never needs a bounds check.
+    const int pad = ri + 1;
+    copy.assign(static_cast<size_t>(count + 2 * pad) * C, 0);
+    for (int i = 0; i < count; ++i) std::memcpy(&copy[static_cast<size_t>(i + pad) * C], base + i * step, C);
+    const size_t n = static_cast<size_t>(count + 2 * pad);
+    prefix.assign((n + 1) * C, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < C; ++c) prefix[(i + 1) * C + c] = prefix[i * C + c] + copy[i * C + c];
     for (int i = 0; i < count; ++i) {
-        int lo = std::max(0, i - ri), hi = std::min(count, i + ri + 1);
+        const size_t p = static_cast<size_t>(i + pad);
+        const size_t lo = (p - static_cast<size_t>(ri)) * C, hi = (p + static_cast<size_t>(ri) + 1) * C;
+        const size_t before = (p - static_cast<size_t>(ri) - 1) * C, after = (p + static_cast<size_t>(ri) + 1) * C;
         uint8_t* out = base + i * step;
-        for (int c = 0; c < 4; ++c) {
-            double sum = prefix[static_cast<size_t>(hi) * 4 + c] - prefix[static_cast<size_t>(lo) * 4 + c];
-            if (frac > 0) sum += frac * (at(i - ri - 1, c) + at(i + ri + 1, c));
-            out[c] = static_cast<uint8_t>(std::clamp(std::lround(sum / norm), 0L, 255L));
+        for (int c = 0; c < C; ++c) {
+            double sum = static_cast<double>(prefix[hi + c] - prefix[lo + c]);
+            if (frac > 0) sum += frac * (copy[before + c] + copy[after + c]);
+            // Non-negative, so adding a half and truncating rounds as lround does.
+            double v = sum / norm + 0.5;
+            out[c] = v >= 255 ? 255 : static_cast<uint8_t>(v);
         }
     }
 }
@@ -54,20 +58,30 @@ Rectangle BlurFilter::margin() const {
     return {rx, ry, rx, ry};
 }
 
-void BlurFilter::boxBlur(uint8_t* pixels, int width, int height, int stride, double blurX, double blurY,
-                         int quality) {
+template <int C>
+void boxBlurOf(uint8_t* pixels, int width, int height, int stride, double blurX, double blurY, int quality) {
     quality = std::clamp(quality, 0, 15);
     blurX = std::clamp(std::isfinite(blurX) ? blurX : 0, 0.0, 255.0);
     blurY = std::clamp(std::isfinite(blurY) ? blurY : 0, 0.0, 255.0);
-    std::vector<double> prefix;
+    std::vector<uint32_t> prefix;
     std::vector<uint8_t> copy;
     for (int pass = 0; pass < quality; ++pass) {
         if (blurX > 1)
             for (int y = 0; y < height; ++y)
-                blurLine(pixels + static_cast<ptrdiff_t>(y) * stride, width, 4, blurX, prefix, copy);
+                blurLine<C>(pixels + static_cast<ptrdiff_t>(y) * stride, width, C, blurX, prefix, copy);
         if (blurY > 1)
-            for (int x = 0; x < width; ++x) blurLine(pixels + x * 4, height, stride, blurY, prefix, copy);
+            for (int x = 0; x < width; ++x) blurLine<C>(pixels + x * C, height, stride, blurY, prefix, copy);
     }
+}
+
+void BlurFilter::boxBlur(uint8_t* pixels, int width, int height, int stride, double blurX, double blurY,
+                         int quality) {
+    boxBlurOf<4>(pixels, width, height, stride, blurX, blurY, quality);
+}
+
+void BlurFilter::boxBlurSingle(uint8_t* values, int width, int height, int stride, double blurX, double blurY,
+                               int quality) {
+    boxBlurOf<1>(values, width, height, stride, blurX, blurY, quality);
 }
 
 void BlurFilter::apply(const BitmapData& source, BitmapData& dest) const {

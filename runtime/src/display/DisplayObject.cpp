@@ -219,7 +219,7 @@ Rectangle DisplayObject::boundsThrough(const Matrix& toTarget) const {
         out = toTarget.applyBounds(own);
         any = true;
     }
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(this)) {
+    if (auto* c = asContainer()) {
         for (const auto& child : c->children()) {
             Rectangle b = child->boundsThrough(child->matrix().then(toTarget));
             if (b.width <= 0 && b.height <= 0) continue;
@@ -254,7 +254,7 @@ bool DisplayObject::hitTestLocal(Point local, bool shapeFlag) const {
     }
     if (!shapeFlag) return boundsThrough({}).contains(local.x, local.y);
     if (hitTestContent(local, true)) return true;
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(this)) {
+    if (auto* c = asContainer()) {
         for (const auto& child : c->children()) {
             if (child->isMask()) continue;
             if (child->hitTestLocal(child->matrix().inverted().apply(local), true)) return true;

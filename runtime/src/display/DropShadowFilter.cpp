@@ -54,14 +54,14 @@ void DropShadowFilter::shadow(const BitmapData& source, BitmapData& dest, double
     };
     // The shadow's alpha as grey pixels so the box blur can run on it; an inner shadow is cast by
     // the outside of the shape (whatever lies beyond the picture counts as outside).
-    std::vector<uint32_t> map(static_cast<size_t>(w) * h);
+    std::vector<uint8_t> map(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t a = srcAlpha(x - dx, y - dy);
             if (inner) a = 255 - ((x - dx < 0 || y - dy < 0 || x - dx >= w || y - dy >= h) ? 0 : a);
-            map[static_cast<size_t>(y) * w + x] = a * 0x01010101u;
+            map[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(a);
         }
-    BlurFilter::boxBlur(reinterpret_cast<uint8_t*>(map.data()), w, h, w * 4, blurX, blurY, quality);
+    BlurFilter::boxBlurSingle(map.data(), w, h, w, blurX, blurY, quality);
     double k = std::clamp(alpha, 0.0, 1.0) * (std::isfinite(strength) ? std::max(0.0, strength) : 0.0);
     uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
     for (int y = 0; y < h; ++y) {
@@ -69,7 +69,7 @@ void DropShadowFilter::shadow(const BitmapData& source, BitmapData& dest, double
         auto* src =
             reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride());
         for (int x = 0; x < w; ++x) {
-            double sa = (map[static_cast<size_t>(y) * w + x] >> 24) * k;
+            double sa = map[static_cast<size_t>(y) * w + x] * k;
             uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(sa), 0L, 255L));
             uint32_t s = (a << 24) | (((cr * a + 127) / 255) << 16) | (((cg * a + 127) / 255) << 8) |
                          ((cb * a + 127) / 255);

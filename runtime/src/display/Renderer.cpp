@@ -68,7 +68,7 @@ Rectangle grow(const Rectangle& r, const Rectangle& m) {
 }
 
 const std::vector<DisplayObjectPtr>* childrenOf(const DisplayObject& n) {
-    auto* c = dynamic_cast<const DisplayObjectContainer*>(&n);
+    auto* c = n.asContainer();
     return c ? &c->children() : nullptr;
 }
 
@@ -173,6 +173,7 @@ struct Renderer::Impl {
         std::shared_ptr<BitmapData> picture;
         int bx = 0, by = 0;  // picture position relative to the whole-pixel origin
         uint64_t used = 0;
+        bool changing = false;  // built again over an earlier picture: it changes from frame to frame
     };
 
     bool useCache = true;
@@ -181,6 +182,15 @@ struct Renderer::Impl {
     uint64_t frame = 0;
     std::unordered_map<uint64_t, Record> records;
     std::unordered_map<uint64_t, Cache> caches;
+    // Opaque pictures drawn straight onto the frame, by their place in drawing order: what lies
+    // under one is neither cleared nor painted.
+    struct Cover {
+        IRect rect;
+        uint32_t order;
+    };
+    static constexpr uint32_t kUnordered = UINT32_MAX;
+    std::vector<Cover> covers;
+    uint32_t order = 0;
     const BitmapData* lastTarget = nullptr;
     uint64_t lastTargetRevision = 0;
     uint64_t lastStageRevision = 0;
@@ -214,6 +224,7 @@ struct Renderer::Impl {
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
+        uint32_t k = order++;
         bool group = needsGroup(n, g, false) || n.is3D();
         Record rec{};
         rec.matrix = g;
@@ -231,6 +242,9 @@ struct Renderer::Impl {
         } else {
             rec.revision = n.ownRevision();
             rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
+            if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
+                n.contentOpaque())
+                if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
         auto it = records.find(n.id());
         if (it == records.end()) {
@@ -252,20 +266,67 @@ struct Renderer::Impl {
             for (const auto& c : *kids) collect(*c, g, ct);
     }
 
-    // Draws the object's own content (children aside) through g with a colour transform.
-    void drawContent(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+    static bool contains(const IRect& outer, const IRect& r) {
+        return outer.x <= r.x && outer.y <= r.y && outer.x + outer.w >= r.x + r.w && outer.y + outer.h >= r.y + r.h;
+    }
+
+    // What of `db` (drawn at `k` in drawing order) no later cover hides: `db` itself, a band of it
+    // when a cover spans it from side to side, or nothing.
+    IRect uncovered(IRect db, uint32_t k) const {
+        for (const auto& c : covers) {
+            if (c.order <= k || c.order == kUnordered) continue;
+            const IRect& r = c.rect;
+            if (contains(r, db)) return {};
+            if (r.x <= db.x && r.x + r.w >= db.x + db.w) {
+                if (r.y <= db.y && r.y + r.h > db.y) {
+                    int bottom = db.y + db.h;
+                    db.y = r.y + r.h;
+                    db.h = bottom - db.y;
+                } else if (r.y < db.y + db.h && r.y + r.h >= db.y + db.h) {
+                    db.h = r.y - db.y;
+                }
+            } else if (r.y <= db.y && r.y + r.h >= db.y + db.h) {
+                if (r.x <= db.x && r.x + r.w > db.x) {
+                    int right = db.x + db.w;
+                    db.x = r.x + r.w;
+                    db.w = right - db.x;
+                } else if (r.x < db.x + db.w && r.x + r.w >= db.x + db.w) {
+                    db.w = r.x - db.x;
+                }
+            }
+            if (db.empty()) return {};
+        }
+        return db;
+    }
+
+    // Draws the object's own content (children aside) through g with a colour transform; `k` is its
+    // place in the frame's drawing order (kUnordered inside pictures of their own).
+    void drawContent(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
+                     uint32_t k = kUnordered) {
         Rectangle cb = n.contentBounds();
         if (cb.isEmpty() || !drawable(g)) return;
         IRect db = detail::roundOut(g.applyBounds(cb)).intersect(t.extent());
         if (db.empty() || !touchesClips(db, t)) return;
-        if (ct.isIdentity()) {
+        IRect shown = db;
+        if (k != kUnordered && !covers.empty()) {
+            shown = uncovered(db, k);
+            if (shown.empty()) return;
+        }
+        bool takesAlpha = !ct.isIdentity() && alphaOnly(ct) && n.contentTakesAlpha();
+        if (ct.isIdentity() || takesAlpha) {
             Matrix local = g.then(Matrix::translation(-t.ox, -t.oy));
             cairo_save(t.cr);
+            if (!(shown.x == db.x && shown.y == db.y && shown.w == db.w && shown.h == db.h)) {
+                cairo_identity_matrix(t.cr);
+                cairo_rectangle(t.cr, shown.x - t.ox, shown.y - t.oy, shown.w, shown.h);
+                cairo_clip(t.cr);
+            }
             cairo_matrix_t cm = detail::toCairo(local);
             cairo_set_matrix(t.cr, &cm);
             RenderContext ctx(t.cr);
             ctx.matrix = local;
             ctx.colorTransform = ct;
+            if (takesAlpha) ctx.alpha = std::min(1.0, ct.alphaMultiplier);
             ctx.smoothPictures = smoothPictures;
             n.renderContent(ctx);
             cairo_restore(t.cr);
@@ -294,17 +355,19 @@ struct Renderer::Impl {
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
+        uint32_t k = inCache ? kUnordered : order++;
         if (n.is3D()) {
             draw3D(n, t, Matrix3D::from2D(parentG) * n.matrix3D(), ct, projectionFor(n));
             return;
         }
         if (needsGroup(n, g, inCache)) {
+            if (drawnStraight(n, t, g, ct)) return;
             drawGroup(n, t, g, ct);
             return;
         }
         IRect db = detail::roundOut(n.boundsThrough(g));
         if (db.empty() || !touchesClips(db, t)) return;
-        drawContent(n, t, g, ct);
+        drawContent(n, t, g, ct, k);
         drawChildren(n, t, g, ct, inCache);
     }
 
@@ -452,6 +515,31 @@ struct Renderer::Impl {
         }
     }
 
+    // A turned or scaled picture that changes every frame is painted straight through its transform:
+    // a picture of its own would be thrown away at the next frame. Once it holds still for a frame
+    // it is cached again. Only childless objects, so an alpha means the same either way.
+    bool drawnStraight(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+        if (!useCache || !n.filters().empty() || n.mask() || n.cacheAsBitmap() || n.blendMode() != BlendMode::Normal)
+            return false;
+        if (auto* kids = childrenOf(n); kids && !kids->empty()) return false;
+        auto it = caches.find(n.id());
+        if (it == caches.end() || !it->second.changing) return false;
+        Cache& c = it->second;
+        Matrix g0 = g;
+        g0.tx -= std::floor(g.tx);
+        g0.ty -= std::floor(g.ty);
+        if (c.revision == n.revision() && c.linear == g0) {
+            caches.erase(it);  // held still: drawn into a picture again from now on
+            return false;
+        }
+        c.revision = n.revision();
+        c.linear = g0;
+        c.used = frame;
+        c.picture = nullptr;
+        drawContent(n, t, g, ct);
+        return true;
+    }
+
     // Content and children of a mask, whatever its own visibility (a mask is never shown itself).
     void drawMask(const DisplayObject& m, Target& t, const Matrix& g) {
         drawContent(m, t, g, {});
@@ -541,9 +629,11 @@ struct Renderer::Impl {
         } else {
             bool clipped = false;
             pic = buildGroup(n, g0, ix, iy, box, clipped);
-            if (useCache)
-                caches[n.id()] =
-                    Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame};
+            if (useCache) {
+                auto& slot = caches[n.id()];
+                bool changing = slot.used != 0;  // an earlier picture of it was there
+                slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame, changing};
+            }
         }
         if (!pic) return;
         IRect db{ix + box.x, iy + box.y, box.w, box.h};
@@ -578,6 +668,8 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     ++im.frame;
     im.device = {0, 0, w, h};
     im.dirty.clear();
+    im.covers.clear();
+    im.order = 0;
     Matrix sm = stage.matrix();
     ColorTransform sct = Impl::combined(stage, {});
     if (auto* kids = &stage.children())
@@ -598,12 +690,24 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
         detail::ContextPtr cr(cairo_create(surface.get()));
         for (const auto& r : im.dirty) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
         cairo_clip(cr.get());
-        uint32_t bg = stage.color();
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
-                             (bg & 0xFF) / 255.0);
-        cairo_paint(cr.get());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        // The stage colour shows only where no opaque picture will be painted over it.
+        std::vector<IRect> bare;
+        for (const auto& r : im.dirty)
+            if (std::none_of(im.covers.begin(), im.covers.end(),
+                             [&](const Impl::Cover& c) { return Impl::contains(c.rect, r); }))
+                bare.push_back(r);
+        if (!bare.empty()) {
+            cairo_save(cr.get());
+            for (const auto& r : bare) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
+            cairo_clip(cr.get());
+            uint32_t bg = stage.color();
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                                 (bg & 0xFF) / 255.0);
+            cairo_paint(cr.get());
+            cairo_restore(cr.get());
+        }
+        im.order = 0;
         Target t{cr.get(), surface.get(), 0, 0, im.dirty, false};
         for (const auto& c : stage.children()) im.drawNode(*c, t, sm, sct, false);
         cr.reset();

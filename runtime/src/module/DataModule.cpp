@@ -2,7 +2,9 @@
 #include "DataModule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -64,7 +66,36 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
     for (size_t i = 0; i < module->bytes_.size(); ++i)
         if (module->manifest_.entries[i].kind == "bitmap" && ++uses[module->bytes_[i].get()] == 2)
             module->pictures_->decoded[module->bytes_[i].get()] = nullptr;
+    module->decodePictures();
     return module;
+}
+
+void DataModule::decodePictures() {
+    std::vector<const std::string*> files;
+    for (size_t i = 0; i < bytes_.size(); ++i)
+        if (manifest_.entries[i].kind == "bitmap" &&
+            std::find(files.begin(), files.end(), bytes_[i].get()) == files.end())
+            files.push_back(bytes_[i].get());
+    if (files.empty()) return;
+    std::vector<PictureCache::Ready> results(files.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < files.size(); i = next.fetch_add(1))
+            results[i].picture = BitmapData::decode(*files[i], &results[i].why);
+    };
+    // Pictures dominate a pack's cost and decode independently of each other.
+    size_t count = std::min<size_t>({files.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> workers;
+    for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
+    work();
+    for (auto& t : workers) t.join();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (auto shared = pictures_->decoded.find(files[i]); shared != pictures_->decoded.end()) {
+            if (results[i].picture) shared->second = std::move(results[i].picture);
+        } else {
+            pictures_->ready[files[i]] = std::move(results[i]);
+        }
+    }
 }
 
 ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
@@ -72,6 +103,14 @@ ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<c
     if (kind == "bitmap") {
         // Every construction gets its own pixels (changing one picture leaves the others).
         std::shared_ptr<BitmapData> data;
+        if (cache)
+            if (auto it = cache->ready.find(bytes.get()); it != cache->ready.end()) {
+                PictureCache::Ready got = std::move(it->second);
+                cache->ready.erase(it);
+                if (got.picture) return std::make_shared<Bitmap>(std::move(got.picture));
+                logError("loader", "picture \"" + name + "\" cannot be decoded: " + got.why);
+                return std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0x00000000));
+            }
         std::shared_ptr<const BitmapData>* pristine = nullptr;
         if (cache)
             if (auto it = cache->decoded.find(bytes.get()); it != cache->decoded.end()) pristine = &it->second;

@@ -39,6 +39,13 @@ public:
     /// them gets a copy of that pristine decoding.
     struct PictureCache {
         std::map<const std::string*, std::shared_ptr<const BitmapData>> decoded;  // only shared files
+        /// Pictures decoded on worker threads when the module was opened, each handed to the first
+        /// asset made from its file (a failed decoding keeps its reason, reported then).
+        struct Ready {
+            std::shared_ptr<BitmapData> picture;
+            std::string why;
+        };
+        std::map<const std::string*, Ready> ready;
     };
     /// A fresh asset decoded from an entry's bytes (a Bitmap for pictures, with its own pixels, copied
     /// from `cache` when the same file was decoded already).
@@ -47,6 +54,8 @@ public:
 
 private:
     DataModule() = default;
+    /// Decodes every picture entry on worker threads, shared files into `decoded`, the others into `ready`.
+    void decodePictures();
     ModuleManifest manifest_;
     std::vector<std::shared_ptr<const std::string>> bytes_;  // per entry
     std::shared_ptr<PictureCache> pictures_ = std::make_shared<PictureCache>();

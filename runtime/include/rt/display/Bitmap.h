@@ -32,6 +32,8 @@ public:
     /// Bitmaps are tested by their rectangle, with or without shapeFlag, as the classic runtime does.
     bool hitTestContent(Point local, bool shapeFlag) const override;
     void renderContent(RenderContext& ctx) const override;
+    bool contentOpaque() const override;
+    bool contentTakesAlpha() const override { return true; }
     void prepareRender() override;
 
 private:

@@ -17,6 +17,9 @@ public:
     /// Blurs premultiplied ARGB rows in place (shared by the shadow and glow filters).
     static void boxBlur(uint8_t* pixels, int width, int height, int stride, double blurX, double blurY,
                         int quality);
+    /// The same blur on one byte per pixel (the shadow and glow filters blur an alpha map).
+    static void boxBlurSingle(uint8_t* values, int width, int height, int stride, double blurX, double blurY,
+                              int quality);
     /// How far a blur of that size and quality reaches beyond the source.
     static double reach(double blur, int quality);
 

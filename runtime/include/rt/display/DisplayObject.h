@@ -127,6 +127,15 @@ public:
     virtual bool hitTestContent(Point local, bool shapeFlag) const { return false; }
     /// Draws own content (children aside) into the renderer's context.
     virtual void renderContent(RenderContext& ctx) const {}
+    /// This object as a container, or null: the renderer's walk asks it of every object each frame,
+    /// which a cast would make costly.
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+    /// Whether the content paints every pixel of its bounds opaquely, so the renderer need not draw
+    /// what lies under it.
+    virtual bool contentOpaque() const { return false; }
+    /// Whether the content applies `RenderContext::alpha` itself, so that a faded object is painted
+    /// straight instead of through a picture of its own.
+    virtual bool contentTakesAlpha() const { return false; }
     /// Marks this object as changed so the next frame redraws what it covers.
     void invalidate();
     /// Serial that changes whenever this object or a descendant changes (renderer caches use it).

@@ -34,6 +34,7 @@ public:
     bool contains(const DisplayObjectPtr& other) const;
     int numChildren() const { return static_cast<int>(children_.size()); }
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
 
     /// Pointer switch for the whole subtree below this container.
     bool mouseChildren() const { return mouseChildren_; }

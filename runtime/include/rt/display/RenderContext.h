@@ -18,6 +18,8 @@ public:
     ColorTransform colorTransform;
     /// Transform from the object's local space into the surface being drawn.
     Matrix matrix;
+    /// Opacity the content paints with, for content that takes it (see DisplayObject::contentTakesAlpha).
+    double alpha = 1;
     /// Pictures are smoothed when scaled or turned, whatever their own setting (a picture's draw
     /// asked for it).
     bool smoothPictures = false;
