@@ -90,6 +90,7 @@ struct WindowSurface {
     }
 
     void release() {
+        [[maybe_unused]] ForeignAllocations foreign;
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -119,6 +120,7 @@ struct SdlBackend::Impl : WindowSurface {
     }
 
     ~Impl() {
+        [[maybe_unused]] ForeignAllocations foreign;
         for (auto& [k, c] : cursors) SDL_FreeCursor(c);
         release();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
