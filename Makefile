@@ -20,6 +20,10 @@ FUZZ_ENV := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1
 
+# Tests that open SDL windows in the test program itself: the video drivers' own threads keep memory
+# that no suppression can name once the drivers are unloaded, so these run with every check but leaks.
+IN_PROCESS_WINDOW_TESTS := NativeWindowTest
+
 .PHONY: all deps configure build run run-headless test test-asan fuzz bench clean
 
 all: build
@@ -64,7 +68,8 @@ test-asan: deps
 	  cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON; \
 	fi
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600 -E '$(IN_PROCESS_WINDOW_TESTS)'
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --timeout 600 -R '$(IN_PROCESS_WINDOW_TESTS)'
 
 # Each fuzzer runs FUZZ_SECONDS on its seeds (fuzz/corpus/<name>, plus the shipped content); a crash or
 # hang stops with the input that caused it.
