@@ -170,8 +170,13 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     ASSERT_GT(n, 0) << "Xvfb did not start";
     const std::string displayName = ":" + std::string(number, strcspn(number, "\n"));
 
-    Display* display = XOpenDisplay(displayName.c_str());
-    ASSERT_TRUE(display);
+    // A loaded machine may take a moment between the server naming its display and taking clients.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+        display = XOpenDisplay(displayName.c_str());
+        if (!display) usleep(100 * 1000);
+    }
+    ASSERT_TRUE(display) << "cannot open the display " << displayName;
     // Windows come and go while they are looked at (the console beside the game's): an error about
     // one that is gone is no reason to end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
