@@ -162,13 +162,15 @@ Surface MenuPainter::paint(const nlohmann::json& r) const {
     } else if (kind == "title") {
         larkspur(cr, rng, 90, h * 0.62, 260);
         larkspur(cr, rng, w - 90, h * 0.62, 230);
-        drawEmoji(cr, emoji_, "🔍", 150, -18, w / 2.0, h * 0.5);
+        // The buttons take the middle column from under the title down: the accents keep to the top
+        // corners and the side margins, so none shows through a button.
+        drawEmoji(cr, emoji_, "🔍", 96, -18, w - 78, h * 0.075);
         title(cr, "Larkspur", w / 2.0, h * 0.22, 96, w - 60, Color{0.75, 0.6, 1});
         title(cr, "Quest", w / 2.0, h * 0.33, 96, w - 60, Color{1, 0.82, 0.35});
         const char* const scattered[] = {"🗝️", "🕰️", "💎", "🧸", "🍎", "📜"};
         for (int i = 0; i < 6; ++i)
-            drawEmoji(cr, emoji_, scattered[i], 54, rng.uniform(-25, 25),
-                      80 + (i % 3) * 220 + rng.uniform(-20, 20), h * (i < 3 ? 0.7 : 0.82));
+            drawEmoji(cr, emoji_, scattered[i], 50, rng.uniform(-25, 25), i % 2 == 0 ? 58 : w - 58,
+                      h * (0.7 + 0.09 * (i / 2)));
         if (!text.empty()) title(cr, text, w / 2.0, h * 0.93, 34, w - 80, Color{1, 1, 1});
     } else if (kind == "interface") {
         // The play screen: a carved frame round the scene and a panel for the find-these list below it.
