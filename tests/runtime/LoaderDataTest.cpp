@@ -234,8 +234,7 @@ TEST_F(LoaderDataTest, APictureNamedByManyEntriesIsDecodedOnceAndEachCopyIsItsOw
     auto again = std::dynamic_pointer_cast<Bitmap>(classes->at(1).as<ClassObject>()->construct());
     EXPECT_EQ(again->bitmapData()->getPixel32(0, 0), original);
     EXPECT_NE(again->bitmapData(), last->bitmapData());
-    // A broken file is tried once, however many entries name it.
-    logLines_.clear();
+    // A broken file is tried (and reported) once, however many entries name it, from opening on.
     classes->at(40).as<ClassObject>()->construct();
     classes->at(41).as<ClassObject>()->construct();
     classes->at(41).as<ClassObject>()->construct();

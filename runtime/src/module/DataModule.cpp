@@ -70,12 +70,27 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
     return module;
 }
 
+namespace {
+
+// The pack goes on without a picture it cannot decode: an empty one shows nothing.
+std::shared_ptr<BitmapData> pictureOrEmpty(std::shared_ptr<BitmapData> picture, const std::string& name,
+                                           const std::string& why) {
+    if (picture) return picture;
+    logError("loader", "picture \"" + name + "\" cannot be decoded: " + why);
+    return std::make_shared<BitmapData>(1, 1, true, 0x00000000);
+}
+
+}  // namespace
+
 void DataModule::decodePictures() {
     std::vector<const std::string*> files;
+    std::vector<std::string> names;  // the first entry naming each file
     for (size_t i = 0; i < bytes_.size(); ++i)
         if (manifest_.entries[i].kind == "bitmap" &&
-            std::find(files.begin(), files.end(), bytes_[i].get()) == files.end())
+            std::find(files.begin(), files.end(), bytes_[i].get()) == files.end()) {
             files.push_back(bytes_[i].get());
+            names.push_back(manifest_.entries[i].name);
+        }
     if (files.empty()) return;
     std::vector<PictureCache::Ready> results(files.size());
     std::atomic<size_t> next{0};
@@ -90,11 +105,10 @@ void DataModule::decodePictures() {
     work();
     for (auto& t : workers) t.join();
     for (size_t i = 0; i < files.size(); ++i) {
-        if (auto shared = pictures_->decoded.find(files[i]); shared != pictures_->decoded.end()) {
-            if (results[i].picture) shared->second = std::move(results[i].picture);
-        } else {
+        if (auto shared = pictures_->decoded.find(files[i]); shared != pictures_->decoded.end())
+            shared->second = pictureOrEmpty(std::move(results[i].picture), names[i], results[i].why);
+        else
             pictures_->ready[files[i]] = std::move(results[i]);
-        }
     }
 }
 
@@ -102,30 +116,22 @@ ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<c
                                 const std::string& name, const std::shared_ptr<PictureCache>& cache) {
     if (kind == "bitmap") {
         // Every construction gets its own pixels (changing one picture leaves the others).
-        std::shared_ptr<BitmapData> data;
-        if (cache)
+        if (cache) {
             if (auto it = cache->ready.find(bytes.get()); it != cache->ready.end()) {
                 PictureCache::Ready got = std::move(it->second);
                 cache->ready.erase(it);
-                if (got.picture) return std::make_shared<Bitmap>(std::move(got.picture));
-                logError("loader", "picture \"" + name + "\" cannot be decoded: " + got.why);
-                return std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0x00000000));
+                return std::make_shared<Bitmap>(pictureOrEmpty(std::move(got.picture), name, got.why));
             }
-        std::shared_ptr<const BitmapData>* pristine = nullptr;
-        if (cache)
-            if (auto it = cache->decoded.find(bytes.get()); it != cache->decoded.end()) pristine = &it->second;
-        if (pristine && *pristine) data = (*pristine)->clone();
-        if (!data) {
-            std::string why;
-            data = BitmapData::decode(*bytes, &why);
-            if (!data) {
-                // The pack goes on without this picture: an empty one shows nothing.
-                logError("loader", "picture \"" + name + "\" cannot be decoded: " + why);
-                data = std::make_shared<BitmapData>(1, 1, true, 0x00000000);
+            if (auto it = cache->decoded.find(bytes.get()); it != cache->decoded.end()) {
+                if (!it->second) {
+                    std::string why;
+                    it->second = pictureOrEmpty(BitmapData::decode(*bytes, &why), name, why);
+                }
+                return std::make_shared<Bitmap>(it->second->clone());
             }
-            if (pristine) *pristine = data->clone();
         }
-        return std::make_shared<Bitmap>(std::move(data));
+        std::string why;
+        return std::make_shared<Bitmap>(pictureOrEmpty(BitmapData::decode(*bytes, &why), name, why));
     }
     if (kind == "sound") {
         if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), name))
