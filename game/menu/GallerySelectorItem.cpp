@@ -18,12 +18,6 @@ constexpr const char* kTag = "Gallery";
 // The cut is fitted within this width whatever the item's own width.
 constexpr int kThumbWidthBound = 1000;
 
-void readNumber(const rt::XmlNode& node, const char* name, double& into) {
-    if (!node.hasAttr(name)) return;
-    double v = rt::parseNumber(node.attr(name));
-    if (std::isfinite(v)) into = v;
-}
-
 }  // namespace
 
 void GallerySelectorItem::create() {

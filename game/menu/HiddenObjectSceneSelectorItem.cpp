@@ -17,16 +17,6 @@ using wrenfold::core::GameState;
 
 namespace wrenfold::menu {
 
-namespace {
-
-void readNumber(const rt::XmlNode& node, const char* name, double& into) {
-    if (!node.hasAttr(name)) return;
-    double v = rt::parseNumber(node.attr(name));
-    if (std::isfinite(v)) into = v;
-}
-
-}  // namespace
-
 void HiddenObjectSceneSelectorItem::create() {
     MenuItemBase::create();
     readNumber(myData_, "width", myWidth_);

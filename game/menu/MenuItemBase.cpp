@@ -416,4 +416,10 @@ void MenuItemBase::sizeText() {
     textField_->setY((h - textField_->textHeight()) / 2 - 1);
 }
 
+void MenuItemBase::readNumber(const rt::XmlNode& node, const char* name, double& into) {
+    if (!node.hasAttr(name)) return;
+    double v = rt::parseNumber(node.attr(name));
+    if (std::isfinite(v)) into = v;
+}
+
 }  // namespace wrenfold::menu

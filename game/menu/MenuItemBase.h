@@ -78,6 +78,8 @@ public:
     static rt::Point pointerPosition();
 
 protected:
+    /// Reads a numeric attribute into `into`, leaving it as it was when absent or not a number.
+    static void readNumber(const rt::XmlNode& node, const char* name, double& into);
     virtual void getDefaultValues();
     virtual void pullValuesFromNode(const rt::XmlNode& node);
     virtual void create();
