@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "rt/core/Bound.h"
 #include "rt/core/Listen.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/input/MouseEvent.h"
 
 namespace rt {
@@ -79,6 +82,63 @@ TEST(ListenTest, ANamedCallableGetsTheOwnerAndIsRemovedByItsName) {
     EXPECT_EQ(counter->pings, 2);
     unlisten(*source, "ping", counter.get(), "twice");
     EXPECT_FALSE(source->hasEventListener("ping"));
+}
+
+class Loading : public EventDispatcher {
+public:
+    void loaded() { log.push_back("complete"); }
+    void failed(ErrorEvent& e) { log.push_back(e.type() + ":" + e.text); }
+    void progressed(ProgressEvent&) { log.push_back("progress"); }
+    void take(int n) { log.push_back("take " + std::to_string(n)); }
+    std::vector<std::string> log;
+};
+
+TEST(ListenTest, ABoundCallbackRunsWhileItsOwnerLivesAndIsSilentAfter) {
+    auto owner = std::make_shared<Loading>();
+    std::function<void(int)> byMember = bound(owner.get(), &Loading::take);
+    std::function<void()> byCallable = bound(owner, [](Loading& self) { self.take(7); });
+    byMember(1);
+    byCallable();
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"take 1", "take 7"}));
+    std::weak_ptr<Loading> watched = owner;
+    owner.reset();
+    EXPECT_TRUE(watched.expired());  // the callbacks do not keep the owner
+    byMember(2);
+    byCallable();
+}
+
+TEST(ListenTest, ALoadsOutcomeReachesItsMembersAndBothFailuresAsErrors) {
+    auto source = std::make_shared<EventDispatcher>();
+    auto owner = std::make_shared<Loading>();
+    listenLoad(*source, owner.get(), &Loading::loaded, &Loading::failed, &Loading::progressed);
+    listenLoad(*source, owner.get(), &Loading::loaded, &Loading::failed, &Loading::progressed);  // held once
+    ProgressEvent progress(ProgressEvent::PROGRESS, 1, 2);
+    source->dispatchEvent(progress);
+    ErrorEvent io(ErrorEvent::IO_ERROR, "refused"), security(ErrorEvent::SECURITY_ERROR, "scheme");
+    source->dispatchEvent(io);
+    source->dispatchEvent(security);
+    source->dispatchEvent(Event::COMPLETE);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"progress", "ioError:refused", "securityError:scheme", "complete"}));
+    unlistenLoad(*source, owner.get(), &Loading::loaded, &Loading::failed, &Loading::progressed);
+    EXPECT_FALSE(source->hasEventListener(Event::COMPLETE));
+    EXPECT_FALSE(source->hasEventListener(ErrorEvent::IO_ERROR));
+}
+
+TEST(ListenTest, ANamedLoadOutcomeListensOnlyForWhatItWasGiven) {
+    auto source = std::make_shared<EventDispatcher>();
+    auto owner = std::make_shared<Loading>();
+    listenLoad(*source, owner.get(), "feed",
+               {.complete = [](Loading& self, Event&) { self.loaded(); },
+                .failed = [](Loading& self, ErrorEvent& e) { self.failed(e); }});
+    EXPECT_FALSE(source->hasEventListener(ProgressEvent::PROGRESS));
+    ErrorEvent io(ErrorEvent::IO_ERROR, "404");
+    source->dispatchEvent(io);
+    source->dispatchEvent(Event::COMPLETE);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"ioError:404", "complete"}));
+    unlistenLoad(*source, owner.get(), "feed");
+    EXPECT_FALSE(source->hasEventListener(Event::COMPLETE));
+    owner.reset();
+    source->dispatchEvent(Event::COMPLETE);
 }
 
 }  // namespace
