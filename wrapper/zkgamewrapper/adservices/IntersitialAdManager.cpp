@@ -10,7 +10,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
