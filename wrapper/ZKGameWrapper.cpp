@@ -447,7 +447,6 @@ void ZKGameWrapper::chooseGameService() {
     if (ALSettings::has("lts")) {
         auto lootsie = std::make_shared<LootsieService>();
         host->gameServicesAPI = lootsie;
-        // Lootsie keeps running (its award timer too) even when another service takes over below.
         lootsie_ = lootsie;
         lootsie->initialize();
     }
@@ -466,6 +465,10 @@ void ZKGameWrapper::chooseGameService() {
         host->gameServicesAPI = std::make_shared<NullGameService>();
     }
     if (!host->gameServicesAPI) host->gameServicesAPI = std::make_shared<NullGameService>();
+    if (lootsie_ && host->gameServicesAPI != lootsie_) {
+        // Initialised before another service took over: its award timer must not go on for good.
+        std::static_pointer_cast<LootsieService>(lootsie_)->supersede();
+    }
 }
 
 void ZKGameWrapper::dsoReady() {
