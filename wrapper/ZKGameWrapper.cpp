@@ -93,12 +93,16 @@ std::string shortLine(const std::string& message) {
     return message.substr(0, cut) + "... (" + std::to_string(message.size()) + " bytes)";
 }
 
-/// Drops the oldest lines beyond the screen's bound; true when any went.
+/// Drops the oldest lines beyond the screen's bounds; true when any went. The text ends with a
+/// line break, and one line alone is always within the bytes.
 bool dropOldLines(std::string& text) {
     size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (lines <= ZKGameWrapper::kDebugLines) return false;
     size_t cut = 0;
-    for (size_t extra = lines - ZKGameWrapper::kDebugLines; extra > 0; --extra) cut = text.find('\n', cut) + 1;
+    while (lines > ZKGameWrapper::kDebugLines || text.size() - cut > ZKGameWrapper::kDebugTextBytes) {
+        cut = text.find('\n', cut) + 1;
+        --lines;
+    }
+    if (cut == 0) return false;
     text.erase(0, cut);
     return true;
 }

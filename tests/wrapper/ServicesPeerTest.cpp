@@ -493,7 +493,7 @@ TEST_F(StartupPeerTest, AHugeWeightsReplyReachesTheDebugTextAsAShortSummary) {
     EXPECT_NE(text.find("Ad Network jsonReady." + std::to_string(reply.size()) + " bytes \"[error]"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("forged line\n"), std::string::npos) << text;
-    EXPECT_LT(text.size(), ZKGameWrapper::kDebugLines * (ZKGameWrapper::kDebugLineChars + 32));
+    EXPECT_LE(text.size(), ZKGameWrapper::kDebugTextBytes);
 }
 
 TEST_F(StartupPeerTest, TheDebugTextKeepsABoundedNumberOfBoundedLines) {
@@ -509,6 +509,11 @@ TEST_F(StartupPeerTest, TheDebugTextKeepsABoundedNumberOfBoundedLines) {
     EXPECT_EQ(text.find("zzz"), std::string::npos);
     EXPECT_EQ(text.rfind("line 0\n", 0), 0u) << text;
     EXPECT_EQ(wrapper_->debugTextField()->text(), text);
+    // Long lines are held to the bytes as well as to the count.
+    for (size_t i = 0; i < ZKGameWrapper::kDebugLines; ++i) wrapper_->textDebug(std::to_string(i) + std::string(5000, 'w'));
+    EXPECT_LE(wrapper_->debugText().size(), ZKGameWrapper::kDebugTextBytes);
+    EXPECT_NE(wrapper_->debugText().find(std::to_string(ZKGameWrapper::kDebugLines - 1) + "www"), std::string::npos);
+    EXPECT_EQ(wrapper_->debugTextField()->text(), wrapper_->debugText());
 }
 
 }  // namespace
