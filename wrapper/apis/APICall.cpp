@@ -20,7 +20,7 @@ rt::Value errorRecord(const std::string& text) {
 
 APICall::APICall(std::string url, ErrorTest isError) : url_(std::move(url)), isError_(isError) {
     onError = [](const rt::Value& details) {
-        rt::logDebug("APICall", "[APICall] Error " + details.get("error").toString());
+        rt::logDebug("APICall", "[APICall] Error " + rt::summarizeText(details.get("error").toString()));
     };
 }
 

@@ -43,7 +43,7 @@ IntersitialAdManager::IntersitialAdManager() {
         auto loader = rt::URLLoader::create();
         std::weak_ptr<rt::URLLoader> weak = loader;
         loader->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
-            if (auto l = weak.lock()) DebugLog::textDebug("Ad Network jsonReady." + l->data().toString());
+            if (auto l = weak.lock()) DebugLog::textDebug("Ad Network jsonReady." + rt::summarizeText(l->data().toString()));
         });
         loader->load(rt::URLRequest(weightsRequest_));
     }
