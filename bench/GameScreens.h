@@ -66,7 +66,6 @@ public:
         GameState::init();
         for (const auto& var : wrenfold::core::DataXML::presetGameVars().children("gameVar"))
             GameState::setFromConfig(var.attr("varName"), var.attr("varValue"));
-        GameState::set("skipTranslations", "true");
         stage = rt::Stage::create(600, 1024);
         runtime->setStage(stage);
         input = std::make_unique<rt::InputDispatcher>(stage);

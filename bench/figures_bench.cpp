@@ -523,13 +523,21 @@ SCREEN_BENCH(story, "interface_story");
 SCREEN_BENCH(pictures, "interface_picture");
 SCREEN_BENCH(shapes, "interface_shape");
 
-// A frame where nothing changes: the loop's CPU for timers, the broadcast and the drawing.
+// A frame where nothing changes: the loop's CPU for timers, the broadcast and the drawing. Apart,
+// so that an instruction count can be taken of it alone (callgrind --toggle-collect=restFrame*).
+int restFrames = 0;  // every call, the library's trial rounds included
+__attribute__((noinline)) double restFrame(benchgame::GameScreens& s) {
+    ++restFrames;
+    return s.frame();
+}
+
 void BM_AtRest(benchmark::State& state, const std::string& mode) {
     benchgame::GameScreens s;
     if (!mode.empty()) s.enter(mode);
     s.input->pointerMove({300, 400});
     for (int i = 0; i < 60; ++i) s.frame();
-    for (auto _ : state) state.SetIterationTime(s.frame() / 1e6);
+    for (auto _ : state) state.SetIterationTime(restFrame(s) / 1e6);
+    state.counters["frames_so_far"] = restFrames;
 }
 BENCHMARK_CAPTURE(BM_AtRest, title, std::string())->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AtRest, level, std::string("interface_picture"))->UseManualTime()->Unit(benchmark::kMicrosecond);
