@@ -3,6 +3,7 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen picker <outDir>
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,7 @@
 
 #include "ContentGenerator.h"
 #include "SceneLayout.h"
+#include "PickerPainter.h"
 #include "SplashPainter.h"
 
 int main(int argc, char** argv) {
@@ -45,13 +47,16 @@ int main(int argc, char** argv) {
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
+        } else if (mode == "picker" && argc == 3) {
+            contenttools::PickerPainter::write(argv[2]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
-                         "       contentgen splash <outDir>\n");
+                         "       contentgen splash <outDir>\n"
+                         "       contentgen picker <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {
