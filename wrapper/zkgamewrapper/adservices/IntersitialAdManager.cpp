@@ -10,7 +10,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/core/Value.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
@@ -43,7 +43,7 @@ IntersitialAdManager::IntersitialAdManager() {
         auto loader = rt::URLLoader::create();
         std::weak_ptr<rt::URLLoader> weak = loader;
         loader->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
-            if (auto l = weak.lock()) DebugLog::textDebug("Ad Network jsonReady." + l->data().toString());
+            if (auto l = weak.lock()) DebugLog::textDebug("Ad Network jsonReady." + rt::summarizeText(l->data().toString()));
         });
         loader->load(rt::URLRequest(weightsRequest_));
     }
