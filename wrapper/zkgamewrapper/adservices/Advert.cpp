@@ -12,7 +12,7 @@
 #include "rt/display/Bitmap.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/module/Loader.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/storage/Address.h"
 #include "rt/util/Links.h"
 #include "rt/xml/Xml.h"

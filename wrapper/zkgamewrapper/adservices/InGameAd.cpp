@@ -8,7 +8,7 @@
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/util/Links.h"
 #include "rt/xml/Xml.h"
 #include "zkgamewrapper/ALSettings.h"
