@@ -11,7 +11,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/storage/SharedObject.h"
 #include "zkgamewrapper/ALSettings.h"
 
