@@ -404,11 +404,12 @@ TEST_F(StartupTest, GameServicePrecedence) {
     const Case cases[] = {
         {"", "Dummy Service", false},
         {"<text lang=\"lts\">id,x;timer,500</text>", "lootsie", true},
-        {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text>", "GooglePlayGameServices", true},
+        // A Lootsie service that another one supersedes stops its award timer for good.
+        {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text>", "GooglePlayGameServices", false},
         {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text><text lang=\"agc\">Achievements</text>",
-         "amazongamecircle", true},
+         "amazongamecircle", false},
         {"<text lang=\"goo\">a,b</text><text lang=\"gsv\"></text>", "Dummy Service", false},
-        {"<text lang=\"lts\">id,x</text><text lang=\"gsv\">x</text>", "Dummy Service", true},
+        {"<text lang=\"lts\">id,x</text><text lang=\"gsv\">x</text>", "Dummy Service", false},
         {"<text lang=\"agc\">leaderboards</text><text lang=\"gsv\">x</text>", "amazongamecircle", false},
     };
     for (const auto& c : cases) {

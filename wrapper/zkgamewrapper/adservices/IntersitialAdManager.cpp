@@ -15,7 +15,7 @@
 #include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/AppController.h"
@@ -38,9 +38,6 @@ std::string joined(const std::vector<std::string>& names) {
     for (const auto& n : names) out += (out.empty() ? "" : ",") + n;
     return out;
 }
-
-/// A reply from outside is never logged word for word.
-std::string outsideText(const std::string& text) { return " (" + std::to_string(text.size()) + " bytes)"; }
 
 /// Index of a uniform draw over `size` places.
 size_t draw(size_t size) {
@@ -155,7 +152,7 @@ std::vector<std::string> IntersitialAdManager::ticketsOf(const rt::Value& entrie
 }
 
 void IntersitialAdManager::readWeights(const std::string& text) {
-    debug("Ad Network jsonReady." + outsideText(text));
+    debug("Ad Network jsonReady." + rt::summarizeText(text));
     // Read whole into locals first: a reply that fails part-way changes nothing.
     std::string parseError;
     auto reply = rt::parseJson(text, &parseError);
