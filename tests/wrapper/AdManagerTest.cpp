@@ -405,8 +405,8 @@ TEST_F(AdManagerTest, TheWeightsServiceOnAPeerIsAskedOnceAndItsReplyUsedOrSetAsi
             for (const auto& l : debug_) mentions += l.find(c.line) != std::string::npos;
             EXPECT_EQ(mentions, 1) << c.what;
         }
-        // The reply itself is never written out.
-        for (const auto& l : debug_) EXPECT_EQ(l.find("packageNetworkWeights"), std::string::npos) << l;
+        // The reply reaches the log only as its size and an escaped beginning.
+        for (const auto& l : debug_) EXPECT_EQ(l.find(c.reply), std::string::npos) << l;
         EXPECT_EQ(peer.count(), asked) << c.what;
     }
 }
