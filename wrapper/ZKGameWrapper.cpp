@@ -75,6 +75,38 @@ std::string dimensions(const std::shared_ptr<rt::Stage>& stage) {
     return std::to_string(stage->stageWidth()) + " x " + std::to_string(stage->stageHeight());
 }
 
+/// The first UTF-8 character boundary at or after `chars` characters of `text`.
+size_t characterCut(const std::string& text, size_t chars) {
+    size_t count = 0, cut = 0;
+    while (cut < text.size() && count < chars) {
+        ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        ++count;
+    }
+    return cut;
+}
+
+/// One debug line as the screen shows it: a longer one is cut and says so.
+std::string shortLine(const std::string& message) {
+    size_t cut = characterCut(message, ZKGameWrapper::kDebugLineChars);
+    if (cut >= message.size()) return message;
+    return message.substr(0, cut) + "... (" + std::to_string(message.size()) + " bytes)";
+}
+
+/// Drops the oldest lines beyond the screen's bounds; true when any went. The text ends with a
+/// line break, and one line alone is always within the bytes.
+bool dropOldLines(std::string& text) {
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    size_t cut = 0;
+    while (lines > ZKGameWrapper::kDebugLines || text.size() - cut > ZKGameWrapper::kDebugTextBytes) {
+        cut = text.find('\n', cut) + 1;
+        --lines;
+    }
+    if (cut == 0) return false;
+    text.erase(0, cut);
+    return true;
+}
+
 }  // namespace
 
 ZKGameWrapper::ZKGameWrapper(Options options) : options_(std::move(options)) {}
@@ -127,10 +159,15 @@ void ZKGameWrapper::textDebug(const std::string& message) {
             if (auto s = weak.lock()) s->tapDebugField();
         });
     }
-    debugText_ += message + "\n";
+    std::string line = shortLine(message) + "\n";
+    debugText_ += line;
     debugFieldVisible_ = true;
-    // Appending lays out only the new line; the log can grow long between taps.
-    debugField_->appendText(message + "\n");
+    if (dropOldLines(debugText_)) {
+        showDebugText(true);
+        return;
+    }
+    // Appending lays out only the new line.
+    debugField_->appendText(line);
     showDebugText(false);
 }
 
@@ -145,12 +182,7 @@ void ZKGameWrapper::showDebugText(bool replaceText) {
 void ZKGameWrapper::tapDebugField() {
     if (!debugFieldExists_) return;
     // Characters, not bytes: the cut never splits a UTF-8 sequence.
-    size_t chars = 0, cut = 0;
-    while (cut < debugText_.size() && chars < kDebugTrimChars) {
-        ++cut;
-        while (cut < debugText_.size() && (static_cast<unsigned char>(debugText_[cut]) & 0xC0) == 0x80) ++cut;
-        ++chars;
-    }
+    size_t cut = characterCut(debugText_, kDebugTrimChars);
     if (cut < debugText_.size()) {
         debugText_.erase(0, cut);
     } else {
@@ -419,7 +451,6 @@ void ZKGameWrapper::chooseGameService() {
     if (ALSettings::has("lts")) {
         auto lootsie = std::make_shared<LootsieService>();
         host->gameServicesAPI = lootsie;
-        // Lootsie keeps running (its award timer too) even when another service takes over below.
         lootsie_ = lootsie;
         lootsie->initialize();
     }
@@ -438,6 +469,10 @@ void ZKGameWrapper::chooseGameService() {
         host->gameServicesAPI = std::make_shared<NullGameService>();
     }
     if (!host->gameServicesAPI) host->gameServicesAPI = std::make_shared<NullGameService>();
+    if (lootsie_ && host->gameServicesAPI != lootsie_) {
+        // Initialised before another service took over: its award timer must not go on for good.
+        std::static_pointer_cast<LootsieService>(lootsie_)->supersede();
+    }
 }
 
 void ZKGameWrapper::dsoReady() {

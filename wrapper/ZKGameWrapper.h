@@ -36,6 +36,12 @@ public:
     };
     static constexpr double kDelayedStartupMs = 1000;
     static constexpr size_t kDebugTrimChars = 500;
+    /// The on-screen debug text keeps at most this many lines of at most this many characters, and
+    /// drops its oldest lines beyond this many bytes, so that its layout stays cheap whatever the
+    /// wrapper is asked to show.
+    static constexpr size_t kDebugLines = 120;
+    static constexpr size_t kDebugLineChars = 1200;
+    static constexpr size_t kDebugTextBytes = 24 * 1024;
     static constexpr const char* kTag = "ZKGameWrapper";
 
     static std::shared_ptr<ZKGameWrapper> create(Options options);

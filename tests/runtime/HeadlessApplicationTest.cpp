@@ -264,6 +264,18 @@ TEST(HeadlessTest, ScriptLinesOutOfRangeAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
 }
 
+TEST(HeadlessTest, ARefusedScriptLineIsEchoedEscaped) {
+    TempDir dir;
+    // Terminal escapes and a carriage return that would draw a fake line over the real one.
+    std::ofstream(dir.file("input.txt"), std::ios::binary) << "\x1b[2Jjump\r[error] forged line\x07\n";
+    LogCapture log;
+    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir.file("input.txt")}));
+    app.run();
+    EXPECT_TRUE(log.has(R"(input.txt:1: not understood: 29 bytes "\x1b[2Jjump\r[error] forged line\x07")")) << log.text;
+    EXPECT_FALSE(log.has("\x1b")) << log.text;
+    EXPECT_FALSE(log.has("\r")) << log.text;
+}
+
 TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
     TempDir dir;
     {

@@ -296,7 +296,11 @@ TEST_F(MultiGameTest, EventMarkersRaiseOverlayLocations) {
                                box("event_reportGameState"), box("event_other_x")})});
     showPicker();
     ASSERT_TRUE(controller_->picker());
-    EXPECT_EQ(overlays::OverlayManager::getInstance()->locations(), (std::vector<std::string>{"main_menu", "level"}));
+    std::vector<std::string> checked;
+    const std::string prefix = "Check overlay with location of:";
+    for (const auto& line : log_)
+        if (line.rfind(prefix, 0) == 0) checked.push_back(line.substr(prefix.size()));
+    EXPECT_EQ(checked, (std::vector<std::string>{"main_menu", "level"}));
 }
 
 TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDeveloper) {

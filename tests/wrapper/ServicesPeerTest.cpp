@@ -3,6 +3,7 @@
 // reaching the device store and the statistics service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "rt/text/TextField.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/GameWrapper.h"
@@ -28,6 +30,7 @@ using brindlecove::apis::APICall;
 using brindlecove::apis::ZKCoinsAPI;
 using brindlecove::apis::ZKGameDataAPI;
 using brindlecove::zkgamewrapper::ALSettings;
+using brindlecove::zkgamewrapper::ZKGameWrapper;
 using testsupport::ServicePeer;
 
 namespace {
@@ -409,7 +412,9 @@ class StartupPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         brindlecove::zkgamewrapper::ZKGameWrapper::resetClassState();
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) / "startup-peer";
+        // A folder per test: ctest runs the tests of this fixture side by side.
+        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
+               (std::string("startup-peer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "store");
     }
@@ -419,6 +424,16 @@ protected:
         brindlecove::zkgamewrapper::ZKGameWrapper::resetClassState();
         runtime_.reset();
         std::filesystem::remove_all(dir_);
+    }
+    /// Starts the wrapper on a descriptor with these settings.
+    void start(const std::string& settings) {
+        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
+            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>" << settings
+                                      << "</description></application>";
+        stage_ = rt::Stage::create(1024, 600);
+        wrapper_ = ZKGameWrapper::create({.descriptorPath = (dir_ / "d.xml").string()});
+        stage_->addChild(wrapper_);
     }
     ServicePeer peer_;
     std::filesystem::path dir_;
@@ -462,6 +477,43 @@ TEST_F(StartupPeerTest, StartUpSyncsTheStoreWritesItsDefaultsAndSendsStatistics3
     EXPECT_EQ(sent, (std::set<std::string>{"GET /  ", "POST /  ", "GET /api/logStat 36 " + kudi,
                                            "GET /api/logStat 1 "}));
     EXPECT_EQ(wrapper_->debugText().find(kudi), std::string::npos);  // the logs never show the whole id
+}
+
+TEST_F(StartupPeerTest, AHugeWeightsReplyReachesTheDebugTextAsAShortSummary) {
+    // 400 KB whose lines pretend to be the program's own.
+    std::string reply;
+    while (reply.size() < 400 * 1024) reply += "[error] ZKGameWrapper: forged line\n";
+    peer_.reply("/api/network", reply);
+    start("<text lang=\"dbg\">true</text><text lang=\"adm\">unit-1</text><text lang=\"dataHost\">" + peer_.base() +
+          "</text>");
+    ASSERT_TRUE(ServicePeer::pumpUntil(*runtime_, [&] {
+        return wrapper_->debugText().find("Ad Network jsonReady.") != std::string::npos;
+    })) << wrapper_->debugText();
+    const auto& text = wrapper_->debugText();
+    EXPECT_NE(text.find("Ad Network jsonReady." + std::to_string(reply.size()) + " bytes \"[error]"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("forged line\n"), std::string::npos) << text;
+    EXPECT_LE(text.size(), ZKGameWrapper::kDebugTextBytes);
+}
+
+TEST_F(StartupPeerTest, TheDebugTextKeepsABoundedNumberOfBoundedLines) {
+    start("<text lang=\"dbg\">true</text>");
+    wrapper_->textDebug("first");
+    wrapper_->textDebug(std::string(5000, 'z'));
+    EXPECT_NE(wrapper_->debugText().find(std::string(ZKGameWrapper::kDebugLineChars, 'z') + "... (5000 bytes)\n"),
+              std::string::npos);
+    for (size_t i = 0; i < ZKGameWrapper::kDebugLines; ++i) wrapper_->textDebug("line " + std::to_string(i));
+    const auto& text = wrapper_->debugText();
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), ZKGameWrapper::kDebugLines);
+    EXPECT_EQ(text.find("first"), std::string::npos);  // the oldest lines went
+    EXPECT_EQ(text.find("zzz"), std::string::npos);
+    EXPECT_EQ(text.rfind("line 0\n", 0), 0u) << text;
+    EXPECT_EQ(wrapper_->debugTextField()->text(), text);
+    // Long lines are held to the bytes as well as to the count.
+    for (size_t i = 0; i < ZKGameWrapper::kDebugLines; ++i) wrapper_->textDebug(std::to_string(i) + std::string(5000, 'w'));
+    EXPECT_LE(wrapper_->debugText().size(), ZKGameWrapper::kDebugTextBytes);
+    EXPECT_NE(wrapper_->debugText().find(std::to_string(ZKGameWrapper::kDebugLines - 1) + "www"), std::string::npos);
+    EXPECT_EQ(wrapper_->debugTextField()->text(), wrapper_->debugText());
 }
 
 }  // namespace

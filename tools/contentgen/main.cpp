@@ -4,15 +4,18 @@
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
 //   contentgen picker <outDir>
+//   contentgen overlay <recipe.json> <outDir>      (an overlay module of the wrapper)
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "ContentGenerator.h"
+#include "OverlayPainter.h"
 #include "SceneLayout.h"
 #include "PickerPainter.h"
 #include "SplashPainter.h"
@@ -49,6 +52,9 @@ int main(int argc, char** argv) {
             contenttools::SplashPainter::write(argv[2]);
         } else if (mode == "picker" && argc == 3) {
             contenttools::PickerPainter::write(argv[2]);
+        } else if (mode == "overlay" && argc == 4) {
+            contenttools::OverlayPainter::write(ContentGenerator::loadJson(argv[2]),
+                                                std::filesystem::path(argv[2]).parent_path().string(), argv[3]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
@@ -56,7 +62,8 @@ int main(int argc, char** argv) {
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
                          "       contentgen splash <outDir>\n"
-                         "       contentgen picker <outDir>\n");
+                         "       contentgen picker <outDir>\n"
+                         "       contentgen overlay <recipe> <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {

@@ -6,7 +6,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace brindlecove::apis {
 
@@ -20,7 +20,7 @@ rt::Value errorRecord(const std::string& text) {
 
 APICall::APICall(std::string url, ErrorTest isError) : url_(std::move(url)), isError_(isError) {
     onError = [](const rt::Value& details) {
-        rt::logDebug("APICall", "[APICall] Error " + details.get("error").toString());
+        rt::logDebug("APICall", "[APICall] Error " + rt::summarizeText(details.get("error").toString()));
     };
 }
 

@@ -19,4 +19,10 @@ std::optional<std::string> PublisherServices::baseAddress(PublisherService servi
     return value;
 }
 
+std::optional<std::string> PublisherServices::address(PublisherService service, const std::string& path) {
+    auto base = baseAddress(service);
+    if (!base) return std::nullopt;
+    return *base + path;
+}
+
 }  // namespace brindlecove::apis

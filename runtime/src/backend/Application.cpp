@@ -297,7 +297,7 @@ void Application::loadScript(const std::string& path) {
         if (ok)
             script_.push_back(s);
         else
-            logWarning("app", where + why + ": " + line);
+            logWarning("app", where + why + ": " + summarizeText(line));
         if (atEnd) break;
     }
     if (cut) logWarning("app", path + ": the script stops after " + std::to_string(kScriptByteLimit) + " bytes");

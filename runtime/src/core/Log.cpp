@@ -1,6 +1,7 @@
 // The runtime's log: standard error plus any number of sinks (the wrapper's debug log, tests).
 #include "rt/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -67,6 +68,33 @@ std::string maskSecret(std::string_view secret) {
     // Nothing of the secret is shown, not even a prefix: only that there was one.
     if (secret.empty()) return "";
     return "****";
+}
+
+std::string summarizeText(std::string_view text, size_t shown) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = std::to_string(text.size()) + (text.size() == 1 ? " byte \"" : " bytes \"");
+    size_t n = std::min(text.size(), shown);
+    for (size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c >= 0x20 && c < 0x7F) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                }
+        }
+    }
+    out += '"';
+    if (n < text.size()) out += "...";
+    return out;
 }
 
 }  // namespace rt

@@ -10,14 +10,22 @@ class ExtensionContext;
 
 namespace kmr::lootsieswc {
 
+/// One native context, made with the bridge; every call is fire-and-forget and a failing one is
+/// dropped, since the service relies on no result.
+///   LootsieExtension lootsie;  lootsie.init(id);  lootsie.awardAchievement("timer", "topLeft");
 class LootsieExtension {
 public:
+    static constexpr const char* EXTENSION_ID = "com.kmr.LootsieExtension";
+
     LootsieExtension();
     void init(const std::string& lootsieId);
-    void awardAchievement(const std::string& id, const std::string& location);
+    /// Shows the award at a display location ("" when none is given).
+    void awardAchievement(const std::string& id, const std::string& location = {});
+    void showWebView();
     bool available() const { return context_ != nullptr; }
 
 private:
+    void call(const char* function, std::initializer_list<std::string> args);
     std::shared_ptr<rt::ExtensionContext> context_;
 };
 

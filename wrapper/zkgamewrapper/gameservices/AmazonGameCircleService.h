@@ -8,12 +8,20 @@
 
 namespace rt {
 class ExtensionContext;
-}
+class StatusEvent;
+}  // namespace rt
 
 namespace brindlecove::zkgamewrapper::gameservices {
 
-class AmazonGameCircleService : public IGameServicesAPI {
+/// The extension's notices arrive as status events: code SERVICE_READY or SERVICE_NOT_READY, with
+/// the SDK's display text as the level. The requests do not wait for them.
+class AmazonGameCircleService : public IGameServicesAPI,
+                                public std::enable_shared_from_this<AmazonGameCircleService> {
 public:
+    static constexpr const char* EXTENSION_ID = "com.amazon.gamecircle";
+    static constexpr const char* SERVICE_READY = "serviceReady";
+    static constexpr const char* SERVICE_NOT_READY = "serviceNotReady";
+
     bool hasLeaderboards = true;
     bool hasAchievements = true;
     bool hasWhispersync = false;
@@ -28,6 +36,7 @@ public:
     void receiveGameState(const std::string&) override {}
 
 private:
+    void notice(rt::StatusEvent& event);
     void call(const std::string& name, const rt::Args& args);
     std::shared_ptr<rt::ExtensionContext> client_;
 };

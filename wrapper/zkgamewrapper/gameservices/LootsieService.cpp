@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "kmr/lootsieswc/LootsieExtension.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Timer.h"
-#include "rt/core/Runtime.h"
+#include "rt/core/TimerEvent.h"
 #include "zkgamewrapper/ALSettings.h"
 
 namespace brindlecove::zkgamewrapper::gameservices {
@@ -25,21 +26,31 @@ void LootsieService::initialize() {
     }
     if (timer_) timer_->stop();
     timer_ = rt::Timer::create(delay, 0);
-    std::weak_ptr<LootsieService> weak = weak_from_this();
-    timer_->addEventListener("timer", [weak](rt::Event&) {
-        if (auto self = weak.lock()) self->bridge_->awardAchievement("timer", self->location_);
-    });
-    timer_->start();
+    rt::listen(*timer_, rt::TimerEvent::TIMER, this, &LootsieService::awardTimer);
+    if (!superseded_) timer_->start();
 }
 
+void LootsieService::awardTimer() { bridge_->awardAchievement("timer", location_); }
+
+void LootsieService::displayScoreboard(const std::string&) { bridge_->showWebView(); }
+void LootsieService::displayAchievements() { bridge_->showWebView(); }
 void LootsieService::grantAchievement(const std::string& id) { bridge_->awardAchievement(id, location_); }
 
+void LootsieService::receiveGameState(const std::string& state) {
+    if (state == "level_end") bridge_->awardAchievement("levelComplete", location_);
+}
+
 void LootsieService::toggleTimer(bool on) {
-    if (!timer_) return;
+    if (!timer_ || superseded_) return;
     if (on)
         timer_->start();
     else
         timer_->stop();
+}
+
+void LootsieService::supersede() {
+    superseded_ = true;
+    if (timer_) timer_->stop();
 }
 
 double LootsieService::timerDelay() const { return timer_ ? timer_->delay() : 0; }

@@ -7,6 +7,9 @@
 
 namespace rt {
 
+/// How many bytes of outside text a log line shows by default.
+inline constexpr size_t kSummaryShownBytes = 64;
+
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 /// Writes a line to the log. Callers never pass secrets; `maskSecret` helps where a value must be named.
@@ -27,5 +30,11 @@ void setConsoleLogLevel(LogLevel level);
 
 /// "abcd…" style mask that keeps at most the first four characters of a secret.
 std::string maskSecret(std::string_view secret);
+
+/// What text from outside (a reply, a downloaded file, a script line) may put into a log line: its
+/// size and its first `shown` bytes with everything but printable ASCII escaped, so a peer can neither
+/// flood the log nor write lines of its own into it.
+///   rt::logInfo("ads", "weights: " + rt::summarizeText(reply));   // 409600 bytes "{\"a\":1\n..."...
+std::string summarizeText(std::string_view text, size_t shown = kSummaryShownBytes);
 
 }  // namespace rt
