@@ -604,10 +604,7 @@ protected:
         input.pointerDown({x, y});
         input.pointerUp({x, y});
     }
-    void callHost(const std::string& name) {
-        for (const auto& m : GameWrapper::methods())
-            if (m.name == name) m.call(*host_, {});
-    }
+    void callHost(const std::string& name) { host_->call(name, {}); }
 };
 
 TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
