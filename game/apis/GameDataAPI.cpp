@@ -8,7 +8,7 @@
 #include "rt/core/Object.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace brindlecove::apis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "Preloader.h"
 #include "menu/CPMStarItem.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace wrenfold::menu {
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "ModuleTestSupport.h"
 #include "rt/net/URLLoader.h"
@@ -82,6 +83,22 @@ TEST_F(AddressRuleTest, EveryWayInTakesAStorageFileByEachOfItsAddresses) {
         EXPECT_EQ(storeReads(address), storeTakes);
         EXPECT_TRUE(load(makeLoader(false), address).has("complete"));
         EXPECT_EQ(urlLoaderEvents(address), std::vector<std::string>{"complete"});
+    }
+}
+
+TEST_F(AddressRuleTest, CodeRunsOnlyFromAFileOfTheApplicationFolder) {
+    writeStorageFile("game.mod", "copy");
+    const std::vector<std::tuple<const char*, std::string, bool>> cases = {
+        {"packaged module", std::string(APP_DIR) + "/game.mod", true},
+        {"stored copy", (storage_ / "game.mod").string(), false},
+        {"file outside both folders", (outside_ / "pic.png").string(), false},
+        {"link in the storage folder leading out", (storage_ / "link_out" / "pic.png").string(), false},
+    };
+    for (const auto& [what, path, runs] : cases) {
+        SCOPED_TRACE(what);
+        std::string why;
+        EXPECT_EQ(codeMayRunFrom(path, &why), runs);
+        EXPECT_EQ(why.empty(), runs);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "rt/module/ContentPack.h"
 #include "rt/module/DisplayModule.h"
 #include "rt/module/EmbeddedAsset.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 #include "rt/sound/Sound.h"
 #include "rt/text/TextField.h"
 #include "rt/module/ZipReader.h"

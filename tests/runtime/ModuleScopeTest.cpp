@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 #include "rt/core/Runtime.h"
 #include "rt/sound/Sound.h"
 #include "rt/sound/SoundChannel.h"

@@ -2,7 +2,7 @@
 
 #include "rt/core/Error.h"
 #include "rt/net/URLVariables.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
+#include "zkgamewrapper/adservices/InGameAd.h"
 
 using namespace brindlecove::zkgamewrapper;
 namespace apis = brindlecove::apis;
@@ -453,6 +454,35 @@ TEST_F(GameHostTest, TheInGameAdvertBringsAFullScreenOneAtMostOnceIn45Seconds) {
         EXPECT_EQ(shown, c.fullScreen) << c.gas;
         EXPECT_EQ(logged("Ad already shown within the last 45 seconds."), c.gas);
     }
+}
+
+TEST_F(GameHostTest, BannerCommandsPlaceReplaceAndShutTheHouseAdvertDown) {
+    handOver();
+    host_->gameLoader->setY(10.4);
+    host_->onGameApiEvent(GameWrapper::CMD_REMOVE_AD, "g", {});
+    host_->onGameApiEvent(GameWrapper::CMD_SHOW_NEXT_AD, "g", {});
+    EXPECT_FALSE(host_->inGameAd);
+    host_->onGameApiEvent(GameWrapper::CMD_SHOW_AD, "g", {rt::Value(100), rt::Value(50)});
+    auto first = host_->inGameAd;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->gameId(), "com.brindlecove.larkspurquest");
+    ASSERT_TRUE(first->container());
+    EXPECT_DOUBLE_EQ(first->container()->x(), 100);
+    EXPECT_DOUBLE_EQ(first->container()->y(), 60);
+    host_->onGameApiEvent(GameWrapper::CMD_SHOW_AD, "g", {rt::Value(5), rt::Value(5)});
+    EXPECT_TRUE(first->disposed());
+    auto second = host_->inGameAd;
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    host_->onGameApiEvent(GameWrapper::CMD_REMOVE_AD, "g", {});
+    EXPECT_TRUE(second->disposed());
+    EXPECT_FALSE(host_->inGameAd);
+    host_->onGameApiEvent(GameWrapper::CMD_SHOW_AD, "g", {rt::Value(0), rt::Value(0)});
+    auto third = host_->inGameAd;
+    host_->shutdownGame();
+    EXPECT_TRUE(third->disposed());
+    EXPECT_FALSE(host_->inGameAd);
+    EXPECT_TRUE(logged("ad is shut down"));
 }
 
 TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould) {

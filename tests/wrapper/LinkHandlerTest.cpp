@@ -10,7 +10,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/util/Links.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"

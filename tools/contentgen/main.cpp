@@ -3,15 +3,18 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen overlay <recipe.json> <outDir>      (an overlay module of the wrapper)
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "ContentGenerator.h"
+#include "OverlayPainter.h"
 #include "SceneLayout.h"
 #include "SplashPainter.h"
 
@@ -45,13 +48,17 @@ int main(int argc, char** argv) {
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
+        } else if (mode == "overlay" && argc == 4) {
+            contenttools::OverlayPainter::write(ContentGenerator::loadJson(argv[2]),
+                                                std::filesystem::path(argv[2]).parent_path().string(), argv[3]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
-                         "       contentgen splash <outDir>\n");
+                         "       contentgen splash <outDir>\n"
+                         "       contentgen overlay <recipe> <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {

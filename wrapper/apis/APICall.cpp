@@ -6,7 +6,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace brindlecove::apis {
 

@@ -1,5 +1,7 @@
 #include "zkgamewrapper/AppController.h"
 
+#include "zkgamewrapper/overlays/OverlayManager.h"
+
 #include "ZKGameWrapper.h"
 #include "rt/core/Event.h"
 #include "rt/core/Log.h"
@@ -112,6 +114,7 @@ void AppController::pauseGame() {
 }
 
 void AppController::onActivate() {
+    overlays::OverlayManager::onActivate();
     if (isStageActive_) return;
     auto s = stage.lock();
     auto wrapper = ZKGameWrapper::instance();

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "rt/core/Runtime.h"
-#include "rt/storage/FileStore.h"
+#include "rt/storage/Address.h"
 #include "rt/storage/Files.h"
 
 namespace brindlecove::zkgamewrapper {
@@ -16,9 +16,9 @@ std::string ApplicationFolder::path() {
 }
 
 std::optional<std::string> ApplicationFolder::file(const std::string& relativeName) {
-    std::string full = rt::FileStore::confine(path(), relativeName);
-    if (full.empty()) return std::nullopt;
-    return full;
+    rt::Address where = rt::resolveInFolder(rt::Address::Kind::AppFile, path(), relativeName);
+    if (where.refused()) return std::nullopt;
+    return where.path;
 }
 
 std::optional<std::string> ApplicationFolder::read(const std::string& relativeName) {

@@ -7,6 +7,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/module/ModuleFormat.h"
+#include "rt/storage/Address.h"
 #include "rt/storage/FileStore.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,9 @@ std::string FileStorage::flatName(const std::string& name) {
 
 std::string FileStorage::getFilePath(const std::string& name) {
     std::string flat = flatName(name);
-    std::string full = rt::FileStore::confine(getStorageDirectory(), flat);
-    if (full.empty()) {
+    rt::Address stored = rt::resolveInFolder(rt::Address::Kind::StorageFile, getStorageDirectory(), flat);
+    const std::string& full = stored.path;
+    if (stored.refused()) {
         // The packaged file is still loaded by its own name; its loader keeps it in the app folder.
         rt::logWarning(kTag,
                        "no stored copy is looked for under a name that leaves the storage folder: " + name);
@@ -58,7 +60,7 @@ std::string FileStorage::getFilePath(const std::string& name) {
 
 void FileStorage::storeFile(const std::string& name, const std::string& bytes) {
     std::string flat = flatName(name);
-    if (rt::FileStore::confine(getStorageDirectory(), flat).empty())
+    if (rt::resolveInFolder(rt::Address::Kind::StorageFile, getStorageDirectory(), flat).refused())
         throw rt::Error("cannot store \"" + name + "\": the name leaves the storage folder",
                         rt::errors::kSecurityError, "SecurityError");
     if (!rt::FileStore::write(flat, bytes))

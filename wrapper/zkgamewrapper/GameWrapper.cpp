@@ -18,6 +18,7 @@
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/PlatformType.h"
+#include "zkgamewrapper/adservices/InGameAd.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -409,6 +410,11 @@ void GameWrapper::shutdownGame() {
         textDebug("unable to shut down game");
     }
     loader->removeFromParent();
+    if (inGameAd) {
+        inGameAd->shutdownAd();
+        inGameAd.reset();
+        textDebug("ad is shut down");
+    }
     const std::pair<const char*, const char*> listeners[] = {{rt::Event::COMPLETE, "onGameLoaded"},
                                                              {rt::ErrorEvent::IO_ERROR, "onGameLoadError"},
                                                              {rt::ErrorEvent::SECURITY_ERROR, "onGameLoadRefused"}};

@@ -25,6 +25,9 @@ class TextField;
 namespace brindlecove::zkgamewrapper {
 
 class AppController;
+namespace adservices {
+class InGameAd;
+}
 
 /// One per run, owned by the app controller. `loadGame` shows the splash (unless the context skips
 /// it), loads the module into a domain of its own, writes the host's data into the game's client
@@ -98,8 +101,11 @@ public:
     void onGameApiEvent(const std::string& command, const std::string& gameId, const rt::Args& args);
     void onOpenAppPurchasePage(const std::string& packageId);
     void showAdvertisement(const std::string& location, const std::string& extra = {});
-    /// "zkShowAd": with setting `gas`, a full-screen advert at most once in 45 seconds.
+    /// "zkShowAd": with setting `gas`, a full-screen advert at most once in 45 seconds; then a new
+    /// banner at the game's point, moved by where the module sits on the stage.
     void showInGameAd(int x, int y);
+    /// "zkRemoveAd": the banner, when there is one, is shut down and dropped.
+    void removeInGameAd();
     void reportGameState(const std::string& state);
     bool isPackageInstalled(const std::string& id);
     void addFakePackageId(const std::string& id) { internalPackageIds_.push_back(id); }
@@ -143,6 +149,8 @@ public:
     std::shared_ptr<IGameServicesAPI> gameServicesAPI;
     bool checkForPackages = true;
     double lastAdShown = -50000;
+    /// The house-advert banner the game asked for, from "zkShowAd" to "zkRemoveAd" or the shutdown.
+    std::shared_ptr<adservices::InGameAd> inGameAd;
 
 private:
     void loadAndShowSplash();

@@ -20,6 +20,7 @@
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
+#include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
@@ -100,6 +101,10 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
         onOpenAppPurchasePage(text(args, 0));
     } else if (command == CMD_SHOW_AD) {
         showInGameAd(args.size() > 0 ? args[0].toInt() : 0, args.size() > 1 ? args[1].toInt() : 0);
+    } else if (command == CMD_REMOVE_AD) {
+        removeInGameAd();
+    } else if (command == CMD_SHOW_NEXT_AD) {
+        if (inGameAd) inGameAd->showNextAd();
     } else if (command == CMD_RECEIVE_STAT) {
         log("Stat Received, Name:" + text(args, 0) + " value:" + text(args, 1) + " statType:" + text(args, 3), 0);
     } else if (command == CMD_PAUSE_GAME) {
@@ -113,8 +118,7 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
     } else if (command == CMD_QUIT_GAME) {
         log("Game Quit.", 0);
     }
-    // "zkRemoveAd" and "zkShowNextAd" belong to the house-advert banner, which this build does not
-    // show; "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
+    // "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
     // "zkSetFrameRate" and "zkSetStageQuality" have nothing to do here.
     signaller.dispatch(command);
 }
@@ -130,11 +134,19 @@ void GameWrapper::showInGameAd(int x, int y) {
             textDebug("Ad already shown within the last 45 seconds.");
         }
     }
-    // The banner itself would sit at the game's point moved by where the module sits on the stage.
-    double offsetX = gameLoader ? gameLoader->x() : 0, offsetY = gameLoader ? gameLoader->y() : 0;
+    removeInGameAd();
+    inGameAd = std::make_shared<adservices::InGameAd>(stage(), context_, ALSettings::applicationId());
+    inGameAd->log = log;
     textDebug("showing ad");
-    textDebug("no house advert to show at " + std::to_string(static_cast<int>(std::floor(x + offsetX + 0.5))) + "," +
-              std::to_string(static_cast<int>(std::floor(y + offsetY + 0.5))));
+    double offsetX = gameLoader ? gameLoader->x() : 0, offsetY = gameLoader ? gameLoader->y() : 0;
+    inGameAd->loadAndShowAd(x + static_cast<int>(std::floor(offsetX + 0.5)),
+                            y + static_cast<int>(std::floor(offsetY + 0.5)));
+}
+
+void GameWrapper::removeInGameAd() {
+    if (!inGameAd) return;
+    inGameAd->shutdownAd();
+    inGameAd.reset();
 }
 
 void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {

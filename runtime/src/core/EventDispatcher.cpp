@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 #include "rt/core/Runtime.h"
 
 namespace rt {

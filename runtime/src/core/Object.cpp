@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 
 namespace rt {
 namespace {

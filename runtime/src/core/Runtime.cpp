@@ -11,7 +11,7 @@
 
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 
 namespace rt {
 namespace {

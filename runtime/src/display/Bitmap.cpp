@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "CairoPixels.h"
-#include "rt/display/RenderContext.h"
+#include "display/RenderContext.h"
 
 namespace rt {
 

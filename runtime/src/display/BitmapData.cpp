@@ -16,7 +16,6 @@
 #include "rt/display/DisplayObject.h"
 #include "rt/core/Log.h"
 #include "rt/display/Renderer.h"
-#include "rt/storage/SharedObject.h"
 
 namespace rt {
 namespace {

@@ -8,7 +8,7 @@
 #include "CairoPixels.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
-#include "rt/display/RenderContext.h"
+#include "display/RenderContext.h"
 #include "rt/display/Stage.h"
 
 namespace rt {

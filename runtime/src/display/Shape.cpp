@@ -1,7 +1,7 @@
 // A display object made only of vector drawing.
 #include "rt/display/Shape.h"
 
-#include "rt/display/RenderContext.h"
+#include "display/RenderContext.h"
 
 namespace rt {
 

@@ -1,7 +1,7 @@
 // A container that also draws its own vector graphics beneath its children.
 #include "rt/display/Sprite.h"
 
-#include "rt/display/RenderContext.h"
+#include "display/RenderContext.h"
 
 namespace rt {
 

@@ -4,7 +4,7 @@
 #include "rt/module/ContentPack.h"
 #include "rt/module/DisplayModule.h"
 #include "rt/module/ModuleFormat.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 
 namespace rt {
 
@@ -34,7 +34,7 @@ ApplicationDomain::~ApplicationDomain() {
 bool ApplicationDomain::registerClass(ClassPtr cls) {
     if (!cls || cls->fullName().empty()) return false;
     if (classes_.count(cls->fullName())) return false;
-    // A class registered by a module's code carries that module's scope (see rt/ModuleScope.h).
+    // A class registered by a module's code carries that module's scope (see rt/core/ModuleScope.h).
     if (!cls->scope())
         if (auto scope = ModuleScope::current()) cls->setScope(scope);
     order_.push_back(cls->fullName());

@@ -1,6 +1,5 @@
 // Loading modules and pictures: reading the bytes, telling the kind, mapping code into a domain,
 // building data modules, and reporting every step from the loop, never inside load().
-#include "rt/storage/Files.h"
 #include "rt/module/Loader.h"
 
 #include <cstring>
@@ -11,16 +10,17 @@
 #include "CodeImage.h"
 #include "DataModule.h"
 #include "net/ShownUrl.h"
+#include "rt/core/ClassState.h"
+#include "rt/core/Log.h"
+#include "rt/core/ModuleScope.h"
+#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
-#include "rt/core/Log.h"
 #include "rt/module/ModuleFormat.h"
-#include "rt/module/ModuleScope.h"
-#include "rt/core/ClassState.h"
-#include "rt/storage/Address.h"
-#include "rt/core/Runtime.h"
-#include "rt/net/URLLoader.h"
 #include "rt/module/UncaughtErrorEvent.h"
+#include "rt/net/URLLoader.h"
+#include "rt/storage/Address.h"
+#include "rt/storage/Files.h"
 
 namespace rt {
 namespace fs = std::filesystem;
@@ -30,32 +30,6 @@ namespace {
 constexpr const char* kTag = "loader";
 constexpr const char* kUnload = "unload";
 constexpr int kNotFound = 2035;  // the runtime's "URL not found"
-
-bool isInside(const fs::path& path, const fs::path& folder) {
-    auto rel = path.lexically_relative(folder);
-    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
-}
-
-// Code runs only from the application folder, never from the storage folder (downloads land there).
-bool codeAllowedFrom(const fs::path& path, std::string* why) {
-    auto& rt = Runtime::current();
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(path, ec);
-    if (ec) real = path;
-    fs::path app = fs::weakly_canonical(rt.applicationDir(), ec);
-    if (ec) app = fs::path(rt.applicationDir()).lexically_normal();
-    fs::path storage = fs::weakly_canonical(rt.storageDir(), ec);
-    if (ec) storage = fs::path(rt.storageDir()).lexically_normal();
-    if (isInside(real, storage)) {
-        *why = "code is never loaded from the storage folder";
-        return false;
-    }
-    if (!isInside(real, app)) {
-        *why = "code is only loaded from the application folder";
-        return false;
-    }
-    return true;
-}
 
 bool readFile(const fs::path& path, std::string& out, std::string* why) {
     std::error_code ec;
@@ -145,8 +119,7 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
         }
         std::string bytes, why;
         if (!readFile(where.path, bytes, &why)) {
-            logError(kTag,
-                     "cannot load \"" + net::shownUrl(url) + "\" (" + where.path + "): " + why);
+            logError(kTag, "cannot load \"" + net::shownUrl(url) + "\" (" + where.path + "): " + why);
             self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + net::shownUrl(url),
                        kNotFound);
             return;
@@ -287,7 +260,7 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
     int width = 0, height = 0;
     if (kind == ModuleKind::Code) {
         std::string why;
-        if (originPath.empty() || !codeAllowedFrom(originPath, &why)) {
+        if (originPath.empty() || !codeMayRunFrom(originPath, &why)) {
             if (originPath.empty()) why = "code of unknown origin is not loaded";
             std::string from = !originPath.empty() ? originPath
                                : !url.empty()      ? net::shownUrl(url)

@@ -15,7 +15,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/storage/SharedObject.h"
 #include "rt/net/URLVariables.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "NetworkPump.h"
 #include "rt/core/Error.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 
 namespace rt {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "rt/core/Log.h"
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 #include "rt/core/Runtime.h"
 #include "rt/sound/SoundChannel.h"
 #include "sound/MixerState.h"

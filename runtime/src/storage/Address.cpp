@@ -6,7 +6,7 @@
 
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/storage/FileStore.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +79,37 @@ Address resolveName(Address::Kind folder, std::string_view name) {
     if (folder == Address::Kind::AppFile) return inFolder(folder, rt.applicationDir(), pathPart(name));
     if (folder == Address::Kind::StorageFile) return inFolder(folder, rt.storageDir(), pathPart(name));
     return refused("not a folder of files");
+}
+
+Address resolveInFolder(Address::Kind kind, const std::string& folder, std::string_view name) {
+    if (kind != Address::Kind::AppFile && kind != Address::Kind::StorageFile)
+        return refused("not a folder of files");
+    return inFolder(kind, folder, std::string(name));
+}
+
+Address locateFile(const std::string& path) {
+    auto& rt = Runtime::current();
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) real = fs::path(path).lexically_normal();
+    for (auto [kind, folder] : {std::pair{Address::Kind::StorageFile, rt.storageDir()},
+                                std::pair{Address::Kind::AppFile, rt.applicationDir()}}) {
+        if (folder.empty()) continue;
+        fs::path root = fs::weakly_canonical(folder, ec);
+        if (ec) root = fs::path(folder).lexically_normal();
+        fs::path rel = real.lexically_relative(root);
+        if (rel.empty() || *rel.begin() == ".." || rel.is_absolute()) continue;
+        return inFolder(kind, folder, rel.string());
+    }
+    return refused("outside the application folders");
+}
+
+bool codeMayRunFrom(const std::string& path, std::string* why) {
+    Address where = locateFile(path);
+    if (where.kind == Address::Kind::AppFile) return true;
+    *why = where.kind == Address::Kind::StorageFile ? "code is never loaded from the storage folder"
+                                                    : "code is only loaded from the application folder";
+    return false;
 }
 
 Address resolveAddress(std::string_view url) {

@@ -8,7 +8,7 @@
 #include "rt/core/Log.h"
 #include "rt/storage/Address.h"
 #include "rt/core/Runtime.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/storage/SharedObject.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "rt/input/Keyboard.h"
-#include "rt/display/RenderContext.h"
+#include "display/RenderContext.h"
 #include "rt/display/Stage.h"
 #include "text/HtmlText.h"
 #include "text/PangoShared.h"

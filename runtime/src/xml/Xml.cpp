@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "rt/core/Log.h"
-#include "rt/storage/SharedObject.h"
 
 namespace rt {
 namespace {

@@ -10,7 +10,7 @@
 #include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
 #include "rt/net/URLLoader.h"
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/storage/SharedObject.h"
 
 namespace kmr::extensions {

@@ -22,7 +22,7 @@ FuseBoxAd::FuseBoxAd() : IntersitialAdBase("fusebox") {
 
 void FuseBoxAd::showAd(const std::string& location) {
     DebugLog::textDebug("Fusebox, hasn't been initialized yet. Showing backup ad.");
-    IntersitialAdManager::showBackupAd();
+    IntersitialAdManager::showBackupAd(*this);
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

@@ -36,7 +36,7 @@ void GameHouseAd::showAd(const std::string& location) {
         DebugLog::textDebug("Ad displayed!");
     } else {
         DebugLog::textDebug("Ad failed for:" + networkName);
-        IntersitialAdManager::showBackupAd();
+        IntersitialAdManager::showBackupAd(*this);
     }
 }
 

@@ -28,7 +28,7 @@ void MediaBrixAd::init() {
 void MediaBrixAd::showAd(const std::string& location) {
     IntersitialAdBase::showAd(location);
     // Zones become ready through the network's reports; until then every request falls back.
-    IntersitialAdManager::showBackupAd();
+    IntersitialAdManager::showBackupAd(*this);
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

@@ -36,7 +36,7 @@ VungleAd::VungleAd() : IntersitialAdBase("vungle") {
 
 void VungleAd::showAd(const std::string& location) {
     IntersitialAdBase::showAd(location);
-    if (!ctx_) return IntersitialAdManager::showBackupAd();
+    if (!ctx_) return IntersitialAdManager::showBackupAd(*this);
     callNetwork(ctx_, "displayAd");
 }
 

@@ -50,7 +50,7 @@ public:
     virtual Value call(const std::string& name, const Args& args = {});
     /// The loaded module whose code was running when this object was made (null: the runtime's or
     /// the host's). Its operations called by name, and a class's constructions, run in that
-    /// module's scope when no module scope is current (see rt/ModuleScope.h).
+    /// module's scope when no module scope is current (see rt/core/ModuleScope.h).
     const std::shared_ptr<ModuleScope>& scope() const { return scope_; }
     void setScope(std::shared_ptr<ModuleScope> scope) { scope_ = std::move(scope); }
     /// Like `call`, but a missing operation gives undefined instead of raising.

@@ -15,7 +15,7 @@
 // Code runs only from the application folder; from anywhere else (the storage folder, the network,
 // bytes of no stated origin) it is refused with "securityError" and a log line naming the path.
 //
-// A code module runs in a scope of its own (rt/ModuleScope.h): errors its handlers raise arrive as
+// A code module runs in a scope of its own (rt/core/ModuleScope.h): errors its handlers raise arrive as
 // "uncaughtError" on `info()->uncaughtErrorEvents()`, and `unload()` ends its timers, listeners,
 // sounds, transfers and nested loads. Its code stays mapped for the rest of the process, so that
 // nothing the module made (strong or weak references, objects on the stack) outlives its code.

@@ -30,5 +30,14 @@ Address resolveAddress(std::string_view url);
 /// A bare name in the application folder (AppFile) or the storage folder (StorageFile), by the
 /// same rule.
 Address resolveName(Address::Kind folder, std::string_view name);
+/// `name` taken as written (no decoding) inside `folder`, by the same confinement; `kind` is what
+/// the folder is (for folders the runtime does not know, such as the executable's own).
+Address resolveInFolder(Address::Kind kind, const std::string& folder, std::string_view name);
+/// Which of the two folders holds the file at `path` (the storage folder first, as it may lie
+/// inside the application folder); Refused when neither does.
+Address locateFile(const std::string& path);
+/// Code runs only from a file of the application folder, never from the storage folder (downloads
+/// land there); `why` says which rule refused it.
+bool codeMayRunFrom(const std::string& path, std::string* why);
 
 }  // namespace rt

@@ -1,5 +1,5 @@
 // Percent-encoding shared by every caller that puts a value into an address or a form.
-#include "rt/net/UrlEncoding.h"
+#include "rt/core/UrlEncoding.h"
 
 #include <cstring>
 

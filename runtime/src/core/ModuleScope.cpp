@@ -1,5 +1,5 @@
 // Tracing callbacks, timers, listeners and errors back to the loaded module that made them.
-#include "rt/module/ModuleScope.h"
+#include "rt/core/ModuleScope.h"
 
 #include "rt/core/Runtime.h"
 
