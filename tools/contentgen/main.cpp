@@ -3,6 +3,7 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen picker <outDir>
 //   contentgen overlay <recipe.json> <outDir>      (an overlay module of the wrapper)
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "ContentGenerator.h"
 #include "OverlayPainter.h"
 #include "SceneLayout.h"
+#include "PickerPainter.h"
 #include "SplashPainter.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
+        } else if (mode == "picker" && argc == 3) {
+            contenttools::PickerPainter::write(argv[2]);
         } else if (mode == "overlay" && argc == 4) {
             contenttools::OverlayPainter::write(ContentGenerator::loadJson(argv[2]),
                                                 std::filesystem::path(argv[2]).parent_path().string(), argv[3]);
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
                          "       contentgen splash <outDir>\n"
+                         "       contentgen picker <outDir>\n"
                          "       contentgen overlay <recipe> <outDir>\n");
             return 2;
         }

@@ -115,7 +115,18 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
         notifyGame(CONTAINER_GAME_RESUMED);
     } else if (command == CMD_GAME_READY) {
         textDebug("Game ready:" + gameId);
+        // In multi-game mode the picked game's play time starts here (nothing otherwise).
+        try {
+            apis::ZKGameDataAPI::comboGameLoaded(gameId);
+        } catch (const std::exception& e) {
+            textDebug(std::string("statistic not sent: ") + e.what());
+        }
     } else if (command == CMD_QUIT_GAME) {
+        try {
+            apis::ZKGameDataAPI::unloadComboGame();
+        } catch (const std::exception& e) {
+            textDebug(std::string("statistic not sent: ") + e.what());
+        }
         log("Game Quit.", 0);
     }
     // "zkUnlockAchievement", "zkGetInstalledApps", "zkRequestShowMoreGames",
