@@ -586,7 +586,7 @@ struct Renderer::Impl {
         drawContent(n, gt, g0, {});
         drawChildren(n, gt, g0, {}, true);
         if (maskPic) {
-            auto ms = detail::surfaceOf(*maskPic);
+            auto ms = detail::sourceOf(*maskPic);
             cairo_identity_matrix(cr.get());
             cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_IN);
             cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
