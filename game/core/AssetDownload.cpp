@@ -64,7 +64,9 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
     };
     slot->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
     slot->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
-    slot->load(rt::URLRequest(address));
+    rt::URLRequest request(address);
+    request.maxReplyBytes = rt::URLRequest::kModuleReplyBytes;  // a pack, not a service's reply
+    slot->load(request);
 }
 }  // namespace
 
