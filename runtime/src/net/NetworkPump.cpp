@@ -297,7 +297,11 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
         loader->dispatchEvent(e);
         return;
     }
-    if (t->kind == net::Kind::File && !readFile(t->filePath, t->received, t->maxBytes)) t->result = CURLE_READ_ERROR;
+    // A file of the application or storage folder may be a module (the game itself): it has the
+    // download's bound at least.
+    if (t->kind == net::Kind::File &&
+        !readFile(t->filePath, t->received, std::max(t->maxBytes, URLRequest::kModuleReplyBytes)))
+        t->result = CURLE_READ_ERROR;
     if (!t->openSent) {
         t->openSent = true;
         loader->dispatchEvent(Event::OPEN);
