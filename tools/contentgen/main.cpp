@@ -3,6 +3,7 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen adverts <recipe.json> <outDir>
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AdvertPainter.h"
 #include "ContentGenerator.h"
 #include "SceneLayout.h"
 #include "SplashPainter.h"
@@ -45,13 +47,16 @@ int main(int argc, char** argv) {
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
+        } else if (mode == "adverts" && argc == 4) {
+            contenttools::AdvertPainter::write(ContentGenerator::loadJson(argv[2]), argv[3]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
                          "       contentgen audio <recipe> <outDir>\n"
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
-                         "       contentgen splash <outDir>\n");
+                         "       contentgen splash <outDir>\n"
+                         "       contentgen adverts <recipe> <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {

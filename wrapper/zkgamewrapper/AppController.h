@@ -22,12 +22,16 @@ class TestHarness;
 
 namespace brindlecove::zkgamewrapper {
 
+namespace adservices {
+class MoreGamesShim;
+}
+
 /// Made once by the start-up and kept in `ZKGameWrapper::appController`. It tells the game when the
 /// application goes to the background and comes back, takes the back key (Escape on desktop),
 /// opens and closes the more-games page and ends the application when the game quits.
 ///   auto controller = std::make_shared<SingleAppController>(stage, rect, ctx);
 ///   controller->start();  // loads "game.mod"
-class AppController {
+class AppController : public std::enable_shared_from_this<AppController> {
 public:
     AppController(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenRect, AppContext::Ptr context);
     virtual ~AppController();
@@ -55,7 +59,7 @@ public:
     bool isStageActive() const { return isStageActive_; }
     bool showingMoreGames() const { return showingMoreGames_; }
     std::shared_ptr<rt::Sprite> resumeOverlay() const { return resumeOverlaySprite_; }
-    std::shared_ptr<rt::Sprite> moreGamesPage() const { return moreGamesShim_; }
+    std::shared_ptr<adservices::MoreGamesShim> moreGamesPage() const { return moreGamesShim_; }
     /// Whether the application has been asked to end.
     bool appQuitting() const { return quitting_; }
 
@@ -80,7 +84,7 @@ protected:
     bool isStageActive_ = true;
     bool showingMoreGames_ = false;
     bool quitting_ = false;
-    std::shared_ptr<rt::Sprite> moreGamesShim_;
+    std::shared_ptr<adservices::MoreGamesShim> moreGamesShim_;
     std::shared_ptr<rt::Sprite> resumeOverlaySprite_;
     std::shared_ptr<rt::TextField> tMessage_;
 };
