@@ -3,72 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 
 #include "ApplicationRun.h"
+#include "LevelScript.h"
+#include "rt/display/BitmapData.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGenerated = fs::path(APP_DIR).parent_path() / "content" / "gen";
-const fs::path kScenes = fs::path(WRAPPER_CONTENT_DIR).parent_path() / "scenes" / "scenes.xml";
-
-// Width and height of a PNG file, from its header.
-std::pair<int, int> pngSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[24] = {0};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    auto word = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
-    return {word(16), word(20)};
-}
-
-// One tap on the middle of every object of the scene that can be asked for.
-std::vector<std::string> tapEveryObject(int scene) {
-    std::ifstream packFile(kGenerated / ("scene" + std::to_string(scene)) / "pack.json");
-    auto pack = nlohmann::json::parse(packFile, nullptr, false);
-    std::map<std::string, std::string> files;
-    for (const auto& e : pack["entries"]) files[e["name"].get<std::string>()] = e["file"].get<std::string>();
-    pugi::xml_document doc;
-    doc.load_file(kScenes.c_str());
-    std::vector<std::string> lines;
-    for (auto item : doc.child("scenes").find_child_by_attribute("scene", "name", std::to_string(scene).c_str())
-                         .children("item")) {
-        std::string type = item.attribute("type").value();
-        if (type != "normal" && type != "feature" && type != "always") continue;
-        auto file = files.find(item.attribute("source").value());
-        if (file == files.end()) continue;
-        auto [w, h] = pngSize(kGenerated / ("scene" + std::to_string(scene)) / file->second);
-        lines.push_back("click " + std::to_string(static_cast<int>(item.attribute("x").as_double() + w / 2.0)) + " " +
-                        std::to_string(static_cast<int>(item.attribute("y").as_double() + h / 2.0)));
-        lines.push_back("wait 50");
-    }
-    return lines;
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-    to.insert(to.end(), lines.begin(), lines.end());
-}
-
-// From the title menu into level 0 of a play mode (its button's y on the mode menu).
-std::vector<std::string> intoFirstLevel(int modeButtonY) {
-    return {"wait 7000", "click 300 470", "wait 1500", "click 300 " + std::to_string(modeButtonY), "wait 1500",
-            "click 110 270", "wait 3000"};
-}
-
-// A level from its start to the next: the story's Start (elsewhere a tap the round forgives), the
-// round, the bonus round, the count of the time left into points, the tap that goes on.
-std::vector<std::string> playLevel(int scene) {
-    std::vector<std::string> lines = {"wait 2000", "click 300 556", "wait 2500"};
-    append(lines, tapEveryObject(scene));
-    append(lines, {"wait 3000", "click 300 780", "wait 1500"});
-    append(lines, tapEveryObject(scene));
-    append(lines, {"wait 6000", "click 300 780", "wait 3000"});
-    return lines;
-}
+using namespace levelscript;
 
 nlohmann::json savedProgress(const fs::path& store) {
     std::ifstream in(store / "saveStatelarkspurquest.json");
@@ -164,6 +110,57 @@ TEST_F(PlayThroughTest, EscapeInALevelPausesItAndTheClockStops) {
     std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second) << "nothing moves while the level is paused";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscript;
+
+// The colour of one pixel of a screenshot (0xRRGGBB), or 0 when it cannot be read.
+uint32_t pixelOf(const fs::path& shotFile, int x, int y) {
+    std::ifstream in(shotFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto picture = rt::BitmapData::decode(bytes);
+    return picture ? picture->getPixel(x, y) : 0;
+}
+
+TEST_F(PlayThroughTest, TheOverlaysShowWhereTheyAreListedAndTheirButtonsWork) {
+    // The title menu: the opt-in in its corner; a tap on it toggles the answer into the device store.
+    std::vector<std::string> script = {"wait 7000", "screenshot " + shot("title"), "click 250 100", "wait 500",
+                                       "screenshot " + shot("opted-in")};
+    auto level = intoFirstLevel(410);
+    level.erase(level.begin());  // the title menu is already up
+    append(script, level);
+    append(script, {"screenshot " + shot("playing")});
+    // The level's end grants its achievement, which the desktop shows as a testing message.
+    auto play = playLevel(0);
+    play.resize(play.size() - 2);
+    append(script, play);
+    append(script, {"screenshot " + shot("message"), "click 300 208", "wait 500", "screenshot " + shot("closed")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+
+    std::ifstream storeFile;
+    for (const auto& f : fs::directory_iterator(dir() / "store"))
+        if (f.path().filename().string().rfind("dso_", 0) == 0) storeFile.open(f.path());
+    auto record = nlohmann::json::parse(storeFile, nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("notifyLarkspurQuest", ""), "true");
+
+    // The opt-in's close button (a red disc) is in the corner on the menu, and gone in the level.
+    const uint32_t closeRed = pixelOf(shot("title"), 574, 40);
+    EXPECT_GT(closeRed >> 16, 0x80u);
+    EXPECT_LT(closeRed & 0xFF, 0x80u);
+    EXPECT_NE(pixelOf(shot("playing"), 574, 40), closeRed);
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:playing", "notifyDynamic Check Overlay false",
+                                     "achievement granted:level0completed", "message Check Overlay true"}))
+        << run.output;
+    // The message panel's header colour, over the level; gone after Close.
+    const uint32_t header = pixelOf(shot("message"), 450, 30);
+    EXPECT_EQ(header, 0x4B2F7Au);
+    EXPECT_NE(pixelOf(shot("closed"), 450, 30), header);
 }
 
 }  // namespace

@@ -157,9 +157,12 @@ TEST_F(ReferralTest, TheTagDecidesWhetherThePartnerHearsOfTheInstall) {
         report();
         EXPECT_EQ(sentTo(kPartner) - partnerBefore, c.toPartner);
         ASSERT_EQ(peer_.count() - before, 1 + c.toPartner);
-        auto last = peer_.requests()[before];
-        EXPECT_EQ(last.path, kInstallLog);
-        EXPECT_EQ(rt::decodeURIComponent(fields(last.body)["referral_tag"]), c.sentTag);
+        // The two reports are in flight together and may arrive in either order.
+        auto requests = peer_.requests();
+        auto log = std::find_if(requests.begin() + static_cast<long>(before), requests.end(),
+                                [](const ServicePeer::Request& r) { return r.path == kInstallLog; });
+        ASSERT_NE(log, requests.end());
+        EXPECT_EQ(rt::decodeURIComponent(fields(log->body)["referral_tag"]), c.sentTag);
     }
 }
 

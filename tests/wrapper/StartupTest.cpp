@@ -29,6 +29,7 @@
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
+#include "zkgamewrapper/overlays/XMLOverlay.h"
 
 using namespace brindlecove::zkgamewrapper;
 using kmr::net::DeviceSharedObject;
@@ -70,6 +71,11 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "store");
         std::filesystem::copy_file(kDescriptors / "directLinks.xml", dir_ / "directLinks.xml");
+        // The overlay modules the build made, for the descriptors that register overlays.
+        for (const char* overlay : {"notifyDynamic", "quickLaunch"}) {
+            const std::string file = std::string(overlay) + ".mod";
+            std::filesystem::copy_file(std::filesystem::path(APP_DIR) / file, dir_ / file);
+        }
         sink_ = rt::addLogSink([this](rt::LogLevel level, std::string_view tag, std::string_view message) {
             // The native log: on this machine the runtime log stands in for it, at info level.
             if (tag == ZKGameWrapper::kTag && level == rt::LogLevel::Info) native_.emplace_back(message);
@@ -270,9 +276,20 @@ TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMi
     EXPECT_EQ(stage_->scaleMode(), rt::StageScaleMode::NoBorder);
     EXPECT_EQ(stage_->align(), "B");
     EXPECT_EQ(stage_->quality(), rt::StageQuality::Best);
-    EXPECT_EQ(overlays::OverlayManager::getInstance()->overlays(),
-              (std::vector<std::string>{"notifyDynamic,main_menu", "quickLaunch,main_menu"}));
     EXPECT_TRUE(QuickLaunchManager::instance()->active());
+    // Both overlays loaded their modules; the main menu shows the opt-in, and quick launch then
+    // swaps it for its own prompt.
+    runtime_->advance(0);
+    auto notify = overlays::OverlayManager::getInstance()->overlay("notifyDynamic");
+    auto prompt = overlays::OverlayManager::getInstance()->overlay("quickLaunch");
+    ASSERT_TRUE(notify && prompt);
+    ASSERT_TRUE(notify->loaded() && prompt->loaded());
+    overlays::OverlayManager::checkOverlaysWithGameLocation("main_menu");
+    EXPECT_TRUE(notify->display()->stage() == stage_);
+    EXPECT_FALSE(prompt->shown());
+    QuickLaunchManager::checkOverlaysWithGameLocation("main_menu");
+    EXPECT_FALSE(notify->shown());
+    EXPECT_TRUE(prompt->display()->stage() == stage_);
     EXPECT_EQ(ZKGameWrapper::appController->gameWrapper->gameServicesAPI->getName(),
               "GooglePlayGameServices");
 
@@ -315,8 +332,10 @@ TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce
     EXPECT_EQ(store->data()->get("fresh").toString(), "1");
     EXPECT_TRUE(store->data()->get("bare").isNull());
     EXPECT_EQ(store->data()->get(messageKey).toString(), "complete");
-    EXPECT_EQ(overlays::OverlayManager::getInstance()->locations(),
-              std::vector<std::string>{"appgratis.xml"});
+    {
+        auto seen = debugLines();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "Check overlay with location of:appgratis.xml"), 1);
+    }
     EXPECT_TRUE(inOrder(debugLines(),
                         {"DSO is ready.  Check for any default variables.", "Found dso default values",
                          "Variable:kept already exists. With a value of:old",
@@ -326,7 +345,10 @@ TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce
     store->data()->set(messageKey, "again.xml");
     store->handleReply(R"({"subObjects":{}})");
     EXPECT_EQ(store->data()->get(messageKey).toString(), "again.xml");
-    EXPECT_EQ(overlays::OverlayManager::getInstance()->locations().size(), 1u);
+    auto lines = debugLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Check overlay with location of:", 0) == 0; }),
+              1);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     EXPECT_TRUE(wrapper_->fullyInitialised());
 }

@@ -4,9 +4,12 @@
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
 //   contentgen adverts <recipe.json> <outDir>
+//   contentgen picker <outDir>
+//   contentgen overlay <recipe.json> <outDir>      (an overlay module of the wrapper)
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,7 +17,9 @@
 
 #include "AdvertPainter.h"
 #include "ContentGenerator.h"
+#include "OverlayPainter.h"
 #include "SceneLayout.h"
+#include "PickerPainter.h"
 #include "SplashPainter.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +54,11 @@ int main(int argc, char** argv) {
             contenttools::SplashPainter::write(argv[2]);
         } else if (mode == "adverts" && argc == 4) {
             contenttools::AdvertPainter::write(ContentGenerator::loadJson(argv[2]), argv[3]);
+        } else if (mode == "picker" && argc == 3) {
+            contenttools::PickerPainter::write(argv[2]);
+        } else if (mode == "overlay" && argc == 4) {
+            contenttools::OverlayPainter::write(ContentGenerator::loadJson(argv[2]),
+                                                std::filesystem::path(argv[2]).parent_path().string(), argv[3]);
         } else {
             std::fprintf(stderr,
                          "usage: contentgen scene <recipe> <scenes.xml> <outDir>\n"
@@ -56,7 +66,9 @@ int main(int argc, char** argv) {
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
                          "       contentgen splash <outDir>\n"
-                         "       contentgen adverts <recipe> <outDir>\n");
+                         "       contentgen adverts <recipe> <outDir>\n"
+                         "       contentgen picker <outDir>\n"
+                         "       contentgen overlay <recipe> <outDir>\n");
             return 2;
         }
     } catch (const std::exception& ex) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "rt/core/Bound.h"
 #include "rt/display/Geometry.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/GameWrapper.h"
@@ -31,7 +32,7 @@ class MoreGamesShim;
 /// opens and closes the more-games page and ends the application when the game quits.
 ///   auto controller = std::make_shared<SingleAppController>(stage, rect, ctx);
 ///   controller->start();  // loads "game.mod"
-class AppController : public std::enable_shared_from_this<AppController> {
+class AppController {
 public:
     AppController(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenRect, AppContext::Ptr context);
     virtual ~AppController();
@@ -87,6 +88,12 @@ protected:
     std::shared_ptr<adservices::MoreGamesShim> moreGamesShim_;
     std::shared_ptr<rt::Sprite> resumeOverlaySprite_;
     std::shared_ptr<rt::TextField> tMessage_;
+
+private:
+    void onResumeTap();
+    /// What the controller's callbacks hold: it listens from its constructor (last member: it
+    /// expires first).
+    std::shared_ptr<AppController> lifetime_ = rt::lifetimeOf(this);
 };
 
 }  // namespace brindlecove::zkgamewrapper

@@ -1,7 +1,9 @@
 #include "zkgamewrapper/adservices/AdMobAd.h"
 
-#include "rt/ext/ExtensionContext.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
+#include "rt/core/StatusEvent.h"
+#include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
@@ -10,12 +12,15 @@ namespace brindlecove::zkgamewrapper::adservices {
 
 std::shared_ptr<AdMobAd> AdMobAd::create() {
     auto provider = std::make_shared<AdMobAd>();
+    provider->start();
     IntersitialAdManager::includeAdProvider(provider);
     return provider;
 }
 
-AdMobAd::AdMobAd() : IntersitialAdBase("admob") {
-    ctx_ = openNetwork("com.admob.ane");
+AdMobAd::AdMobAd() : IntersitialAdBase("admob") {}
+
+void AdMobAd::start() {
+    ctx_ = openNetwork(kExtensionId);
     auto unit = ALSettings::getSetting("adm").value_or("");
     bool supported = false;
     if (ctx_) {
@@ -31,11 +36,28 @@ AdMobAd::AdMobAd() : IntersitialAdBase("admob") {
     } else {
         DebugLog::textDebug("admob is not supported.");
     }
+    if (ctx_) rt::listen(*ctx_, rt::StatusEvent::STATUS, this, &AdMobAd::onNotice);
 }
 
-void AdMobAd::showAd(const std::string& location) {
+void AdMobAd::onNotice(rt::StatusEvent& notice) {
+    if (notice.code == "failedToReceiveAd") {
+        DebugLog::textDebug("ERROR receiving ad, reason: '" + rt::summarizeText(notice.level) + "'");
+        failed();
+    } else if (notice.code == "receivedAd") {
+        DebugLog::textDebug("Received ad.");
+    } else if (notice.code == "screenPresented") {
+        DebugLog::textDebug("Screen Presented.");
+        shown();
+    } else if (notice.code == "screenDismissed") {
+        DebugLog::textDebug("Screen Dismissed.");
+    } else if (notice.code == "leaveApplication") {
+        DebugLog::textDebug("Leave Application.");
+    }
+}
+
+void AdMobAd::showAd(const std::string&) {
     DebugLog::textDebug("Calling admob intersitial.");
-    if (ctx_) ctx_->call("loadInterstitial", {ALSettings::getSetting("adm").value_or(""), true});
+    callNetwork(ctx_, "loadInterstitial", {ALSettings::getSetting("adm").value_or(""), true});
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

@@ -5,16 +5,26 @@
 
 #include "zkgamewrapper/adservices/IntersitialAdBase.h"
 
+namespace rt {
+class StatusEvent;
+}
+
 namespace brindlecove::zkgamewrapper::adservices {
 
+/// Network "com.admob.ane". Calls: "isSupported" → Boolean, "getVersion" → text, "init"(unit),
+/// "loadInterstitial"(unit, true: present once loaded). Notices: "failedToReceiveAd" (level: the
+/// reason), "receivedAd", "screenPresented", "screenDismissed", "leaveApplication".
+/// Registered even without support, so it can still be picked; its loads then go nowhere.
 class AdMobAd : public IntersitialAdBase {
 public:
-    /// Sets the provider up and registers it; raises rt::Error when its network cannot start.
+    static constexpr const char* kExtensionId = "com.admob.ane";
     static std::shared_ptr<AdMobAd> create();
     AdMobAd();
     void showAd(const std::string& location) override;
 
 private:
+    void start();
+    void onNotice(rt::StatusEvent& notice);
     std::shared_ptr<rt::ExtensionContext> ctx_;
 };
 

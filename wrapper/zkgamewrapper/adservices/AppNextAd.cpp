@@ -16,7 +16,7 @@ std::shared_ptr<AppNextAd> AppNextAd::create() {
 
 AppNextAd::AppNextAd() : IntersitialAdBase("appnext") {
     DebugLog::textDebug("Starting AppNext Instance");
-    ctx_ = requireNetwork("com.appnext.ane");
+    ctx_ = requireNetwork(kExtensionId);
     ctx_->call("init", {ALSettings::getSetting("apn").value_or("")});
 }
 

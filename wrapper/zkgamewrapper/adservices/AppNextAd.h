@@ -1,4 +1,4 @@
-// Interstitial adverts of AppNext, network name "appnext".
+// Pop-up adverts of the AppNext network, network name "appnext".
 #pragma once
 
 #include <memory>
@@ -7,8 +7,11 @@
 
 namespace brindlecove::zkgamewrapper::adservices {
 
+/// Network "com.appnext.ane". Calls: "init"(the AppNext id), "showPopup". It reports nothing back,
+/// so it never asks for another network.
 class AppNextAd : public IntersitialAdBase {
 public:
+    static constexpr const char* kExtensionId = "com.appnext.ane";
     /// Sets the provider up and registers it; raises rt::Error when its network cannot start.
     static std::shared_ptr<AppNextAd> create();
     AppNextAd();

@@ -21,7 +21,7 @@ std::shared_ptr<HualeAd> HualeAd::create() {
 
 HualeAd::HualeAd() : IntersitialAdBase("huale") {
     DebugLog::textDebug("Huale Ad System Created");
-    ctx_ = openNetwork("com.huale.ane");
+    ctx_ = openNetwork(kExtensionId);
 }
 
 void HualeAd::showAd(const std::string& location) {

@@ -12,8 +12,11 @@ class KeyboardEvent;
 
 namespace brindlecove::zkgamewrapper::adservices {
 
+/// Network "com.huale.ane". Calls: "showAd"(mode 2: interstitial, position 102: game pass level),
+/// "quit". It reports nothing back, so it never asks for another network.
 class HualeAd : public IntersitialAdBase {
 public:
+    static constexpr const char* kExtensionId = "com.huale.ane";
     /// Sets the provider up and registers it; raises rt::Error when its network cannot start.
     static std::shared_ptr<HualeAd> create();
     HualeAd();

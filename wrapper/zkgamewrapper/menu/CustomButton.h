@@ -1,0 +1,32 @@
+// The button item of an overlay menu: a static item that dispatches its action on release.
+#pragma once
+
+#include "zkgamewrapper/menu/MenuItemBase.h"
+
+namespace rt {
+class MouseEvent;
+}
+
+namespace brindlecove::zkgamewrapper::menu {
+
+/// On release each ";" piece of the action has its placeholders filled and its first "showMenu"
+/// made "showMenu" + the overlay name, then goes to the wrapper's dispatcher; the release stops here.
+class CustomButton : public MenuItemBase {
+public:
+    static std::shared_ptr<CustomButton> create(std::weak_ptr<MenuScreen> screen, rt::XmlNode itemElement);
+    using MenuItemBase::MenuItemBase;
+    std::string className() const override { return "CustomButton"; }
+
+    void create() override;
+    void applyFilters() override;
+    void buttonOut();
+    void buttonOver();
+    void buttonClick(rt::MouseEvent& event);
+
+    bool mouseIsOver = false;
+
+private:
+    void setTextColor(const std::string& colorText);
+};
+
+}  // namespace brindlecove::zkgamewrapper::menu
