@@ -109,15 +109,15 @@ TEST_F(ApplicationRunTest, MoreGamesShowsThePicturePageAndEscapeClosesItBackToTh
 
 TEST_F(ApplicationRunTest, TheModeMenuShowsAHouseAdvertThatAdvancesAndGoesWithTheMenu) {
     auto run = start({"wait 7000", "click 300 472", "wait 1500", "screenshot " + shot("first"), "wait 8000",
-                      "screenshot " + shot("second"), "click 300 832", "wait 1000", "screenshot " + shot("title"),
+                      "screenshot " + shot("second"), "click 300 972", "wait 1000", "screenshot " + shot("title"),
                       "wait 100"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(orange(pixelAt(shot("first"), 200, 530))) << "the first advert's picture";
-    Pixel second = pixelAt(shot("second"), 200, 530);
+    EXPECT_TRUE(orange(pixelAt(shot("first"), 200, 650))) << "the first advert's picture";
+    Pixel second = pixelAt(shot("second"), 200, 650);
     EXPECT_FALSE(orange(second));
     EXPECT_FALSE(cream(second)) << "the next advert, not an empty place";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
-    EXPECT_FALSE(orange(pixelAt(shot("title"), 200, 530)));
+    EXPECT_FALSE(orange(pixelAt(shot("title"), 200, 650)));
     EXPECT_TRUE(inOrder(run.output, {"showing ad", "loading:ads/adverts-desktop.xml", "loading ad", "shutting down ad"}));
 }
 
