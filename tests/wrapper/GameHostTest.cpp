@@ -26,6 +26,8 @@
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
+#include "ScriptedAdNetwork.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
 
 using namespace brindlecove::zkgamewrapper;
 namespace apis = brindlecove::apis;
@@ -555,6 +557,39 @@ TEST_F(GameHostTest, DeactivationPausesOnceAndActivationResumesAtOnceOrOnTheTap)
 }  // namespace
 
 namespace {
+
+TEST_F(GameHostTest, OffTheDesktopAdvertsStatesAndRewardedVideosGoThroughTheAdManager) {
+    namespace ads = adservices;
+    start(APP_DIR, AppContext::googlePlayContext());
+    ALSettings::loadXML(R"(<application><id>com.brindlecove.larkspurquest</id><description>)"
+                        R"(<text lang="vun">vungle-id</text><text lang="gta">level_end</text></description></application>)");
+    WrapperState::appController = controller_;
+    auto vungle = adtest::ScriptedAdNetwork::make("vungle");
+    vungle->create();
+    FakeClient client(false);
+    fake(client);
+
+    host_->call("showAdvertisement", {rt::Value("")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 1);
+    host_->call("reportGameState", {rt::Value("level_end")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 2) << "the automatic advert of the listed state";
+    host_->call("reportGameState", {rt::Value("game_end")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 2);
+
+    EXPECT_TRUE(host_->call("isRewardedVideoAvailable").toBoolean());
+    host_->call("requestRewardedVideo");
+    EXPECT_EQ(vungle->sdk->count("displayIncentivizedAd"), 1);
+    vungle->reward();
+    runtime_->advance(0);
+    EXPECT_EQ(client.messages, std::vector<std::string>{"rewardVideoComplete"});
+
+    vungle->sdk->answer("isAdAvailable", false);
+    EXPECT_FALSE(host_->call("isRewardedVideoAvailable").toBoolean());
+    host_->call("requestRewardedVideo");
+    EXPECT_EQ(client.messages, (std::vector<std::string>{"rewardVideoComplete", "rewardVideoFail"}));
+    EXPECT_FALSE(logged("no advert network shows adverts"));
+    WrapperState::appController.reset();
+}
 
 TEST_F(GameHostTest, TheGamesCoinCallbacksAreAnsweredWhileItIsHosted) {
     handOver();

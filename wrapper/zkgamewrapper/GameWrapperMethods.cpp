@@ -21,6 +21,7 @@
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
@@ -214,8 +215,7 @@ void GameWrapper::showAdvertisement(const std::string& location, const std::stri
         if (rateBoxSupported(*box)) incrementRateEvents(*box);
         if (!before && rateConditionsMet(*box)) return;  // this moment belongs to the rate prompt
     }
-    // Choosing a network and showing its advert is the ad manager's; it shows none in this build.
-    textDebug("no advert network shows adverts in this build:" + location);
+    adservices::IntersitialAdManager::showAd(location);
 }
 
 void GameWrapper::reportGameState(const std::string& state) {
@@ -223,6 +223,8 @@ void GameWrapper::reportGameState(const std::string& state) {
     log("Game state is:" + state, 0);
     textDebug("Game state is:" + state);
     if (state == "main_menu" && GameConfig::get("showAdOnMainMenu") == "true") showAdvertisement("main_menu_auto_ad");
+    if (state == "game_end") adservices::IntersitialAdManager::gameEnd();
+    adservices::IntersitialAdManager::receiveGameState(state);
     overlays::OverlayManager::checkOverlaysWithGameLocation(state);
     textDebug("Checking Quicklaunch Manager");
     QuickLaunchManager::checkOverlaysWithGameLocation(state);
@@ -355,10 +357,12 @@ const std::vector<GameWrapper::Method>& GameWrapper::methods() {
         {"reportGameState", [](H h, A a) { h.reportGameState(text(a, 0)); return rt::Value(); }},
         {"requestRewardedVideo", [](H h, A) {
              if (h.isDesktop()) overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");
-             else h.notifyGame(CMD_REWARD_VIDEO_FAIL);  // no rewarded-video network in this build
+             else adservices::IntersitialAdManager::requestRewardedVideo();
              return rt::Value();
          }},
-        {"isRewardedVideoAvailable", [](H h, A) { return rt::Value(h.isDesktop()); }},
+        {"isRewardedVideoAvailable", [](H h, A) {
+             return rt::Value(h.isDesktop() || adservices::IntersitialAdManager::isRewardedVideoAvailable());
+         }},
         {"initPocketChange", [](H, A) { return rt::Value(); }},
         {"showRewardScreen", [](H, A) { return rt::Value(); }},
         {"showShopScreen", [](H, A) { return rt::Value(); }},
