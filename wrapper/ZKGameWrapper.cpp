@@ -10,6 +10,7 @@
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/kudi/KUDI.h"
 #include "kmr/net/DeviceSharedObject.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/input/MouseEvent.h"
@@ -114,10 +115,7 @@ ZKGameWrapper::ZKGameWrapper(Options options) : options_(std::move(options)) {}
 std::shared_ptr<ZKGameWrapper> ZKGameWrapper::create(Options options) {
     auto self = std::make_shared<ZKGameWrapper>(std::move(options));
     instance_ = self;
-    std::weak_ptr<ZKGameWrapper> weak = self;
-    self->debugSinkToken_ = DebugLog::setSink([weak](const std::string& message) {
-        if (auto s = weak.lock()) s->textDebug(message);
-    });
+    self->debugSinkToken_ = DebugLog::setSink(rt::bound(self, &ZKGameWrapper::textDebug));
     if (self->onStage()) {
         self->init();
     } else {
@@ -154,10 +152,7 @@ void ZKGameWrapper::textDebug(const std::string& message) {
         debugField_->setBackground(true);
         debugField_->setWidth(600);
         debugField_->setHeight(600);
-        std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
-        debugField_->addEventListener(rt::MouseEvent::CLICK, [weak](rt::Event&) {
-            if (auto s = weak.lock()) s->tapDebugField();
-        });
+        rt::listen(*debugField_, rt::MouseEvent::CLICK, this, &ZKGameWrapper::tapDebugField);
     }
     std::string line = shortLine(message) + "\n";
     debugText_ += line;
@@ -217,15 +212,12 @@ void ZKGameWrapper::immediateStartup() {
     startDSO();
     ctx = AppContext::fromSetting(ALSettings::getSetting("ctx"));
     setupImmediateAdNetworks();
-    std::weak_ptr<ZKGameWrapper> weak = std::static_pointer_cast<ZKGameWrapper>(shared_from_this());
-    delayedTimer_ = rt::Runtime::current().setTimeout(
-        [weak] {
-            if (auto s = weak.lock()) {
-                s->delayedTimer_ = 0;
-                s->delayedStartup();
-            }
-        },
-        kDelayedStartupMs);
+    delayedTimer_ = rt::Runtime::current().setTimeout(rt::bound(this,
+                                                                [](ZKGameWrapper& self) {
+                                                                    self.delayedTimer_ = 0;
+                                                                    self.delayedStartup();
+                                                                }),
+                                                      kDelayedStartupMs);
 }
 
 void ZKGameWrapper::startDSO() {
@@ -276,34 +268,64 @@ void ZKGameWrapper::setupImmediateAdNetworks() {
 }
 
 void ZKGameWrapper::delayedStartup() {
-    if (loadingText_) {
-        loadingText_->removeFromParent();
-        loadingText_.reset();
-    }
+    removeLoadingText();
     WrapperTools::logDebug(kTag, "delayedStartup");
     auto rawCtx = ALSettings::getSetting("ctx");
     renderMode = ALSettings::renderMode();
     auto stage = this->stage();
+    setUpRatePrompt();
+    readGameSettings(stage);
+    setUpMobileServices();
+    kmr::extensions::ReferralExtension::run(ctx->getPlatformName());
+    ctx->developer = ALSettings::getSetting("dev");
+    measureScreen(stage);
+    if (stage) applyScaling(stage);
+    setUpFlurry();
+    applyStageSettings(stage);
+    startStatistics();
+    registerOverlays();
+    createAppController(stage);
+    setUpAudioEnhancement();
+    setUpAnalytics();
+    chooseGameService();
+    EasyPushNotificationManager::create();
+    apis::ZKGameDataAPI::logStat(1);
+    startPollServices(rawCtx.value_or(""));
+    textDebug("Fully Initialized.");
+    WrapperTools::logDebug(kTag, "Fully Initialized.");
+    fullyInitialised_ = true;
+    appController->start();
+}
 
-    if (auto rat = ALSettings::getSetting("rat")) {
-        // Kept for the life of the wrapper: the host counts the prompt's events later.
-        rateBox_ = std::make_shared<NativeComponent>(NativeComponent::kRateBox);
-        auto& rate = *rateBox_;
-        if (rate.isSupported()) {
-            textDebug("creating rate box");
-            rate.call("create", {"", "Rate This Game",
-                                 "If you like this app, please take a moment to rate it.  Thanks!",
-                                 "Rate Now", "Not Now", "Don't ask again", 0, rt::parseNumber(*rat), 0, 1});
-            useRateBox = true;
-        }
-    }
+void ZKGameWrapper::removeLoadingText() {
+    if (!loadingText_) return;
+    loadingText_->removeFromParent();
+    loadingText_.reset();
+}
+
+void ZKGameWrapper::setUpRatePrompt() {
+    auto rat = ALSettings::getSetting("rat");
+    if (!rat) return;
+    // Kept for the life of the wrapper: the host counts the prompt's events later.
+    rateBox_ = std::make_shared<NativeComponent>(NativeComponent::kRateBox);
+    auto& rate = *rateBox_;
+    if (!rate.isSupported()) return;
+    textDebug("creating rate box");
+    rate.call("create", {"", "Rate This Game", "If you like this app, please take a moment to rate it.  Thanks!",
+                         "Rate Now", "Not Now", "Don't ask again", 0, rt::parseNumber(*rat), 0, 1});
+    useRateBox = true;
+}
+
+void ZKGameWrapper::readGameSettings(const std::shared_ptr<rt::Stage>& stage) {
     if (auto var = ALSettings::getSetting("var")) {
-        GameConfig::loadFromSetting(*var, [this](const std::string& line) { textDebug(line); });
+        GameConfig::loadFromSetting(*var, rt::bound(this, &ZKGameWrapper::textDebug));
     }
     showGameStartAd = ALSettings::is("gsa", "true");
     show3rdPartyWithInternal = ALSettings::is("gas", "true");
     if (options_.deviceSupportsOrientationChange && stage) initialOrientation = stage->orientation();
+}
 
+void ZKGameWrapper::setUpMobileServices() {
     mobileServices_ = std::make_shared<NativeComponent>(NativeComponent::kMobileServices);
     if (mobileServices_->isSupported()) {
         textDebug("Mobile services created.");
@@ -311,41 +333,40 @@ void ZKGameWrapper::delayedStartup() {
         mobileServices_.reset();
         textDebug("Mobile services are not supported.");
     }
-    if (ALSettings::is("loc", "true")) {
-        try {
-            if (!mobileServices_) throw rt::Error("local notifications are not supported");
-            auto payload =
-                rt::DynamicObject::make({{"coins", 50}, {"name", "Marigold"}, {"type", "ONE_DAY"}});
-            mobileServices_->call("scheduleNotification",
-                                  {100, 30000, "Come back!", "Hey, you should come play some more.",
-                                   "Play now", rt::Value(payload)});
-        } catch (const std::exception&) {
-            textDebug("Error testing local notification");
-        }
+    if (!ALSettings::is("loc", "true")) return;
+    try {
+        if (!mobileServices_) throw rt::Error("local notifications are not supported");
+        auto payload = rt::DynamicObject::make({{"coins", 50}, {"name", "Marigold"}, {"type", "ONE_DAY"}});
+        mobileServices_->call("scheduleNotification", {100, 30000, "Come back!", "Hey, you should come play some more.",
+                                                       "Play now", rt::Value(payload)});
+    } catch (const std::exception&) {
+        textDebug("Error testing local notification");
     }
-    kmr::extensions::ReferralExtension::run(ctx->getPlatformName());
-    ctx->developer = ALSettings::getSetting("dev");
+}
 
+void ZKGameWrapper::measureScreen(const std::shared_ptr<rt::Stage>& stage) {
     int width = stage ? stage->stageWidth() : 0;
     int height = stage ? stage->stageHeight() : 0;
     originalScreenRect = rt::Rectangle{0, 0, static_cast<double>(width), static_cast<double>(height)};
     textDebug(std::to_string(width) + " x " + std::to_string(height));
     ORIENTATION = width > height ? "landscape" : "portrait";
-
     if (ALSettings::is("tap", "true")) ctx->wrapperTapToResume = true;
     textDebug(std::string("Tap to resume: ") + (ctx->wrapperTapToResume ? "true" : "false"));
+}
 
-    if (stage) applyScaling(stage);
-    if (ALSettings::has("flr")) {
-        try {
-            useFlurry = true;
-            flurry_ = std::make_shared<NativeComponent>(NativeComponent::kFlurry);
-            flurry_->call("startSession", {*ALSettings::getSetting("flr")});
-            textDebug("Flurry init complete.");
-        } catch (const std::exception&) {
-            textDebug("Problem setting up flurry.");
-        }
+void ZKGameWrapper::setUpFlurry() {
+    if (!ALSettings::has("flr")) return;
+    try {
+        useFlurry = true;
+        flurry_ = std::make_shared<NativeComponent>(NativeComponent::kFlurry);
+        flurry_->call("startSession", {*ALSettings::getSetting("flr")});
+        textDebug("Flurry init complete.");
+    } catch (const std::exception&) {
+        textDebug("Problem setting up flurry.");
     }
+}
+
+void ZKGameWrapper::applyStageSettings(const std::shared_ptr<rt::Stage>& stage) {
     if (ALSettings::is("stg", "exact") || ALSettings::is("stg", "exactFit")) {
         useExactScale = true;
         if (stage) stage->setScaleMode(rt::StageScaleMode::ExactFit);
@@ -359,17 +380,24 @@ void ZKGameWrapper::delayedStartup() {
                                           : rt::StageQuality::Low);
     }
     if (ALSettings::is("spl", "false")) ctx->skipSplash = true;
+}
 
+void ZKGameWrapper::startStatistics() {
     apis::ZKGameDataAPI::init(ALSettings::applicationId(), kmr::extensions::ReferralExtension::getDeviceID(),
                               ctx->getPlatformName(), ALSettings::is("mod", "multi"));
     apis::ZKGameDataAPI::logStat(36, kmr::kudi::KUDI::getKUDI());
+}
+
+void ZKGameWrapper::registerOverlays() {
     if (auto ovr = ALSettings::getSetting("ovr")) {
         textDebug("Setting up game overlays");
         for (auto& spec : split(*ovr, ';')) overlays::OverlayManager::registerOverlay(spec);
     }
     textDebug("Creating QuickLaunchManager");
     QuickLaunchManager::create();
+}
 
+void ZKGameWrapper::createAppController(const std::shared_ptr<rt::Stage>& stage) {
     auto rect = *originalScreenRect;
     if (ALSettings::is("mod", "multi")) {
         appController = std::make_shared<MultiAppController>(stage, rect, ctx);
@@ -377,7 +405,9 @@ void ZKGameWrapper::delayedStartup() {
         textDebug("Single.");
         appController = std::make_shared<SingleAppController>(stage, rect, ctx);
     }
+}
 
+void ZKGameWrapper::setUpAudioEnhancement() {
     try {
         textDebug("Checking if Dolby audio enhancement is supported.");
         dolby_ = std::make_shared<NativeComponent>(NativeComponent::kDolby);
@@ -392,40 +422,37 @@ void ZKGameWrapper::delayedStartup() {
     } catch (const std::exception& e) {
         textDebug(std::string(e.what()) + " The Dolby extension is most likely not enabled in this build.");
     }
+}
 
-    if (auto ana = ALSettings::getSetting("ana")) {
-        textDebug("Google-Analytics tracking code was found:" + rt::maskSecret(*ana));
-        textDebug("Checking if its supported.");
-        analytics_ = std::make_shared<NativeComponent>(NativeComponent::kGoogleAnalytics);
-        auto& analytics = *analytics_;
-        if (analytics.isSupported()) {
-            textDebug("Google-Analytics is supported.  Creating instance and logging GameLaunch.");
-            trackingGame = true;
-            analytics.call("trackScreenView", {*ana, "GameLaunch"});
-        } else {
-            textDebug("No supported.  Most likely extension is not enabled.");
+void ZKGameWrapper::setUpAnalytics() {
+    auto ana = ALSettings::getSetting("ana");
+    if (!ana) return;
+    textDebug("Google-Analytics tracking code was found:" + rt::maskSecret(*ana));
+    textDebug("Checking if its supported.");
+    analytics_ = std::make_shared<NativeComponent>(NativeComponent::kGoogleAnalytics);
+    auto& analytics = *analytics_;
+    if (analytics.isSupported()) {
+        textDebug("Google-Analytics is supported.  Creating instance and logging GameLaunch.");
+        trackingGame = true;
+        analytics.call("trackScreenView", {*ana, "GameLaunch"});
+    } else {
+        textDebug("No supported.  Most likely extension is not enabled.");
+    }
+}
+
+void ZKGameWrapper::startPollServices(const std::string& rawCtx) {
+    auto channels = ALSettings::getSetting("not");
+    if (!channels) return;
+    textDebug("Notifications enabled:");
+    for (auto& channel : split(*channels, ';')) {
+        textDebug("Creating poll service for:" + channel);
+        try {
+            zknotifyservice::ZKNotifyExtension poll;
+            poll.checkPollService(channel, rawCtx);
+        } catch (const std::exception& e) {
+            textDebug(std::string("Error creating poll service:") + e.what());
         }
     }
-    chooseGameService();
-    EasyPushNotificationManager::create();
-    apis::ZKGameDataAPI::logStat(1);
-
-    if (auto channels = ALSettings::getSetting("not")) {
-        textDebug("Notifications enabled:");
-        for (auto& channel : split(*channels, ';')) {
-            textDebug("Creating poll service for:" + channel);
-            try {
-                zknotifyservice::ZKNotifyExtension poll;
-                poll.checkPollService(channel, rawCtx.value_or(""));
-            } catch (const std::exception& e) {
-                textDebug(std::string("Error creating poll service:") + e.what());
-            }
-        }
-    }
-    textDebug("Fully Initialized.");
-    WrapperTools::logDebug(kTag, "Fully Initialized.");
-    fullyInitialised_ = true;
-    appController->start();
 }
 
 void ZKGameWrapper::applyScaling(const std::shared_ptr<rt::Stage>& stage) {

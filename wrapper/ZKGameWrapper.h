@@ -92,7 +92,26 @@ private:
     void immediateStartup();
     void startDSO();
     void setupImmediateAdNetworks();
+    /// The delayed phase, one named step after another (each in the phase's order).
     void delayedStartup();
+    void removeLoadingText();
+    void setUpRatePrompt();
+    /// Game variables, the advert flags and the starting orientation.
+    void readGameSettings(const std::shared_ptr<rt::Stage>& stage);
+    /// The mobile-services component and its test notification.
+    void setUpMobileServices();
+    /// The screen's size and orientation, and tap-to-resume.
+    void measureScreen(const std::shared_ptr<rt::Stage>& stage);
+    void setUpFlurry();
+    /// Exact fit, quality and the splash setting.
+    void applyStageSettings(const std::shared_ptr<rt::Stage>& stage);
+    void startStatistics();
+    /// The overlays named by the settings and the quick-launch manager.
+    void registerOverlays();
+    void createAppController(const std::shared_ptr<rt::Stage>& stage);
+    void setUpAudioEnhancement();
+    void setUpAnalytics();
+    void startPollServices(const std::string& rawCtx);
     void applyScaling(const std::shared_ptr<rt::Stage>& stage);
     void chooseGameService();
     void dsoReady();

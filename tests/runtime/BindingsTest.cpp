@@ -77,6 +77,42 @@ TEST(BindingsTest, OperationsTakeConvertedArgumentsAndLeftOutOnesAreTheTypesDefa
     EXPECT_TRUE(lamp->get("rename").isFunction());
 }
 
+// A bridge whose callers leave texts out as null: its table reads them as "", other tables as "null".
+class Bridge : public Object {
+public:
+    explicit Bridge(bool nothingIsEmpty) : Object(true) { bind(nothingIsEmpty ? quiet() : plain()); }
+    static BindingTable build(bool nothingIsEmpty) {
+        Bindings<Bridge> b;
+        if (nothingIsEmpty) b.textOfNothingIsEmpty();
+        return std::move(b.operation("echo", [](const std::string& t, int n) { return t + std::to_string(n); }))
+            .table();
+    }
+    static const BindingTable& quiet() {
+        static const BindingTable table = build(true);
+        return table;
+    }
+    static const BindingTable& plain() {
+        static const BindingTable table = build(false);
+        return table;
+    }
+};
+
+TEST(BindingsTest, ATableMayTakeNullOrUndefinedTextAsEmpty) {
+    struct Case {
+        bool nothingIsEmpty;
+        Value text;
+        const char* expected;
+    } cases[] = {
+        {true, Value::null(), "0"},  {true, Value(), "0"},       {true, Value("a"), "a0"},
+        {false, Value::null(), "null0"}, {false, Value(), "undefined0"},
+    };
+    for (const auto& c : cases) {
+        auto bridge = std::make_shared<Bridge>(c.nothingIsEmpty);
+        EXPECT_EQ(bridge->call("echo", {c.text, Value::null()}).toString(), c.expected)
+            << c.nothingIsEmpty << " " << c.text.toString();
+    }
+}
+
 TEST(BindingsTest, ReadOnlyAndUnknownNamesRaiseOnASealedObject) {
     auto lamp = std::make_shared<Lamp>();
     struct Case {

@@ -362,10 +362,8 @@ TEST_F(ServicesPeerTest, TheHostsCoinMethodsSignInGrantTheInstallOnceAndPassTheG
     auto controller = std::make_shared<SingleAppController>(stage, rt::Rectangle{0, 0, 600, 1024}, ctx);
     auto& host = *controller->gameWrapper;
     auto call = [&](const std::string& name, const rt::Args& args = {}) {
-        for (auto& m : GameWrapper::methods())
-            if (m.name == name) return m.call(host, args);
-        ADD_FAILURE() << "no host method " << name;
-        return rt::Value();
+        EXPECT_TRUE(host.hasOperation(name)) << "no host method " << name;
+        return host.call(name, args);
     };
     EXPECT_FALSE(call("coinsGetLoggedIn").toBoolean());
     EXPECT_EQ(call("coinsGetUsername").toString(), "Guest");

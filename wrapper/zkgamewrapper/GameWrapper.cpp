@@ -31,16 +31,14 @@ void textDebug(const std::string& message) { DebugLog::textDebug(message); }
 class HostBridge : public rt::Object {
 public:
     HostBridge(std::weak_ptr<GameWrapper> host, std::weak_ptr<bool> session) : rt::Object(true) {
-        for (const auto& method : GameWrapper::methods()) {
-            std::string name = method.name;
-            auto call = method.call;
-            defineOperation(name, [host, session, name, call](const rt::Args& args) -> rt::Value {
+        for (const auto& [name, operation] : GameWrapper::bindings().operations) {
+            defineOperation(name, [host, session, name, call = &operation](const rt::Args& args) -> rt::Value {
                 auto h = host.lock();
                 if (!h || session.expired()) {
                     rt::logInfo("GameWrapper", "dropped a call of \"" + name + "\" from a game that is no longer hosted");
                     return {};
                 }
-                return call(*h, args);
+                return (*call)(*h, args);
             });
         }
     }
@@ -59,10 +57,7 @@ GameWrapper::GameWrapper(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenR
     log = [](const std::string& text, int level) {
         rt::log(level >= 2 ? rt::LogLevel::Error : rt::LogLevel::Debug, "GameWrapper", text);
     };
-    for (const auto& method : methods()) {
-        auto call = method.call;
-        defineOperation(method.name, [this, call](const rt::Args& args) { return call(*this, args); });
-    }
+    bind(bindings());
     internalPackageIds_.push_back("empty");
     textDebug("Game Wrapper Created.");
 }

@@ -32,7 +32,7 @@ class InGameAd;
 /// One per run, owned by the app controller. `loadGame` shows the splash (unless the context skips
 /// it), loads the module into a domain of its own, writes the host's data into the game's client
 /// class and completes the handshake; from then on the game's commands arrive at `onGameApiEvent`
-/// and its calls by name at the operations of `methods()`.
+/// and its calls by name at the operations of `bindings()`.
 ///   auto host = std::make_shared<GameWrapper>(stage, rect, ctx, controller);
 ///   host->loadGame("game.mod");
 ///   host->notifyGame(GameWrapper::CONTAINER_GAME_PAUSING);
@@ -73,13 +73,9 @@ public:
     static constexpr const char* CMD_REWARD_VIDEO_COMPLETE = "rewardVideoComplete";
     static constexpr const char* CMD_REWARD_VIDEO_FAIL = "rewardVideoFail";
 
-    /// A host operation that the game (or the test console) calls by name.
-    struct Method {
-        const char* name;
-        rt::Value (*call)(GameWrapper& host, const rt::Args& args);
-    };
-    /// The one table of operations callable by name; a name not in it is missing.
-    static const std::vector<Method>& methods();
+    /// The one table of host operations that the game (or the test console) calls by name; a name
+    /// not in it is missing.
+    static const rt::BindingTable& bindings();
 
     GameWrapper(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenRect, AppContext::Ptr context,
                 AppController* appController);

@@ -9,6 +9,7 @@
 #include "apis/ZKGameDataAPI.h"
 #include "calvex/wrappertools/WrapperTools.h"
 #include "kmr/kudi/KUDI.h"
+#include "rt/core/Bindings.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -34,10 +35,6 @@ void textDebug(const std::string& message) { DebugLog::textDebug(message); }
 
 std::string text(const rt::Args& args, size_t i) {
     return i < args.size() && !args[i].isNullish() ? args[i].toString() : std::string();
-}
-
-rt::Value optionalText(const std::optional<std::string>& value) {
-    return value ? rt::Value(*value) : rt::Value();
 }
 
 std::shared_ptr<NativeComponent> rateBox() {
@@ -323,91 +320,93 @@ apis::ZKCoinsAPI::Callback coinsCallback(const rt::Value& fn) {
 
 }  // namespace
 
-const std::vector<GameWrapper::Method>& GameWrapper::methods() {
+const rt::BindingTable& GameWrapper::bindings() {
+    using H = GameWrapper;
     using A = const rt::Args&;
-    using H = GameWrapper&;
-    static const std::vector<Method> table = {
-        {"isPackageInstalled", [](H h, A a) { return rt::Value(h.isPackageInstalled(text(a, 0))); }},
-        {"usingGameServices", [](H h, A) { return rt::Value(h.gameServicesAPI != nullptr); }},
-        {"getGameServicesName",
-         [](H h, A) { return rt::Value(h.gameServicesAPI ? h.gameServicesAPI->getName() : std::string("none")); }},
-        {"displayScoreboard", [](H h, A a) { h.displayScoreboard(text(a, 0)); return rt::Value(); }},
-        {"hideScoreboard", [](H h, A) {
-             if (h.gameServicesAPI) h.gameServicesAPI->hideScoreboard();
-             return rt::Value();
-         }},
-        {"submitScore", [](H h, A a) {
-             h.submitScore(text(a, 0), a.size() > 1 ? a[1].toNumber() : 0, text(a, 2));
-             return rt::Value();
-         }},
-        {"showAchievements", [](H h, A) {
-             if (h.gameServicesAPI) h.gameServicesAPI->displayAchievements();
-             return rt::Value();
-         }},
-        {"grantAchievement", [](H h, A a) { h.grantAchievement(text(a, 0)); return rt::Value(); }},
-        {"hasAchievement", [](H h, A a) {
-             return rt::Value(h.gameServicesAPI ? h.gameServicesAPI->hasAchievement(text(a, 0)) : false);
-         }},
-        {"showAdvertisement", [](H h, A a) { h.showAdvertisement(text(a, 0), text(a, 1)); return rt::Value(); }},
-        {"chartBoostShowInterstitial", [](H h, A a) { h.showAdvertisement(text(a, 0)); return rt::Value(); }},
-        {"initChartBoost", [](H, A) { return rt::Value(); }},
-        {"chartBoostShowMoreApps", [](H, A) { return rt::Value(); }},
-        {"getConfigVariable", [](H h, A a) { return optionalText(h.getConfigVariable(text(a, 0))); }},
-        {"getFilePath", [](H, A a) { return rt::Value(FileStorage::getFilePath(text(a, 0))); }},
-        {"reportGameState", [](H h, A a) { h.reportGameState(text(a, 0)); return rt::Value(); }},
-        {"requestRewardedVideo", [](H h, A) {
-             if (h.isDesktop()) overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");
-             else adservices::IntersitialAdManager::requestRewardedVideo();
-             return rt::Value();
-         }},
-        {"isRewardedVideoAvailable", [](H h, A) {
-             return rt::Value(h.isDesktop() || adservices::IntersitialAdManager::isRewardedVideoAvailable());
-         }},
-        {"initPocketChange", [](H, A) { return rt::Value(); }},
-        {"showRewardScreen", [](H, A) { return rt::Value(); }},
-        {"showShopScreen", [](H, A) { return rt::Value(); }},
-        {"showMorePocketChangeGames", [](H h, A) {
-             if (h.appController_)
-                 h.appController_->showMoreGames("", ALSettings::getSetting(kRewardsMoreGamesHostSetting).value_or(""));
-             return rt::Value();
-         }},
-        {"gamedataLogStat", [](H h, A a) {
-             auto ok = h.guardCallback(a.size() > 2 ? a[2] : rt::Value());
-             auto fail = h.guardCallback(a.size() > 3 ? a[3] : rt::Value());
-             apis::ZKGameDataAPI::logStat(a.empty() ? 0 : a[0].toInt(), text(a, 1), ok, fail);
-             return rt::Value();
-         }},
-        {"gamedataSubscribeEmail", [](H h, A a) {
-             auto ok = h.guardCallback(a.size() > 2 ? a[2] : rt::Value());
-             auto fail = h.guardCallback(a.size() > 3 ? a[3] : rt::Value());
-             apis::ZKGameDataAPI::subscribe(text(a, 0), text(a, 1), ok, fail);
-             return rt::Value();
-         }},
-        {"coinsInit", [](H h, A a) { h.coinsInit(text(a, 0), a.size() > 1 ? a[1].toInt() : 0); return rt::Value(); }},
-        {"coinsGetLoggedIn", [](H, A) { return rt::Value(apis::ZKCoinsAPI::loggedIn); }},
-        {"coinsGetUsername", [](H, A) {
-             return rt::Value(apis::ZKCoinsAPI::loggedIn ? apis::ZKCoinsAPI::username : std::string("Guest"));
-         }},
-        {"coinsGrant", [](H h, A a) {
-             apis::ZKCoinsAPI::grantCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
-                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
-                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
-             return rt::Value();
-         }},
-        {"coinsSpend", [](H h, A a) {
-             apis::ZKCoinsAPI::spendCurrency(text(a, 0), a.size() > 1 ? a[1].toInt() : 0, text(a, 2), text(a, 3),
-                                             coinsCallback(h.guardCallback(a.size() > 4 ? a[4] : rt::Value())),
-                                             coinsCallback(h.guardCallback(a.size() > 5 ? a[5] : rt::Value())));
-             return rt::Value();
-         }},
-        {"getDeviceId", [](H h, A) { return rt::Value(h.getDeviceId()); }},
-        {"loadGame", [](H h, A a) { h.loadGame(a.empty() ? std::string(GAME_URL) : text(a, 0)); return rt::Value(); }},
-        {"notifyGame", [](H h, A a) { h.notifyGame(text(a, 0)); return rt::Value(); }},
-        {"shutdownGame", [](H h, A) { h.shutdownGame(); return rt::Value(); }},
-        {"onOpenAppPurchasePage", [](H h, A a) { h.onOpenAppPurchasePage(text(a, 0)); return rt::Value(); }},
-        {"sendPlatformToGame", [](H h, A) { h.sendPlatformToGame(h.context_); return rt::Value(); }},
-        {"addFakePackageId", [](H h, A a) { h.addFakePackageId(text(a, 0)); return rt::Value(); }},
-    };
+    // The game leaves texts out as null: those read as "".
+    static const rt::BindingTable table =
+        rt::Bindings<GameWrapper>()
+            .textOfNothingIsEmpty()
+            .operation("isPackageInstalled", &H::isPackageInstalled)
+            .operation("usingGameServices", [](H& h) { return h.gameServicesAPI != nullptr; })
+            .operation("getGameServicesName",
+                       [](H& h) { return h.gameServicesAPI ? h.gameServicesAPI->getName() : std::string("none"); })
+            .operation("displayScoreboard", &H::displayScoreboard)
+            .operation("hideScoreboard",
+                       [](H& h) {
+                           if (h.gameServicesAPI) h.gameServicesAPI->hideScoreboard();
+                       })
+            .operation("submitScore", &H::submitScore)
+            .operation("showAchievements",
+                       [](H& h) {
+                           if (h.gameServicesAPI) h.gameServicesAPI->displayAchievements();
+                       })
+            .operation("grantAchievement", &H::grantAchievement)
+            .operation("hasAchievement",
+                       [](H& h, const std::string& id) {
+                           return h.gameServicesAPI ? h.gameServicesAPI->hasAchievement(id) : false;
+                       })
+            .operation("showAdvertisement", &H::showAdvertisement)
+            .operation("chartBoostShowInterstitial",
+                       [](H& h, const std::string& location) { h.showAdvertisement(location); })
+            .operation("initChartBoost", [] {})
+            .operation("chartBoostShowMoreApps", [] {})
+            .operation("getConfigVariable", &H::getConfigVariable)
+            .operation("getFilePath", &FileStorage::getFilePath)
+            .operation("reportGameState", &H::reportGameState)
+            .operation("requestRewardedVideo",
+                       [](H& h) {
+                           if (h.isDesktop())
+                               overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");
+                           else
+                               adservices::IntersitialAdManager::requestRewardedVideo();
+                       })
+            .operation("isRewardedVideoAvailable",
+                       [](H& h) { return h.isDesktop() || adservices::IntersitialAdManager::isRewardedVideoAvailable(); })
+            .operation("initPocketChange", [] {})
+            .operation("showRewardScreen", [] {})
+            .operation("showShopScreen", [] {})
+            .operation("showMorePocketChangeGames",
+                       [](H& h) {
+                           if (h.appController_)
+                               h.appController_->showMoreGames(
+                                   "", ALSettings::getSetting(kRewardsMoreGamesHostSetting).value_or(""));
+                       })
+            .operation("gamedataLogStat",
+                       [](H& h, int statId, const std::string& extra, const rt::Value& ok, const rt::Value& fail) {
+                           apis::ZKGameDataAPI::logStat(statId, extra, h.guardCallback(ok), h.guardCallback(fail));
+                       })
+            .operation("gamedataSubscribeEmail",
+                       [](H& h, const std::string& email, const std::string& name, const rt::Value& ok,
+                          const rt::Value& fail) {
+                           apis::ZKGameDataAPI::subscribe(email, name, h.guardCallback(ok), h.guardCallback(fail));
+                       })
+            .operation("coinsInit", &H::coinsInit)
+            .operation("coinsGetLoggedIn", [] { return apis::ZKCoinsAPI::loggedIn; })
+            .operation("coinsGetUsername",
+                       [] { return apis::ZKCoinsAPI::loggedIn ? apis::ZKCoinsAPI::username : std::string("Guest"); })
+            .operation("coinsGrant",
+                       [](H& h, const std::string& currency, int amount, const std::string& reason,
+                          const std::string& extra, const rt::Value& ok, const rt::Value& fail) {
+                           apis::ZKCoinsAPI::grantCurrency(currency, amount, reason, extra,
+                                                           coinsCallback(h.guardCallback(ok)),
+                                                           coinsCallback(h.guardCallback(fail)));
+                       })
+            .operation("coinsSpend",
+                       [](H& h, const std::string& currency, int amount, const std::string& reason,
+                          const std::string& extra, const rt::Value& ok, const rt::Value& fail) {
+                           apis::ZKCoinsAPI::spendCurrency(currency, amount, reason, extra,
+                                                           coinsCallback(h.guardCallback(ok)),
+                                                           coinsCallback(h.guardCallback(fail)));
+                       })
+            .operation("getDeviceId", &H::getDeviceId)
+            .operation("loadGame", [](H& h, A a) { h.loadGame(a.empty() ? std::string(GAME_URL) : text(a, 0)); })
+            .operation("notifyGame", &H::notifyGame)
+            .operation("shutdownGame", &H::shutdownGame)
+            .operation("onOpenAppPurchasePage", &H::onOpenAppPurchasePage)
+            .operation("sendPlatformToGame", [](H& h) { h.sendPlatformToGame(h.context_); })
+            .operation("addFakePackageId", &H::addFakePackageId)
+            .table();
     return table;
 }
 

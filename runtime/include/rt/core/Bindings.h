@@ -122,20 +122,23 @@ struct DropFirst<std::tuple<H, R...>> {
     using type = std::tuple<R...>;
 };
 
-// Argument i, or the parameter type's default when the caller gave fewer.
+// Argument i, or the parameter type's default when the caller gave fewer; with `nothingIsEmpty`
+// a text parameter given null or undefined is "" rather than "null".
 template <class P, size_t I>
-auto argument(const Args& args) {
+auto argument(const Args& args, bool nothingIsEmpty) {
     using A = std::remove_cvref_t<std::tuple_element_t<I, P>>;
+    if constexpr (std::is_same_v<A, std::string>)
+        if (nothingIsEmpty && I < args.size() && args[I].isNullish()) return A{};
     return I < args.size() ? from<A>(args[I]) : A{};
 }
 
 template <class R, class Call, class P, size_t... I>
-Value invoke(const Call& call, const Args& args, std::index_sequence<I...>) {
+Value invoke(const Call& call, const Args& args, bool nothingIsEmpty, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
-        call(argument<P, I>(args)...);
+        call(argument<P, I>(args, nothingIsEmpty)...);
         return Value();
     } else {
-        return to(call(argument<P, I>(args)...));
+        return to(call(argument<P, I>(args, nothingIsEmpty)...));
     }
 }
 
@@ -175,7 +178,13 @@ public:
     /// converted from the argument in its place.
     template <class F>
     Bindings& operation(const std::string& name, F fn) {
-        table_.operations[name] = operationOf(fn);
+        table_.operations[name] = operationOf(fn, textOfNothingIsEmpty_);
+        return *this;
+    }
+    /// Operations declared after this take null or undefined for a text parameter as "" (a bridge
+    /// whose callers leave texts out that way).
+    Bindings& textOfNothingIsEmpty() {
+        textOfNothingIsEmpty_ = true;
         return *this;
     }
 
@@ -221,14 +230,14 @@ private:
     }
 
     template <class F>
-    static BindingTable::Operation operationOf(F fn) {
+    static BindingTable::Operation operationOf(F fn, bool nothingIsEmpty) {
         using Sig = binding::Signature<F>;
         using P = typename Sig::Params;
         using R = typename Sig::Result;
         constexpr bool member = std::is_member_function_pointer_v<F>;
         constexpr bool takesSelf = !member && binding::FirstIs<T, P>::value;
         using Rest = std::conditional_t<takesSelf, typename binding::DropFirst<P>::type, P>;
-        return [fn](Object& o, const Args& a) -> Value {
+        return [fn, nothingIsEmpty](Object& o, const Args& a) -> Value {
             auto call = [&](auto&&... xs) -> decltype(auto) {
                 if constexpr (member)
                     return (self(o).*fn)(std::forward<decltype(xs)>(xs)...);
@@ -247,12 +256,13 @@ private:
                 }
             } else {
                 return binding::invoke<R, decltype(call), Rest>(
-                    call, a, std::make_index_sequence<std::tuple_size_v<Rest>>{});
+                    call, a, nothingIsEmpty, std::make_index_sequence<std::tuple_size_v<Rest>>{});
             }
         };
     }
 
     BindingTable table_;
+    bool textOfNothingIsEmpty_ = false;
 };
 
 }  // namespace rt
