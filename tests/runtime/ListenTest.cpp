@@ -2,6 +2,7 @@
 // key free again for whoever comes next.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,35 @@ TEST(ListenTest, ANamedCallableGetsTheOwnerAndIsRemovedByItsName) {
     EXPECT_EQ(counter->pings, 2);
     unlisten(*source, "ping", counter.get(), "twice");
     EXPECT_FALSE(source->hasEventListener("ping"));
+}
+
+// Listens from its constructor, before any shared_ptr owns it, through its lifetime handle.
+class EarlyListener {
+public:
+    EarlyListener(EventDispatcher& source, std::function<void()>& later) {
+        listen(source, "ping", lifetime_, &EarlyListener::onPing);
+        later = bound(lifetime_, &EarlyListener::onPing);
+    }
+    void onPing() { ++*pings; }
+    std::shared_ptr<int> pings = std::make_shared<int>(0);
+
+private:
+    std::shared_ptr<EarlyListener> lifetime_ = lifetimeOf(this);
+};
+
+TEST(ListenTest, AnObjectListeningFromItsConstructorIsHeardUntilItIsDestroyed) {
+    auto source = std::make_shared<EventDispatcher>();
+    std::function<void()> later;
+    auto early = std::make_unique<EarlyListener>(*source, later);
+    auto pings = early->pings;
+    source->dispatchEvent("ping");
+    later();
+    EXPECT_EQ(*pings, 2);
+    early.reset();
+    source->dispatchEvent("ping");
+    later();
+    EXPECT_EQ(*pings, 2);
+    EXPECT_EQ(source->listenerCount("ping"), 0u);
 }
 
 class Loading : public EventDispatcher {

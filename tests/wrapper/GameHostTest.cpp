@@ -25,6 +25,13 @@
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
+#include "assets/AssetLibrary.h"
+#include "zkgamewrapper/menu/MenuItem.h"
+#include "zkgamewrapper/menu/MenuItemBase.h"
+#include "zkgamewrapper/menu/MenuScreen.h"
+#include "zkgamewrapper/menu/MenuScreenManager.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
+#include "zkgamewrapper/overlays/XMLOverlay.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
 #include "ScriptedAdNetwork.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
@@ -609,6 +616,71 @@ TEST_F(GameHostTest, TheGamesCoinCallbacksAreAnsweredWhileItIsHosted) {
     runtime_->advance(10);
     EXPECT_EQ(answers, std::vector<std::string>{"failed:no address is set for this service"});
     EXPECT_EQ(bridge->call("coinsGetUsername").toString(), "");  // signed in without a name
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's test panels, with the overlay modules the build ships.
+class DesktopPanelsTest : public GameHostTest {
+protected:
+    std::shared_ptr<overlays::XMLOverlay> panel(const std::string& name) {
+        WrapperState::appController = controller_;
+        overlays::OverlayManager::registerOverlay(name);
+        for (int i = 0; i < 50 && brindlecove::assets::AssetLibrary::loading(); ++i) runtime_->advance(0);
+        auto overlay = overlays::OverlayManager::getInstance()->overlay(name);
+        EXPECT_TRUE(overlay && overlay->loaded());
+        return overlay;
+    }
+    void tap(double x, double y) {
+        rt::InputDispatcher input(stage_);
+        input.pointerMove({x, y});
+        input.pointerDown({x, y});
+        input.pointerUp({x, y});
+    }
+    void callHost(const std::string& name) { host_->call(name, {}); }
+};
+
+TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
+    auto message = panel("message");
+    ASSERT_TRUE(message);
+    host_->showAdvertisement("level_end");
+    ASSERT_TRUE(message->shown());
+    auto body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text().rfind("Full screen ad called with location:\nlevel_end\n\n", 0), 0u) << body->text();
+    // The rest of the screen stays the game's.
+    EXPECT_FALSE(message->display()->contains(stage_->hitTestInteractive({300, 600})));
+    tap(300, 208);  // Close
+    EXPECT_FALSE(message->shown());
+    // The next message shows its own text.
+    host_->grantAchievement("level3completed");
+    ASSERT_TRUE(message->shown());
+    body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
+    EXPECT_NE(body->text().find("level3completed"), std::string::npos);
+}
+
+TEST_F(DesktopPanelsTest, TheRewardedVideoPanelTellsTheGameHowTheVideoEnded) {
+    auto video = panel("rewardedVideoTesting");
+    ASSERT_TRUE(video);
+    FakeClient client(false);
+    fake(client);
+    struct Case {
+        double x, y;
+        const char* message;
+    } cases[] = {{177, 596, "rewardVideoComplete"}, {422, 596, "rewardVideoFail"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        client.messages.clear();
+        callHost("requestRewardedVideo");
+        ASSERT_TRUE(video->shown());
+        // The panel holds every tap until the player chooses.
+        EXPECT_TRUE(video->display()->contains(stage_->hitTestInteractive({20, 20})));
+        tap(c.x, c.y);
+        EXPECT_EQ(client.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(video->shown());
+    }
 }
 
 }  // namespace

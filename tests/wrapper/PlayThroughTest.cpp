@@ -8,6 +8,7 @@
 
 #include "ApplicationRun.h"
 #include "LevelScript.h"
+#include "rt/display/BitmapData.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +110,57 @@ TEST_F(PlayThroughTest, EscapeInALevelPausesItAndTheClockStops) {
     std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second) << "nothing moves while the level is paused";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscript;
+
+// The colour of one pixel of a screenshot (0xRRGGBB), or 0 when it cannot be read.
+uint32_t pixelOf(const fs::path& shotFile, int x, int y) {
+    std::ifstream in(shotFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto picture = rt::BitmapData::decode(bytes);
+    return picture ? picture->getPixel(x, y) : 0;
+}
+
+TEST_F(PlayThroughTest, TheOverlaysShowWhereTheyAreListedAndTheirButtonsWork) {
+    // The title menu: the opt-in in its corner; a tap on it toggles the answer into the device store.
+    std::vector<std::string> script = {"wait 7000", "screenshot " + shot("title"), "click 250 100", "wait 500",
+                                       "screenshot " + shot("opted-in")};
+    auto level = intoFirstLevel(410);
+    level.erase(level.begin());  // the title menu is already up
+    append(script, level);
+    append(script, {"screenshot " + shot("playing")});
+    // The level's end grants its achievement, which the desktop shows as a testing message.
+    auto play = playLevel(0);
+    play.resize(play.size() - 2);
+    append(script, play);
+    append(script, {"screenshot " + shot("message"), "click 300 208", "wait 500", "screenshot " + shot("closed")});
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+
+    std::ifstream storeFile;
+    for (const auto& f : fs::directory_iterator(dir() / "store"))
+        if (f.path().filename().string().rfind("dso_", 0) == 0) storeFile.open(f.path());
+    auto record = nlohmann::json::parse(storeFile, nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("notifyLarkspurQuest", ""), "true");
+
+    // The opt-in's close button (a red disc) is in the corner on the menu, and gone in the level.
+    const uint32_t closeRed = pixelOf(shot("title"), 574, 40);
+    EXPECT_GT(closeRed >> 16, 0x80u);
+    EXPECT_LT(closeRed & 0xFF, 0x80u);
+    EXPECT_NE(pixelOf(shot("playing"), 574, 40), closeRed);
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:playing", "notifyDynamic Check Overlay false",
+                                     "achievement granted:level0completed", "message Check Overlay true"}))
+        << run.output;
+    // The message panel's header colour, over the level; gone after Close.
+    const uint32_t header = pixelOf(shot("message"), 450, 30);
+    EXPECT_EQ(header, 0x4B2F7Au);
+    EXPECT_NE(pixelOf(shot("closed"), 450, 30), header);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
+#include "rt/core/ModuleScope.h"
 #include "rt/core/Object.h"
 #include "rt/core/Runtime.h"
 
@@ -97,6 +98,9 @@ void ZKGameDataAPI::unloadComboGame() {
     gameId_ = mainGameId_;
     comboLoaded_ = false;
     auto elapsed = static_cast<int32_t>(static_cast<int64_t>(rt::Runtime::current().now() - comboStart_));
+    // The game's own quit request gets here inside the game's code, whose transfers end when it is
+    // unloaded a moment later: the report is the wrapper's, so it is sent outside the game's scope.
+    rt::ModuleScope::Enter wrapperOwn(nullptr);
     logStat(STAT_COMBOGAME_UNLOAD, unloaded + "," + std::to_string(elapsed / 1000));
 }
 

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "rt/core/Listen.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 
@@ -50,11 +51,12 @@ void SimpleButton::build() {
     setMouseChildren(false);
     setButtonMode(true);
     setUseHandCursor(true);
-    // The listener lives in this button's own dispatcher, so it cannot outlive the button.
-    addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "execute"), [this](rt::Event&) {
-        if (cmd) cmd->execute();
-    });
+    rt::listen(*this, rt::MouseEvent::CLICK, this, &SimpleButton::execute);
     listening_ = true;
+}
+
+void SimpleButton::execute() {
+    if (cmd) cmd->execute();
 }
 
 SimpleButton::~SimpleButton() { dispose(); }
@@ -62,7 +64,7 @@ SimpleButton::~SimpleButton() { dispose(); }
 void SimpleButton::dispose() {
     if (!listening_) return;
     listening_ = false;
-    removeEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "execute"));
+    rt::unlisten(*this, rt::MouseEvent::CLICK, this, &SimpleButton::execute);
 }
 
 }  // namespace brindlecove::ui

@@ -22,6 +22,7 @@ public:
 
 private:
     void build();
+    void execute();
     bool listening_ = false;
 };
 

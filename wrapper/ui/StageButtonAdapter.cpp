@@ -1,5 +1,6 @@
 #include "ui/StageButtonAdapter.h"
 
+#include "rt/core/Listen.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/input/MouseEvent.h"
 
@@ -11,16 +12,13 @@ StageButtonAdapter::StageButtonAdapter(std::shared_ptr<rt::DisplayObject> button
     button_ = std::move(button);
     cmd_ = std::move(command);
     // The button may outlive the adapter: the listener holds the command weakly and ends with it.
-    std::weak_ptr<ICommand> weak = cmd_;
-    key_ = button_->addEventListener(rt::MouseEvent::CLICK, [weak](rt::Event&) {
-        if (auto cmd = weak.lock()) cmd->execute();
-    });
+    rt::listen(*button_, rt::MouseEvent::CLICK, cmd_, &ICommand::execute);
 }
 
 StageButtonAdapter::~StageButtonAdapter() { unlisten(); }
 
 void StageButtonAdapter::unlisten() {
-    if (button_) button_->removeEventListener(rt::MouseEvent::CLICK, key_);
+    if (button_) rt::unlisten(*button_, rt::MouseEvent::CLICK, cmd_.get(), &ICommand::execute);
 }
 
 void StageButtonAdapter::dispose() {

@@ -27,7 +27,6 @@ private:
     void unlisten();
     std::shared_ptr<rt::DisplayObject> button_;
     std::shared_ptr<ICommand> cmd_;
-    rt::ListenerKey key_;
 };
 
 }  // namespace brindlecove::ui

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "rt/core/Bound.h"
 #include "rt/core/Log.h"
 #include "rt/xml/Xml.h"
 #include "rt/core/Runtime.h"
@@ -47,17 +48,14 @@ void AppContext::commonSetup() {
     auto* runtime = rt::Runtime::currentOrNull();
     if (!runtime) return;
     // The file arrives later, like any load: a lookup before then sees the empty list.
-    std::weak_ptr<AppContext> weak = weak_from_this();
-    runtime->post([weak] {
-        auto self = weak.lock();
-        if (!self) return;
+    runtime->post(rt::bound(this, [](AppContext& self) {
         auto text = ApplicationFolder::read("directLinks.xml");
         if (!text) {
             DebugLog::textDebug("Error loading direct link XML.");
             return;
         }
-        self->readDirectLinks(*text);
-    });
+        self.readDirectLinks(*text);
+    }));
 }
 
 void AppContext::readDirectLinks(const std::string& xmlText) {

@@ -4,6 +4,8 @@
 
 #include "ZKGameWrapper.h"
 #include "rt/core/Event.h"
+#include "rt/core/Bound.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Sprite.h"
@@ -46,24 +48,20 @@ AppController::AppController(std::shared_ptr<rt::Stage> s, rt::Rectangle rect, A
         rt::log(level >= 2 ? rt::LogLevel::Error : rt::LogLevel::Debug, "AppController", message);
     };
     gameWrapper = std::make_shared<GameWrapper>(s, rect, context, this);
-    // The host lives as long as this controller, and calls this only while it lives.
-    gameWrapper->signaller.bind([this](const std::string& command) { onGameEvent(command); });
+    gameWrapper->signaller.bind(rt::bound(lifetime_, &AppController::onGameEvent));
     if (context && context->testing) openTestConsole();
     isStageActive_ = true;
     if (!s) return;
-    s->addEventListener(rt::Event::DEACTIVATE, rt::listenerKey(this, "onDeactivate"),
-                        [this](rt::Event&) { onDeactivate(); });
-    s->addEventListener(rt::Event::ACTIVATE, rt::listenerKey(this, "onActivate"), [this](rt::Event&) { onActivate(); });
-    s->addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "onMainKeyDown"), [this](rt::Event& e) {
-        if (auto* key = dynamic_cast<rt::KeyboardEvent*>(&e)) onMainKeyDown(*key);
-    });
+    rt::listen(*s, rt::Event::DEACTIVATE, lifetime_, &AppController::onDeactivate);
+    rt::listen(*s, rt::Event::ACTIVATE, lifetime_, &AppController::onActivate);
+    rt::listen(*s, rt::KeyboardEvent::KEY_DOWN, lifetime_, &AppController::onMainKeyDown);
 }
 
 void AppController::openTestConsole() {
     harness = std::make_shared<ui::TestHarness>();
-    // The console lives with this controller, so its command may call back into it.
-    harness->createConsole({std::make_shared<ui::InlineCommand>("Simulate Back Button", [this](const rt::Args&) {
-        simulateBackButton();
+    auto back = rt::bound(lifetime_, &AppController::simulateBackButton);
+    harness->createConsole({std::make_shared<ui::InlineCommand>("Simulate Back Button", [back](const rt::Args&) {
+        back();
         return rt::Value();
     })});
     // Lines still reach the developer output as well, for the terminal a desktop run starts from.
@@ -80,9 +78,9 @@ void AppController::openTestConsole() {
 
 AppController::~AppController() {
     if (auto s = stage.lock()) {
-        s->removeEventListener(rt::Event::DEACTIVATE, rt::listenerKey(this, "onDeactivate"));
-        s->removeEventListener(rt::Event::ACTIVATE, rt::listenerKey(this, "onActivate"));
-        s->removeEventListener(rt::KeyboardEvent::KEY_DOWN, rt::listenerKey(this, "onMainKeyDown"));
+        rt::unlisten(*s, rt::Event::DEACTIVATE, this, &AppController::onDeactivate);
+        rt::unlisten(*s, rt::Event::ACTIVATE, this, &AppController::onActivate);
+        rt::unlisten(*s, rt::KeyboardEvent::KEY_DOWN, this, &AppController::onMainKeyDown);
     }
 }
 
@@ -155,11 +153,13 @@ void AppController::makeResumeOverlay() {
             resumeOverlaySprite_->setScaleY(s->stageHeight() / height);
         }
     }
-    resumeOverlaySprite_->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "onResumeTap"), [this](rt::Event&) {
-        log("sending resume commmand to game", 0);
-        resumeOverlaySprite_->removeFromParent();
-        notifyGame(GameWrapper::CONTAINER_GAME_RESUMED);
-    });
+    rt::listen(*resumeOverlaySprite_, rt::MouseEvent::CLICK, lifetime_, &AppController::onResumeTap);
+}
+
+void AppController::onResumeTap() {
+    log("sending resume commmand to game", 0);
+    resumeOverlaySprite_->removeFromParent();
+    notifyGame(GameWrapper::CONTAINER_GAME_RESUMED);
 }
 
 void AppController::onMainKeyDown(rt::KeyboardEvent& event) {
@@ -259,8 +259,7 @@ void AppController::showMoreGames(const std::string&, const std::string& newBase
     close->addChild(closeText);
     close->setX((width - 160) / 2);
     close->setY(height * 2 / 3);
-    close->addEventListener(rt::MouseEvent::CLICK, rt::listenerKey(this, "closeMoreGames"),
-                            [this](rt::Event&) { closeMoreGames(); });
+    rt::listen(*close, rt::MouseEvent::CLICK, lifetime_, &AppController::closeMoreGames);
     moreGamesShim_->addChild(close);
     s->addChild(moreGamesShim_);
     notifyGame(GameWrapper::CONTAINER_MORE_GAMES_SHOWING);

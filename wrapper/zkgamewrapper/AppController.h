@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "rt/core/Bound.h"
 #include "rt/display/Geometry.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/GameWrapper.h"
@@ -83,6 +84,12 @@ protected:
     std::shared_ptr<rt::Sprite> moreGamesShim_;
     std::shared_ptr<rt::Sprite> resumeOverlaySprite_;
     std::shared_ptr<rt::TextField> tMessage_;
+
+private:
+    void onResumeTap();
+    /// What the controller's callbacks hold: it listens from its constructor (last member: it
+    /// expires first).
+    std::shared_ptr<AppController> lifetime_ = rt::lifetimeOf(this);
 };
 
 }  // namespace brindlecove::zkgamewrapper

@@ -12,7 +12,7 @@ namespace brindlecove::zkgamewrapper {
 /// Its users listen on `info()` as on any loader: "complete", and "ioError" for every failure,
 /// a refused fetch ("securityError") included, so that no failure goes unheard.
 ///   auto loader = std::make_shared<LocalLoader>();
-///   loader->info()->addEventListener(rt::Event::COMPLETE, key, onLoaded);
+///   rt::listenLoad(*loader->info(), this, &Host::loaded, &Host::failed);
 ///   loader->load("game.mod", rt::LoaderContext{});
 class LocalLoader : public rt::Loader {
 public:

@@ -29,6 +29,7 @@
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/FileStorage.h"
+#include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
 
@@ -259,11 +260,16 @@ void MultiAppController::applyName(rt::DisplayObjectContainer& container,
     } else if (parts.kind == "content") {
         if (!parts.type) {
             log("Error: " + name + " is a content type but does not have additional parameters", 2);
-        } else if (*parts.type == "ad300x250" && !parts.argument) {
-            log("Error: " + name +
-                    " is an game ad but does not have all the needed information.  Format should be "
-                    "content_ad300x250_{type}",
-                2);
+        } else if (*parts.type == "ad300x250") {
+            if (!parts.argument) {
+                log("Error: " + name +
+                        " is an game ad but does not have all the needed information.  Format should be "
+                        "content_ad300x250_{type}",
+                    2);
+            } else if (container.visible()) {
+                ++namedChildren_;
+                makeBanner(child, *parts.argument);
+            }
         }
     } else if (parts.kind == "btn") {
         applyButton(name, parts, child);
@@ -345,6 +351,14 @@ void MultiAppController::bindCommand(const std::shared_ptr<rt::DisplayObject>& c
     if (adapter->bound()) buttons_.push_back(std::move(adapter));
 }
 
+void MultiAppController::makeBanner(const std::shared_ptr<rt::DisplayObject>& place, const std::string& id) {
+    showingAd_ = true;
+    // A banner made before stays: a page switch has shut it down already.
+    inGameAd = std::make_shared<adservices::InGameAd>(stage.lock(), context, id);
+    inGameAd->log = log;
+    inGameAd->loadAndShowAd(static_cast<int>(std::lround(place->x())), static_cast<int>(std::lround(place->y())));
+}
+
 void MultiAppController::setUpPlayerName(const std::shared_ptr<rt::TextField>& field) {
     playerNameField_ = field;
     try {
@@ -404,6 +418,7 @@ bool MultiAppController::pickerOnStage() const { return comboPickerLoader_ && co
 void MultiAppController::hidePicker() {
     log("hiding picker", 0);
     if (comboPickerLoader_) comboPickerLoader_->removeFromParent();
+    if (showingAd_ && inGameAd) inGameAd->hideAd();
 }
 
 void MultiAppController::showPicker() {
@@ -411,11 +426,19 @@ void MultiAppController::showPicker() {
     textDebug("MultiAppController.onGameQuit after restoring stage it is:" + scaleModeText());
     auto s = stage.lock();
     if (s && comboPickerLoader_) s->addChildAt(comboPickerLoader_, 0);
+    if (showingAd_ && inGameAd) {
+        inGameAd->showNextAd();
+        inGameAd->showAd();
+    }
 }
 
-void MultiAppController::shutDownAd() {}
+void MultiAppController::shutDownAd() {
+    if (inGameAd) inGameAd->shutdownAd();
+}
 
-void MultiAppController::showNextAd() {}
+void MultiAppController::showNextAd() {
+    if (inGameAd) inGameAd->showNextAd();
+}
 
 void MultiAppController::clearPickerItems() {
     shutDownAd();

@@ -21,6 +21,10 @@ class ErrorEvent;
 
 namespace brindlecove::zkgamewrapper {
 
+namespace adservices {
+class InGameAd;
+}
+
 /// Loads the picker module "combopicker" (data only: a display module) half a second after
 /// start, walks its tree and gives its children behaviour by their instance names; a picked game
 /// takes the picker's place and the picker comes back, as it was, when the game quits.
@@ -85,6 +89,8 @@ public:
     const std::string& playerName() const { return playerName_; }
     std::shared_ptr<rt::TextField> playerNameField() const { return playerNameField_; }
     std::shared_ptr<rt::TextField> deviceIdField() const { return deviceIdField_; }
+    /// The current picker banner; null until a banner place is scanned.
+    std::shared_ptr<adservices::InGameAd> inGameAd;
     /// The message shown in place of a picker that could not be shown; null while none is.
     std::shared_ptr<rt::TextField> pickerFailure() const { return failureText_; }
 
@@ -104,6 +110,7 @@ private:
     void bindButton(const std::shared_ptr<rt::DisplayObject>& child, std::function<void()> action,
                     const std::string& label);
     void bindCommand(const std::shared_ptr<rt::DisplayObject>& child, std::shared_ptr<ui::ICommand> command);
+    void makeBanner(const std::shared_ptr<rt::DisplayObject>& place, const std::string& id);
     void setUpPlayerName(const std::shared_ptr<rt::TextField>& field);
     void setUpDeviceId(const std::shared_ptr<rt::TextField>& field);
     void onNameFocusIn();

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <map>
 
+#include "rt/core/TimerEvent.h"
+#include "rt/core/Listen.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/core/Timer.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
@@ -87,12 +90,9 @@ std::shared_ptr<rt::DynamicObject> DeviceSharedObject::data() const {
 
 void DeviceSharedObject::fetch() {
     timeout_ = rt::Timer::create(kTimeoutMs, 1);
-    std::weak_ptr<DeviceSharedObject> weak = std::static_pointer_cast<DeviceSharedObject>(shared_from_this());
-    timeout_->addEventListener("timer", [weak](rt::Event&) {
-        if (auto self = weak.lock()) {
-            DebugLog::textDebug("Manual Timeout triggered.  DSO if offline.");
-            self->dsoOffline();
-        }
+    rt::listen(*timeout_, rt::TimerEvent::TIMER, this, "timedOut", [](DeviceSharedObject& self, rt::Event&) {
+        DebugLog::textDebug("Manual Timeout triggered.  DSO if offline.");
+        self.dsoOffline();
     });
     timeout_->start();
     if (context_ == "desktop") {
@@ -126,26 +126,20 @@ void DeviceSharedObject::request(const std::string& method, const std::string& p
         return;
     }
     auto loader = rt::URLLoader::create();
-    std::weak_ptr<DeviceSharedObject> weak = std::static_pointer_cast<DeviceSharedObject>(shared_from_this());
     std::weak_ptr<rt::URLLoader> weakLoader = loader;
     auto sentWith = std::make_shared<Snapshot>(snapshot());
-    loader->addEventListener(rt::Event::COMPLETE, [weak, weakLoader, sentWith](rt::Event&) {
-        auto self = weak.lock();
-        auto l = weakLoader.lock();
-        if (self && l) self->handleReply(l->data().toString(), sentWith.get());
-    });
-    for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
-        loader->addEventListener(type, [weak, type](rt::Event& e) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
-            std::string text = error ? error->text : e.type();
-            DebugLog::textDebug(std::string(type) == rt::ErrorEvent::IO_ERROR
-                                    ? "DSO: IO Error event:" + text
-                                    : "DSO: Security Error event:" + text);
-            self->dsoOffline();
-        });
-    }
+    rt::listenLoad(*loader, this, "reply",
+                   {.complete =
+                        [weakLoader, sentWith](DeviceSharedObject& self, rt::Event&) {
+                            if (auto l = weakLoader.lock()) self.handleReply(l->data().toString(), sentWith.get());
+                        },
+                    .failed =
+                        [](DeviceSharedObject& self, rt::ErrorEvent& error) {
+                            DebugLog::textDebug(error.type() == rt::ErrorEvent::IO_ERROR
+                                                    ? "DSO: IO Error event:" + error.text
+                                                    : "DSO: Security Error event:" + error.text);
+                            self.dsoOffline();
+                        }});
     loader->load(request);
 }
 

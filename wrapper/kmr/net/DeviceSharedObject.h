@@ -25,7 +25,7 @@ namespace kmr::net {
 /// the context "desktop", which goes offline during construction, before any caller can listen.
 /// A reply never replaces a key that changed here after its request left.
 ///   auto dso = DeviceSharedObject::prefetch(KUDI::getKUDI(), KUDI::getPackageName(), ctx);
-///   dso->addEventListener(DeviceSharedObject::EVENT_SYNCED, onReady);
+///   rt::listen(*dso, DeviceSharedObject::EVENT_SYNCED, this, &Host::dsoReady);
 class DeviceSharedObject : public rt::EventDispatcher {
 public:
     static constexpr const char* EVENT_SYNCED = "dso_synced";

@@ -82,7 +82,7 @@ void XMLOverlay::assetsReady() {
     auto asset = assets::AssetLibrary::getInstance(entry);
     if (!asset) {
         textDebug(overlayName_ + ": its module holds no " + entry + "; the overlay stays hidden");
-        failed_ = true;
+        markFailed();
         return;
     }
     std::string error;
@@ -90,14 +90,14 @@ void XMLOverlay::assetsReady() {
     if (!document_) {
         textDebug(entry + " of overlay " + overlayName_ + " is not valid XML (" + error +
                   "); the overlay stays hidden");
-        failed_ = true;
+        markFailed();
         return;
     }
     promotion_ = document_->root();
     config_ = promotion_.child("config");
     if (!config_) {
         textDebug(entry + " of overlay " + overlayName_ + " has no config; the overlay stays hidden");
-        failed_ = true;
+        markFailed();
         return;
     }
     menuManager_ = menu::MenuScreenManager::create(promotion_, overlayName_);
@@ -128,8 +128,13 @@ void XMLOverlay::drawBackground(double width, double height) {
     background_->graphics().endFill();
 }
 
-void XMLOverlay::loadFailed() {
+void XMLOverlay::markFailed() {
     failed_ = true;
+    pending_ = false;
+}
+
+void XMLOverlay::loadFailed() {
+    markFailed();
     textDebug(overlayName_ + ": its asset module failed to load");
 }
 

@@ -61,6 +61,8 @@ public:
                                               const std::string& alignY);
 
 private:
+    /// For the rest of the run: locations are remembered and never acted on.
+    void markFailed();
     void drawBackground(double width, double height);
     int layerPosition(const rt::Stage& stage) const;
 

@@ -81,4 +81,14 @@ requires(!std::is_member_function_pointer_v<F>) auto bound(const P& owner, F fn)
     };
 }
 
+/// An owner handle for an object that binds callbacks in its constructor, before any shared_ptr
+/// owns it: the handle owns nothing, and the object keeps it as its last member so that it expires
+/// first when the object is destroyed.
+///   std::shared_ptr<Controller> lifetime_ = rt::lifetimeOf(this);
+///   rt::listen(*stage, rt::Event::ACTIVATE, lifetime_, &Controller::onActivate);
+template <class T>
+std::shared_ptr<T> lifetimeOf(T* self) {
+    return std::shared_ptr<T>(self, [](T*) {});
+}
+
 }  // namespace rt

@@ -7,13 +7,15 @@
 //   rt::unlisten(*stage, rt::Event::RESIZE, this, &Preloader::stageResized);
 //
 // Listening again with the same object and member is held once, as the dispatcher does for any key.
-// `this` must already be owned by a shared_ptr (not in its constructor).
+// `this` must already be owned by a shared_ptr (not in its constructor); a shared_ptr or weak_ptr
+// owner is taken as it is (an object listening from its constructor passes a lifetime handle).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <type_traits>
 
+#include "rt/core/Bound.h"
 #include "rt/core/EventDispatcher.h"
 
 namespace rt {
@@ -34,8 +36,16 @@ requires std::is_member_function_pointer_v<M> ListenerKey memberKey(const void* 
 namespace listening {
 
 template <class T>
-std::weak_ptr<T> weakOf(T* owner) {
-    return std::static_pointer_cast<T>(owner->shared_from_this());
+const void* addressOf(T* owner) {
+    return owner;
+}
+template <class T>
+const void* addressOf(const std::shared_ptr<T>& owner) {
+    return owner.get();
+}
+template <class T>
+const void* addressOf(const std::weak_ptr<T>& owner) {
+    return owner.lock().get();
 }
 
 // The event parameter a member takes: none, Event&, or a kind of event (others are skipped).
@@ -67,14 +77,16 @@ void callMember(T& self, M member, Event& e) {
 }  // namespace listening
 
 /// `owner->member` listens for `type` on `target` while `owner` lives.
-template <class T, class M>
+template <class P, class M>
 requires std::is_member_function_pointer_v<M>
-void listen(EventDispatcher& target, const std::string& type, T* owner, M member, bool useCapture = false,
+void listen(EventDispatcher& target, const std::string& type, const P& owner, M member, bool useCapture = false,
             int priority = 0) {
-    if (!owner) return;
-    std::weak_ptr<T> weak = listening::weakOf(owner);
+    using T = typename boundcall::OwnerOf<P>::type;
+    const void* address = listening::addressOf(owner);
+    if (!address) return;
+    std::weak_ptr<T> weak = boundcall::weakOf(owner);
     target.addOwnedListener(
-        type, memberKey(owner, member), weak,
+        type, memberKey(address, member), weak,
         [weak, member](Event& e) {
             if (auto self = weak.lock()) listening::callMember(*self, member, e);
         },
@@ -82,14 +94,16 @@ void listen(EventDispatcher& target, const std::string& type, T* owner, M member
 }
 
 /// A callable `(T& owner, Event&)` under a name of the owner's choosing, while `owner` lives.
-template <class T, class F>
-requires std::is_invocable_v<F&, T&, Event&>
-void listen(EventDispatcher& target, const std::string& type, T* owner, std::string name, F fn,
+template <class P, class F>
+requires std::is_invocable_v<F&, typename boundcall::OwnerOf<P>::type&, Event&>
+void listen(EventDispatcher& target, const std::string& type, const P& owner, std::string name, F fn,
             bool useCapture = false, int priority = 0) {
-    if (!owner) return;
-    std::weak_ptr<T> weak = listening::weakOf(owner);
+    using T = typename boundcall::OwnerOf<P>::type;
+    const void* address = listening::addressOf(owner);
+    if (!address) return;
+    std::weak_ptr<T> weak = boundcall::weakOf(owner);
     target.addOwnedListener(
-        type, listenerKey(owner, std::move(name)), weak,
+        type, listenerKey(address, std::move(name)), weak,
         [weak, fn = std::move(fn)](Event& e) mutable {
             if (auto self = weak.lock()) fn(*self, e);
         },
