@@ -661,6 +661,24 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     EXPECT_NE(body->text().find("level3completed"), std::string::npos);
 }
 
+TEST_F(DesktopPanelsTest, TheTapThatRaisesAMessageDoesNotCloseItWhenItIsReleasedOverClose) {
+    auto message = panel("message");
+    ASSERT_TRUE(message);
+    rt::InputDispatcher input(stage_);
+    // A level's last object found under where Close will be: the press raises the message.
+    input.pointerMove({300, 208});
+    input.pointerDown({300, 208});
+    host_->showAdvertisement("");
+    ASSERT_TRUE(message->shown());
+    input.pointerUp({300, 208});
+    EXPECT_TRUE(message->shown());
+    // The game moves on to its next level: the message stays until it is closed.
+    host_->reportGameState("playing");
+    EXPECT_TRUE(message->shown());
+    tap(300, 208);
+    EXPECT_FALSE(message->shown());
+}
+
 TEST_F(DesktopPanelsTest, TheRewardedVideoPanelTellsTheGameHowTheVideoEnded) {
     auto video = panel("rewardedVideoTesting");
     ASSERT_TRUE(video);
