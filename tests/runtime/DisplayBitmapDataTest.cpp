@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "PixelAssert.h"
 #include "rt/display/BitmapData.h"
+#include "rt/display/BlurFilter.h"
 #include "rt/display/DisplayObject.h"
 
 namespace {
@@ -86,6 +88,39 @@ TEST(DisplayBitmapDataTest, CloneIsIndependent) {
     pic.setPixel32(0, 0, 0);
     EXPECT_EQ(copy->getPixel32(0, 0), 0xFF112233u);
     EXPECT_NE(copy->revision(), 0u);
+}
+
+TEST(DisplayBitmapDataTest, AClonesSharedPixelsAreCopiedByEveryWayOfWritingThem) {
+    rt::BitmapData ink(2, 2, true, 0xFF00FF00);
+    struct Case {
+        const char* what;
+        std::function<void(rt::BitmapData&)> write;
+    };
+    const Case cases[] = {
+        {"setPixel32", [](rt::BitmapData& p) { p.setPixel32(0, 0, 0xFF000000); }},
+        {"setPixel", [](rt::BitmapData& p) { p.setPixel(0, 0, 0); }},
+        {"fillRect", [](rt::BitmapData& p) { p.fillRect({0, 0, 1, 1}, 0xFF000000); }},
+        {"copyPixels", [&](rt::BitmapData& p) { p.copyPixels(ink, ink.rect(), {0, 0}); }},
+        {"draw", [&](rt::BitmapData& p) { p.draw(ink); }},
+        {"colorTransform", [](rt::BitmapData& p) { p.colorTransform(p.rect(), rt::ColorTransform{0, 0, 0, 1, 0, 0, 0, 0}); }},
+        {"applyFilter", [&](rt::BitmapData& p) { p.applyFilter(ink, ink.rect(), {0, 0}, rt::BlurFilter(0, 0)); }},
+        {"resize", [](rt::BitmapData& p) { p.resize(4, 4, 0xFF000000); }},
+        {"data", [](rt::BitmapData& p) { std::fill_n(p.data(), 4, uint8_t{0}); }},
+    };
+    for (const auto& c : cases) {
+        rt::BitmapData original(4, 4, true, 0xFF112233);
+        auto copy = original.clone();
+        ASSERT_TRUE(copy->sharesPixelsWith(original)) << c.what;
+        c.write(*copy);
+        EXPECT_FALSE(copy->sharesPixelsWith(original)) << c.what;
+        EXPECT_NE(copy->getPixel32(0, 0), 0xFF112233u) << c.what;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) ASSERT_EQ(original.getPixel32(x, y), 0xFF112233u) << c.what;
+        // And the other way round: writing to the original leaves the clone.
+        auto second = original.clone();
+        c.write(original);
+        EXPECT_EQ(second->getPixel32(0, 0), 0xFF112233u) << c.what;
+    }
 }
 
 TEST(DisplayBitmapDataTest, PngRoundTripKeepsThePixels) {

@@ -2,10 +2,15 @@
 // display-module layouts, and damaged archives.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "ModuleTestSupport.h"
 #include "module/DataModule.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/Bitmap.h"
+#include "rt/display/BitmapData.h"
 #include "rt/module/ContentPack.h"
 #include "rt/module/DisplayModule.h"
 #include "rt/module/EmbeddedAsset.h"
@@ -241,6 +246,82 @@ TEST_F(LoaderDataTest, APictureNamedByManyEntriesIsDecodedOnceAndEachCopyIsItsOw
     int reports = 0;
     for (const auto& line : logLines_) reports += line.find("cannot be decoded") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+/// Resident memory of this process, in bytes.
+uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+/// A pack whose entries each name one of `files`, in turn.
+std::string packNaming(const std::vector<std::pair<std::string, std::string>>& files, int entries) {
+    ZipWriter zip;
+    std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [)";
+    for (int i = 0; i < entries; ++i)
+        manifest += std::string(i ? "," : "") + R"({"name": "pic)" + std::to_string(i) + R"(.png", "file": ")" +
+                    files[static_cast<size_t>(i) % files.size()].first + R"(", "kind": "bitmap", "className": "Pic)" +
+                    std::to_string(i) + R"("})";
+    zip.add("manifest.json", manifest + "]}");
+    for (const auto& [name, bytes] : files) zip.add(name, bytes);
+    return zip.finish();
+}
+
+TEST_F(LoaderDataTest, FortyEntriesOfOneLargePictureShareItsPixelsUntilOneChanges) {
+    // A flat 2048x2048 picture: a few kilobytes packed, 16 MB decoded.
+    std::string png;
+    ASSERT_TRUE(BitmapData(2048, 2048, true, 0xFF3366CC).encodePNG(png));
+    const uint64_t pixels = BitmapData::memoryFor(2048, 2048);
+    writeStorageFile("forty.mod", packNaming({{"files/big.png", png}}, 40));
+    auto loader = makeLoader(false);
+    ASSERT_TRUE(load(loader, "app-storage:/forty.mod").has("complete"));
+    auto classes = loader->content()->get("assetDataArray").asList();
+    uint64_t before = residentBytes();
+    std::vector<std::shared_ptr<Bitmap>> made;
+    for (size_t i = 0; i < 40; ++i) made.push_back(std::dynamic_pointer_cast<Bitmap>(classes->at(i).as<ClassObject>()->construct()));
+    for (const auto& bitmap : made) ASSERT_TRUE(bitmap && bitmap->bitmapData());
+    // Forty pictures, the pixels of a few: whole copies would take 640 MB.
+    EXPECT_LT(residentBytes() - before, 4 * pixels);
+    for (const auto& bitmap : made) EXPECT_TRUE(bitmap->bitmapData()->sharesPixelsWith(*made[1]->bitmapData()));
+    // A change takes pixels of its own; the others keep theirs.
+    made[1]->bitmapData()->setPixel32(5, 5, 0xFF00FF00);
+    EXPECT_EQ(made[1]->bitmapData()->getPixel32(5, 5), 0xFF00FF00u);
+    EXPECT_FALSE(made[1]->bitmapData()->sharesPixelsWith(*made[2]->bitmapData()));
+    EXPECT_EQ(made[2]->bitmapData()->getPixel32(5, 5), 0xFF3366CCu);
+    made[2]->bitmapData()->fillRect({0, 0, 4, 4}, 0xFF000000);
+    EXPECT_EQ(made[3]->bitmapData()->getPixel32(0, 0), 0xFF3366CCu);
+    auto later = std::dynamic_pointer_cast<Bitmap>(classes->at(4).as<ClassObject>()->construct());
+    EXPECT_EQ(later->bitmapData()->getPixel32(5, 5), 0xFF3366CCu);
+    EXPECT_EQ(later->bitmapData()->getPixel32(0, 0), 0xFF3366CCu);
+}
+
+TEST_F(LoaderDataTest, APackWhosePicturesWouldDecodePastTheBudgetIsRefusedBeforeDecoding) {
+    // Only a header: each file claims a 4096x4096 picture (64 MB decoded) in a few bytes.
+    auto header = [](uint32_t width, uint32_t height) {
+        std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>(v >> shift));
+        return png + std::string("\x08\x06\0\0\0", 5);
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    size_t count = static_cast<size_t>(DataModule::kMaxModuleBytes / BitmapData::memoryFor(4096, 4096)) + 1;
+    for (size_t i = 0; i < count; ++i) files.push_back({"files/" + std::to_string(i) + ".png", header(4096, 4096)});
+    writeStorageFile("heavy.mod", packNaming(files, static_cast<int>(count)));
+    auto loader = makeLoader(false);
+    uint64_t before = residentBytes();
+    EXPECT_EQ(load(loader, "app-storage:/heavy.mod").events.back(), "ioError");
+    EXPECT_TRUE(logMentions("decoded pictures together are larger than")) << ::testing::PrintToString(logLines_);
+    EXPECT_LT(residentBytes() - before, BitmapData::memoryFor(4096, 4096));
+    // One file named by as many entries is one picture's pixels, within the budget; so are pictures
+    // over the size limits, which are refused one by one and never take their pixels.
+    std::vector<std::pair<std::string, std::string>> within = {{"files/one.png", header(4096, 4096)}};
+    for (size_t i = 0; i < count; ++i) within.push_back({"files/huge" + std::to_string(i) + ".png", header(20000, 20000)});
+    writeStorageFile("shared.mod", packNaming(within, static_cast<int>(2 * count)));
+    logLines_.clear();
+    auto sharedLoader = makeLoader(false);
+    EXPECT_TRUE(load(sharedLoader, "app-storage:/shared.mod").has("complete"));
 }
 
 TEST_F(LoaderDataTest, AnEmptyEntryIsWrittenAndReadBackEmpty) {

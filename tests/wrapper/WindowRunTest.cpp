@@ -134,9 +134,17 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     bool haveXvfb = false;
     for (const char* dir : {"/usr/bin", "/usr/local/bin"}) haveXvfb |= fs::exists(fs::path(dir) / "Xvfb");
     if (!haveXvfb) GTEST_SKIP() << "Xvfb is not installed";
-    const fs::path dir = fs::path(TEST_BINARY_DIR) / "window-run";
+    // A folder of this run's own: two runs side by side must not share a store.
+    const fs::path dir = fs::path(TEST_BINARY_DIR) / ("window-run-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
+    struct RemoveFolder {
+        fs::path path;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removeFolder{dir};
 
     // Xvfb names its display on the pipe once it accepts clients.
     int ready[2];
@@ -155,27 +163,27 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     pid_t xvfb = 0;
     ASSERT_EQ(posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, xargv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // However the test ends, its server ends with it.
+    // However the test ends, its server ends with it. The pipe stays open while the server runs: the
+    // server writes the number and its line end apart, and ends itself when the second write finds
+    // the pipe closed.
     struct StopServer {
         pid_t pid;
+        int pipe;
         ~StopServer() {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+            close(pipe);
         }
-    } stopServer{xvfb};
+    } stopServer{xvfb, ready[0]};
     close(ready[1]);
-    char number[32] = {0};
-    ssize_t n = read(ready[0], number, sizeof number - 1);
-    close(ready[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    const std::string displayName = ":" + std::string(number, strcspn(number, "\n"));
+    // The display's number is whole at its line end, written once the server takes clients.
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(ready[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    ASSERT_EQ(c, '\n') << "Xvfb did not start (it said \"" << number << "\")";
+    const std::string displayName = ":" + number;
 
-    // A loaded machine may take a moment between the server naming its display and taking clients.
-    Display* display = nullptr;
-    for (int attempt = 0; attempt < 50 && !display; ++attempt) {
-        display = XOpenDisplay(displayName.c_str());
-        if (!display) usleep(100 * 1000);
-    }
+    Display* display = XOpenDisplay(displayName.c_str());
     ASSERT_TRUE(display) << "cannot open the display " << displayName;
     // Windows come and go while they are looked at (the console beside the game's): an error about
     // one that is gone is no reason to end the test program.

@@ -4,8 +4,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -93,10 +95,11 @@ void BitmapData::resize(int width, int height, uint32_t fill) {
     width_ = width;
     height_ = height;
     stride_ = width > 0 ? cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) : 0;
-    pixels_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(height), 0);
+    // A fresh buffer: a clone that shared the old one keeps it.
+    pixels_ = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(stride_) * static_cast<size_t>(height), 0);
     uint32_t p = detail::premultiply(transparent_ ? fill : (fill | 0xFF000000));
     if (p != 0)
-        for (int y = 0; y < height_; ++y) std::fill_n(row(pixels_.data(), stride_, y), width_, p);
+        for (int y = 0; y < height_; ++y) std::fill_n(row(data(), stride_, y), width_, p);
     touch();
 }
 
@@ -157,7 +160,7 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     const guchar* src = gdk_pixbuf_read_pixels(pix);
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * rs;
-        uint32_t* d = row(out->pixels_.data(), out->stride_, y);
+        uint32_t* d = row(out->data(), out->stride_, y);
         for (int x = 0; x < w; ++x, s += channels) {
             uint32_t a = alpha ? s[3] : 255;
             d[x] = detail::premultiply((a << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]);
@@ -166,6 +169,46 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     g_object_unref(loader);
     out->touch();
     return out;
+}
+
+std::optional<std::pair<int, int>> BitmapData::declaredSize(std::string_view bytes) {
+    static constexpr std::string_view kPngHead("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (bytes.size() >= 24 && bytes.substr(0, 16) == kPngHead) {
+        auto u32 = [&](size_t at) {
+            uint32_t v = 0;
+            for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+            return v;
+        };
+        uint32_t w = u32(16), h = u32(20);
+        if (w > INT32_MAX || h > INT32_MAX) return std::nullopt;
+        return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+    }
+    // Other formats through the decoder, stopped as soon as it knows the size.
+    struct Declared {
+        int width = -1, height = -1;
+    } declared;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    auto onSize = +[](GdkPixbufLoader* l, gint w, gint h, gpointer data) {
+        auto* d = static_cast<Declared*>(data);
+        d->width = w;
+        d->height = h;
+        gdk_pixbuf_loader_set_size(l, 0, 0);
+    };
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSize), &declared);
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    if (declared.width < 0 || declared.height < 0) return std::nullopt;
+    return std::make_pair(declared.width, declared.height);
+}
+
+uint64_t BitmapData::memoryFor(int width, int height) {
+    // A picture over the limits is refused before its pixels are taken: it costs nothing.
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<int64_t>(width) * height > kMaxPixels)
+        return 0;
+    return static_cast<uint64_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) *
+           static_cast<uint64_t>(height);
 }
 
 std::shared_ptr<BitmapData> BitmapData::load(const std::string& path, std::string* error) {
@@ -188,14 +231,14 @@ std::shared_ptr<BitmapData> BitmapData::load(const std::string& path, std::strin
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return detail::unpremultiply(row(pixels_.data(), stride_, y)[x]);
+    return detail::unpremultiply(row(std::as_const(*this).data(), stride_, y)[x]);
 }
 
 uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    row(pixels_.data(), stride_, y)[x] = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
+    row(data(), stride_, y)[x] = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
     touch();
 }
 
@@ -209,7 +252,7 @@ void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
     uint32_t p = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
     for (int y = area.y; y < area.y + area.h; ++y)
-        std::fill_n(row(pixels_.data(), stride_, y) + area.x, area.w, p);
+        std::fill_n(row(data(), stride_, y) + area.x, area.w, p);
     touch();
 }
 
@@ -225,9 +268,9 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     std::vector<uint32_t> tmp(static_cast<size_t>(dr.w) * static_cast<size_t>(dr.h));
     for (int y = 0; y < dr.h; ++y)
         std::memcpy(&tmp[static_cast<size_t>(y) * dr.w],
-                    row(source.pixels_.data(), source.stride_, sy + y) + sx, static_cast<size_t>(dr.w) * 4);
+                    row(source.data(), source.stride_, sy + y) + sx, static_cast<size_t>(dr.w) * 4);
     for (int y = 0; y < dr.h; ++y) {
-        uint32_t* d = row(pixels_.data(), stride_, dr.y + y) + dr.x;
+        uint32_t* d = row(data(), stride_, dr.y + y) + dr.x;
         const uint32_t* s = &tmp[static_cast<size_t>(y) * dr.w];
         for (int x = 0; x < dr.w; ++x) {
             uint32_t p = mergeAlpha ? over(s[x], d[x]) : s[x];
@@ -307,7 +350,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const Colo
     cairo_surface_flush(target.get());
     if (!transparent_) {
         for (int y = 0; y < height_; ++y) {
-            uint32_t* d = row(pixels_.data(), stride_, y);
+            uint32_t* d = row(data(), stride_, y);
             for (int x = 0; x < width_; ++x)
                 if ((d[x] >> 24) != 255) d[x] = detail::unpremultiply(d[x]) | 0xFF000000;
         }
@@ -320,7 +363,7 @@ void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
     if (area.empty()) return;
     ColorTransform use = ct;
     if (!transparent_) use.alphaMultiplier = 1, use.alphaOffset = 0;
-    detail::applyColorTransform(pixels_.data() + static_cast<ptrdiff_t>(area.y) * stride_ + area.x * 4,
+    detail::applyColorTransform(data() + static_cast<ptrdiff_t>(area.y) * stride_ + area.x * 4,
                                 area.w, area.h, stride_, use);
     touch();
 }
@@ -338,7 +381,7 @@ void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRe
 Rectangle BitmapData::getColorBoundsRect(uint32_t mask, uint32_t color, bool findColor) const {
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
     for (int y = 0; y < height_; ++y) {
-        const uint32_t* r = row(pixels_.data(), stride_, y);
+        const uint32_t* r = row(std::as_const(*this).data(), stride_, y);
         for (int x = 0; x < width_; ++x) {
             uint32_t p = detail::unpremultiply(r[x]);
             if (((p & mask) == (color & mask)) != findColor) continue;
@@ -353,10 +396,20 @@ Rectangle BitmapData::getColorBoundsRect(uint32_t mask, uint32_t color, bool fin
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
-    auto c = std::make_shared<BitmapData>(width_, height_, transparent_, 0);
+    auto c = std::make_shared<BitmapData>(0, 0, transparent_, 0);
+    c->width_ = width_;
+    c->height_ = height_;
+    c->stride_ = stride_;
     c->pixels_ = pixels_;
     c->touch();
     return c;
+}
+
+uint8_t* BitmapData::data() {
+    // The one way to the pixels for writing: shared pixels are copied first, so a clone never
+    // changes under its siblings.
+    if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<uint8_t>>(*pixels_);
+    return pixels_->data();
 }
 
 bool BitmapData::encodePNG(std::string& out) const {

@@ -20,11 +20,12 @@ struct ContextDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
-/// A surface over the picture's own pixels; the picture must outlive it. Writers call
-/// `cairo_surface_flush` before reading and `BitmapData::touch` after drawing.
-inline SurfacePtr surfaceOf(const BitmapData& bd) {
-    return SurfacePtr(cairo_image_surface_create_for_data(
-        const_cast<uint8_t*>(bd.data()), CAIRO_FORMAT_ARGB32, bd.width(), bd.height(), bd.stride()));
+/// A surface for drawing into the picture's own pixels (taken for its own first when a clone shares
+/// them); the picture must outlive it. Writers call `cairo_surface_flush` before reading and
+/// `BitmapData::touch` after drawing.
+inline SurfacePtr surfaceOf(BitmapData& bd) {
+    return SurfacePtr(cairo_image_surface_create_for_data(bd.data(), CAIRO_FORMAT_ARGB32, bd.width(),
+                                                          bd.height(), bd.stride()));
 }
 
 /// A surface for reading the picture: opaque pictures say so, which lets Cairo copy instead of blend.

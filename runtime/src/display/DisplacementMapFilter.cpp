@@ -2,6 +2,7 @@
 #include "rt/display/DisplacementMapFilter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "CairoPixels.h"
 
@@ -47,7 +48,7 @@ void DisplacementMapFilter::apply(const BitmapData& source, BitmapData& dest) co
         int my = y - oy;
         const uint32_t* mapRow =
             mapBitmap && my >= 0 && my < mapBitmap->height()
-                ? reinterpret_cast<const uint32_t*>(mapBitmap->data() +
+                ? reinterpret_cast<const uint32_t*>(std::as_const(*mapBitmap).data() +
                                                     static_cast<ptrdiff_t>(my) * mapBitmap->stride())
                 : nullptr;
         for (int x = 0; x < w; ++x) {

@@ -63,9 +63,23 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
         module->bytes_.push_back(slot);
     }
     std::map<const std::string*, int> uses;
-    for (size_t i = 0; i < module->bytes_.size(); ++i)
-        if (module->manifest_.entries[i].kind == "bitmap" && ++uses[module->bytes_[i].get()] == 2)
-            module->pictures_->decoded[module->bytes_[i].get()] = nullptr;
+    uint64_t decodedTotal = declaredTotal;
+    for (size_t i = 0; i < module->bytes_.size(); ++i) {
+        if (module->manifest_.entries[i].kind != "bitmap") continue;
+        const std::string* file = module->bytes_[i].get();
+        int use = ++uses[file];
+        if (use == 2) module->pictures_->decoded[file] = nullptr;
+        if (use > 1) continue;
+        // Decoded pixels count against the module's budget too, once per file however many entries
+        // name it (they share the pixels); weighed from the headers before any is decoded.
+        if (auto size = BitmapData::declaredSize(*file)) decodedTotal += BitmapData::memoryFor(size->first, size->second);
+        if (decodedTotal > kMaxModuleBytes) {
+            if (error)
+                *error = "the entries and their decoded pictures together are larger than " +
+                         std::to_string(kMaxModuleBytes) + " bytes";
+            return nullptr;
+        }
+    }
     module->decodePictures();
     return module;
 }
@@ -115,7 +129,8 @@ void DataModule::decodePictures() {
 ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
                                 const std::string& name, const std::shared_ptr<PictureCache>& cache) {
     if (kind == "bitmap") {
-        // Every construction gets its own pixels (changing one picture leaves the others).
+        // Every construction gets its own picture; pictures of one file share their pixels until one
+        // of them is changed (copy on write), so many entries of one large picture cost it once.
         if (cache) {
             if (auto it = cache->ready.find(bytes.get()); it != cache->ready.end()) {
                 PictureCache::Ready got = std::move(it->second);

@@ -18,7 +18,8 @@ class BitmapData;
 
 class DataModule {
 public:
-    /// What one module may hold once inflated, counted from the archive's directory before inflating.
+    /// What one module may hold once inflated, counted from the archive's directory before inflating,
+    /// its pictures' decoded pixels included (read from their headers).
     static constexpr uint64_t kMaxModuleBytes = uint64_t{256} << 20;
     /// Pictures and sounds barely compress; an entry above kRatioCheckedAbove that claims more than
     /// this ratio is a compression bomb, not content.
@@ -36,7 +37,7 @@ public:
     /// The document object the manifest asks for; null and `error` for an unknown document class.
     DisplayObjectPtr makeDocument(ApplicationDomain& domain, std::string* error) const;
     /// Files that several entries name are decoded once, on first use, and each picture made from
-    /// them gets a copy of that pristine decoding.
+    /// them is a clone of that pristine decoding, sharing its pixels until it changes them.
     struct PictureCache {
         std::map<const std::string*, std::shared_ptr<const BitmapData>> decoded;  // only shared files
         /// Pictures decoded on worker threads when the module was opened, each handed to the first

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,8 @@ class DisplayObject;
 class BitmapFilter;
 enum class BlendMode;
 
-/// A picture in memory. Shared by many `Bitmap`s; copying pixels is explicit (`clone`).
+/// A picture in memory. Shared by many `Bitmap`s; copying pixels is explicit (`clone`), and a clone
+/// shares the pixels until one of the two changes them (copy on write).
 ///   auto pic = rt::BitmapData::decode(pngBytes);
 ///   auto copy = std::make_shared<rt::BitmapData>(100, 100, true, 0x00000000);
 ///   copy->copyPixels(*pic, {0, 0, 100, 100}, {0, 0});
@@ -30,6 +33,12 @@ public:
     /// Decodes PNG, JPEG or GIF bytes (by content, not by name); null and `error` on failure.
     static std::shared_ptr<BitmapData> decode(std::string_view bytes, std::string* error = nullptr);
     static std::shared_ptr<BitmapData> load(const std::string& path, std::string* error = nullptr);
+    /// The width and height that PNG, JPEG or GIF bytes declare, read from the header without decoding
+    /// (a pack weighs its pictures before taking their memory); nothing when no size can be read.
+    static std::optional<std::pair<int, int>> declaredSize(std::string_view bytes);
+    /// Bytes that a picture of that size takes in memory (none for one over the size limits, which is
+    /// never made).
+    static uint64_t memoryFor(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,9 +71,12 @@ public:
     bool encodePNG(std::string& out) const;
     bool savePNG(const std::string& path) const;
 
-    /// Raw premultiplied ARGB32 rows for the renderer and backends.
-    uint8_t* data() { return pixels_.data(); }
-    const uint8_t* data() const { return pixels_.data(); }
+    /// Raw premultiplied ARGB32 rows for the renderer and backends. The writable form first takes
+    /// pixels of its own when a clone shares them; readers use the const form.
+    uint8_t* data();
+    const uint8_t* data() const { return pixels_->data(); }
+    /// Whether the two hold the very same pixels (a clone that neither has written to).
+    bool sharesPixelsWith(const BitmapData& other) const { return pixels_ == other.pixels_; }
     int stride() const { return stride_; }
     /// Changes whenever the pixels change (caches compare it).
     uint64_t revision() const { return revision_; }
@@ -75,7 +87,7 @@ public:
 private:
     int width_, height_, stride_;
     bool transparent_;
-    std::vector<uint8_t> pixels_;
+    std::shared_ptr<std::vector<uint8_t>> pixels_ = std::make_shared<std::vector<uint8_t>>();
     uint64_t revision_ = 1;
 };
 
