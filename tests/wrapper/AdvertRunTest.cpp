@@ -40,14 +40,10 @@ protected:
 TEST_F(AdvertRunTest, TheThirdLevelsEndShowsTheAdvertsTestingMessageAndTheGameGoesOnAfterItIsClosed) {
     // A level's end brings the desktop's testing message (its achievement's, and on every third
     // level the advert's first), which stays over the next level until its Close is used.
-    const std::vector<std::string> close = {"wait 300", "click 300 208", "wait 500"};
     auto script = intoFirstLevel(410);
-    for (int scene = 0; scene < 2; ++scene) {
-        append(script, playLevel(scene));
-        append(script, close);
-    }
+    for (int scene = 0; scene < 2; ++scene) append(script, playLevel(scene));
     append(script, levelTappingTheTopFirst(2));
-    append(script, {"wait 300", "screenshot " + shot("advert-message"), "click 300 208", "wait 500",
+    append(script, {"wait 300", "screenshot " + shot("advert-message"), kCloseMessage, "wait 500",
                     "screenshot " + shot("advert-closed"), "wait 2500"});
     append(script, playLevel(3));
     auto run = start(script);
@@ -71,7 +67,7 @@ TEST_F(AdvertRunTest, TheStartAdvertOfTheDesktopDescriptorShowsItsOwnTestingMess
     text.replace(text.find(ctx), ctx.size(), ctx + R"(<text xml:lang="gsa">true</text>)");
     const auto descriptor = dir() / "desktop-gsa.xml";
     std::ofstream(descriptor) << text;
-    auto run = start({"wait 7000", "screenshot " + shot("start-advert"), "click 300 208", "wait 500",
+    auto run = start({"wait 7000", "screenshot " + shot("start-advert"), kCloseMessage, "wait 500",
                       "screenshot " + shot("start-advert-closed"), "click 300 470", "wait 1500",
                       "click 300 410", "wait 1500"},
                      APP_DIR, {"--descriptor", descriptor.string()});
