@@ -9,6 +9,8 @@
 #include "ApplicationRun.h"
 #include "LevelScript.h"
 #include "ServicePeer.h"
+#include "rt/module/ZipWriter.h"
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +84,52 @@ TEST_F(MultiGameRunTest, BothGamesArePickedPlayedAndLeftAndTheirPlayTimeIsReport
         if (r.param("stat") == "8" && r.param("game_id") == kBubblePop) played = true;
     EXPECT_TRUE(played);
     for (const char* picture : {"picker", "back", "bubblepop", "again"}) EXPECT_TRUE(fs::exists(shot(picture))) << picture;
+}
+
+// A picker as the publisher might send one for the day: data only, with its own look.
+std::string fetchedPicker() {
+    using nlohmann::json;
+    json text = {{"type", "text"}, {"name", "fetched_title"}, {"x", 50}, {"y", 400}, {"width", 500},
+                 {"height", 60}, {"size", 40}, {"color", "0xFFD54F"}, {"align", "center"},
+                 {"text", "Today's picker"}};
+    json quit = {{"type", "container"}, {"name", "btn_quit"}, {"children", json::array({text})}};
+    json manifest = {{"format", 1}, {"documentClass", "rt.DisplayModule"}, {"frameRate", 30}, {"width", 600},
+                     {"height", 1024}, {"entries", json::array()},
+                     {"layout", {{"children", json::array({{{"type", "container"}, {"name", "frame"},
+                                                            {"children", json::array({quit})}}})}}}};
+    rt::ZipWriter zip;
+    zip.add("manifest.json", manifest.dump());
+    return zip.finish();
+}
+
+TEST_F(MultiGameRunTest, DailyLevelsComeFirstAndAFetchedPickerTakesThePackagedOnesPlace) {
+    std::string picker = fetchedPicker();
+    peer_.reply("/daily_level/lgr/", "<files><file name=\"combopicker.mod\" md5=\"day1\" size=\"" +
+                                         std::to_string(picker.size()) + "\"/></files>");
+    peer_.reply("/daily_level/lgr/combopicker.mod", picker);
+    auto withDaily = descriptor("<text xml:lang=\"dup\">true</text>");
+
+    // First the download is held: the panel shows until the player skips to the packaged picker.
+    peer_.next("/daily_level/lgr/combopicker.mod", testsupport::ServicePeer::Fault::Hold);
+    auto skipped = start({"wait 1800", "screenshot " + shot("daily-panel"), "click 470 770", "wait 800",
+                          "screenshot " + shot("daily-skipped")},
+                         APP_DIR, {"--descriptor", withDaily});
+    peer_.release();
+    EXPECT_EQ(skipped.status, 0);
+    EXPECT_TRUE(inOrder(skipped.output, {"[DailyUpdater] Need to update 1 files", "[DailyUpdater] skipped",
+                                         "loading the game picker combopicker", "child name: btn_loadgame_game"}))
+        << skipped.output;
+    EXPECT_FALSE(fs::exists(dir() / "store" / "combopicker.mod")) << "a skipped download writes nothing";
+
+    // The next start fetches it, and the picker shown is the fetched one.
+    auto fetched = start({"wait 2500", "screenshot " + shot("daily-picker")}, APP_DIR, {"--descriptor", withDaily});
+    EXPECT_EQ(fetched.status, 0);
+    EXPECT_TRUE(inOrder(fetched.output, {"[DailyUpdater] Load complete", "the picker is the stored copy",
+                                         "child name: fetched_title"}))
+        << fetched.output;
+    EXPECT_EQ(fetched.output.find("child name: btn_loadgame_game"), std::string::npos);
+    for (const char* picture : {"daily-panel", "daily-skipped", "daily-picker"})
+        EXPECT_TRUE(fs::exists(shot(picture))) << picture;
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ void ServicePeer::next(Fault fault) {
     faults_.push_back(fault);
 }
 
+void ServicePeer::next(const std::string& path, Fault fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pathFaults_[path].push_back(fault);
+}
+
 void ServicePeer::release() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -83,7 +88,10 @@ void ServicePeer::handle(const httplib::Request& req, httplib::Response& res) {
         for (auto& [k, v] : req.params) seen.params.emplace(k, v);
         for (auto& [k, v] : req.headers) seen.headers.emplace(k, v);
         requests_.push_back(std::move(seen));
-        if (!faults_.empty()) {
+        if (auto own = pathFaults_.find(req.path); own != pathFaults_.end() && !own->second.empty()) {
+            fault = own->second.front();
+            own->second.pop_front();
+        } else if (!faults_.empty()) {
             fault = faults_.front();
             faults_.pop_front();
         }

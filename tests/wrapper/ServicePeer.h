@@ -51,6 +51,9 @@ public:
     void reply(const std::string& path, std::string body);
     /// The next request that arrives meets this fault; several queue up in order.
     void next(Fault fault);
+    /// The next request for this path meets this fault, whatever arrives before it (these come
+    /// before the ones of `next`).
+    void next(const std::string& path, Fault fault);
     /// Lets every held request answer.
     void release();
 
@@ -70,6 +73,7 @@ private:
     std::condition_variable released_;
     bool releasing_ = false;
     std::deque<Fault> faults_;
+    std::map<std::string, std::deque<Fault>> pathFaults_;
     std::map<std::string, std::string> replies_;
     std::vector<Request> requests_;
 };

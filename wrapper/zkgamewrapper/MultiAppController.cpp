@@ -27,6 +27,7 @@
 #include "ui/StageButtonAdapter.h"
 #include "ui/StartGameCommand.h"
 #include "zkgamewrapper/ALSettings.h"
+#include "zkgamewrapper/DailyLevelUpdater.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/FileStorage.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
@@ -134,6 +135,18 @@ void MultiAppController::start() {
 
 void MultiAppController::onWaitOver() {
     waitTimer_ = 0;
+    auto s = stage.lock();
+    if (s && ALSettings::has("dup")) {
+        dailyLevelUpdater_ =
+            DailyLevelUpdater::create(s, DAILY_LEVEL_GAME, rt::bound(this, &MultiAppController::onDailyLevelsDone));
+        return;
+    }
+    loadPicker();
+}
+
+void MultiAppController::onDailyLevelsDone() {
+    // The updater keeps itself alive through its own callback.
+    dailyLevelUpdater_.reset();
     loadPicker();
 }
 
@@ -151,6 +164,7 @@ void MultiAppController::loadPicker() {
     // A stored copy of the picker may take the packaged one's place; it is data either way, since
     // the loader runs code only from the application folder and the lookup never hands out code.
     std::string address = FileStorage::getFilePath(moduleFile(PICKER_FILE));
+    if (address != moduleFile(PICKER_FILE)) textDebug("the picker is the stored copy");
     static rt::DomainPtr wrapperDomain = rt::ApplicationDomain::create();
     comboPickerLoader_->load(address, rt::LoaderContext{wrapperDomain});
 }

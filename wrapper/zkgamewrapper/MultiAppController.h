@@ -24,6 +24,7 @@ namespace brindlecove::zkgamewrapper {
 namespace adservices {
 class InGameAd;
 }
+class DailyLevelUpdater;
 
 /// Loads the picker module "combopicker" (data only: a display module) half a second after
 /// start, walks its tree and gives its children behaviour by their instance names; a picked game
@@ -38,6 +39,8 @@ public:
     static constexpr const char* DEVELOPER_NAME = "brc.dev01";
     static constexpr const char* PLAYER_STORE = "sel_name";
     static constexpr const char* DEFAULT_PLAYER = "Player";
+    /// The game name under which the daily levels are listed.
+    static constexpr const char* DAILY_LEVEL_GAME = "lgr";
 
     /// A child's instance name split at every "_": kind, type and argument; later parts are ignored.
     struct ChildName {
@@ -93,6 +96,8 @@ public:
     std::shared_ptr<adservices::InGameAd> inGameAd;
     /// The message shown in place of a picker that could not be shown; null while none is.
     std::shared_ptr<rt::TextField> pickerFailure() const { return failureText_; }
+    /// The daily-level update under way (setting `dup`); null before and after it.
+    std::shared_ptr<DailyLevelUpdater> dailyLevelUpdater() const { return dailyLevelUpdater_; }
 
 protected:
     /// Scans a container of the picker (the root, a page, the first children) by the name convention.
@@ -101,6 +106,7 @@ protected:
 
 private:
     void onWaitOver();
+    void onDailyLevelsDone();
     void loadPicker();
     void onPickerLoaded();
     void onPickerLoadError(rt::ErrorEvent& error);
@@ -131,6 +137,7 @@ private:
     std::shared_ptr<rt::TextField> deviceIdField_;
     std::shared_ptr<rt::TextField> failureText_;
     std::vector<std::unique_ptr<ui::StageButtonAdapter>> buttons_;
+    std::shared_ptr<DailyLevelUpdater> dailyLevelUpdater_;
     /// Children named by the convention in the whole picker, counted while scanning.
     int namedChildren_ = 0;
     int waitTimer_ = 0;

@@ -17,6 +17,7 @@
 #include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
 #include "rt/input/InputDispatcher.h"
+#include "rt/net/URLLoader.h"
 #include "text/StyledText.h"
 
 namespace rt {
@@ -213,7 +214,12 @@ void Application::step(double ms) {
 int Application::run() {
     if (options_.frames == 0) runtime_->requestQuit();
     if (runtime_->isManualClock()) {
-        while (!runtime_->quitRequested()) step(1000.0 / std::max(1.0, runtime_->frameRate()));
+        while (!runtime_->quitRequested()) {
+            // The network keeps real time: while a transfer is in flight a frame waits a moment for
+            // it, so that a local server's answer arrives in the frames it would in a real run.
+            if (URLLoader::activeTransfers() > 0) URLLoader::waitForNetwork(kManualClockNetworkWaitMs);
+            step(1000.0 / std::max(1.0, runtime_->frameRate()));
+        }
     } else {
         while (!runtime_->quitRequested()) {
             processInput();

@@ -84,6 +84,8 @@ public:
     static constexpr size_t kScriptLineCount = 100000;
     static constexpr size_t kScriptByteLimit = 16u << 20;
     static constexpr int64_t kScriptWaitLimitMs = 24LL * 3600 * 1000;
+    /// How long a frame on the manual clock waits for the network while a transfer is in flight.
+    static constexpr int kManualClockNetworkWaitMs = 20;
     static constexpr int64_t kScriptKeyLimit = 0x10FFFF;
 
 private:
