@@ -496,4 +496,43 @@ TEST_F(MultiGameTest, AStorePageOpensTheFirstDirectLinkAndNothingElse) {
                        "Unable to determine link URL when trying to open app purchase page for: com.unknown"));
 }
 
+TEST_F(MultiGameTest, ThePickersScaleAndPlaceFollowTheSettingsAndTheStageSize) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        double scaleX, scaleY, y;
+        bool exactFit;
+    } cases[] = {
+        {"", 600, 1024, 1, 1, 0, false},
+        {"<text xml:lang=\"cox\">0.5</text><text xml:lang=\"coy\">2</text>", 600, 1024, 0.5, 2, 0, false},
+        {"<text xml:lang=\"cox\">wide</text>", 600, 1024, 1, 1, 0, false},  // not a number: 1
+        {"", 600, 1004, 1, 1, -10, false},                                    // centred: the offset goes up
+        {"", 800, 600, 1, 1, 0, true},                                        // any other size: fitted
+        {"<text xml:lang=\"stg\">noScaleForced</text><text xml:lang=\"csc\">true</text>", 800, 480, 800.0 / 1024,
+         480.0 / 600, 0, false},
+        {"<text xml:lang=\"stg\">noScaleForced</text><text xml:lang=\"cox\">0.75</text>", 800, 480, 0.75, 1, 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ALSettings::loadXML(std::string("<application><id>com.brindlecove.larkspurquest</id><description>"
+                                        "<text xml:lang=\"mod\">multi</text>") +
+                            c.settings + "</description></application>");
+        begin(APP_DIR, c.width, c.height);
+        showPicker();
+        auto loader = controller_->pickerLoader();
+        ASSERT_TRUE(controller_->picker());
+        EXPECT_DOUBLE_EQ(loader->scaleX(), c.scaleX);
+        EXPECT_DOUBLE_EQ(loader->scaleY(), c.scaleY);
+        EXPECT_DOUBLE_EQ(loader->y(), c.y);
+        EXPECT_EQ(ctx_->yOffset, static_cast<int>(c.y));
+        EXPECT_EQ(stage_->scaleMode() == rt::StageScaleMode::ExactFit, c.exactFit);
+        // A game that changed the scale mode gives the picker's back when it ends.
+        stage_->setScaleMode(c.exactFit ? rt::StageScaleMode::NoScale : rt::StageScaleMode::ExactFit);
+        controller_->onGameQuit();
+        EXPECT_EQ(stage_->scaleMode() == rt::StageScaleMode::ExactFit, c.exactFit);
+        controller_.reset();
+    }
+}
+
 }  // namespace
