@@ -535,4 +535,20 @@ TEST_F(MultiGameTest, ThePickersScaleAndPlaceFollowTheSettingsAndTheStageSize) {
     }
 }
 
+TEST_F(MultiGameTest, AGameThatCannotStartGivesThePickerBackOnTheBackKey) {
+    begin();
+    storePicker({box("frame", {box("btn_loadgame_nosuchgame")})});
+    ctx_->skipSplash = true;
+    showPicker();
+    click("btn_loadgame_nosuchgame");
+    for (int i = 0; i < 50 && !controller_->gameWrapper->loadFailed(); ++i) runtime_->advance(10);
+    ASSERT_TRUE(controller_->gameWrapper->loadFailed());
+    auto message = controller_->gameWrapper->failureMessage();
+    ASSERT_TRUE(message && message->onStage());
+    EXPECT_FALSE(controller_->pickerOnStage());
+    pressBack();
+    EXPECT_TRUE(controller_->pickerOnStage());
+    EXPECT_FALSE(message->onStage()) << "the message of the game that failed goes with it";
+}
+
 }  // namespace

@@ -520,6 +520,8 @@ void MultiAppController::onGameQuit() {
         textDebug(std::string("statistic not sent: ") + e.what());
     }
     AppController::onGameQuit();
+    // A game that could not be started leaves its message; the picker takes the screen back.
+    if (auto message = gameWrapper->failureMessage()) message->removeFromParent();
     if (s) s->setScaleMode(combiPickerStageState_);
     textDebug("MultiAppController.onGameQuit after restoring stage it is:" + scaleModeText());
     showPicker();
