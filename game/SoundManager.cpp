@@ -6,6 +6,7 @@
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -58,29 +59,22 @@ std::shared_ptr<SoundManager> SoundManager::create() {
 SoundManager::~SoundManager() = default;
 
 void SoundManager::registerActions() {
-    std::weak_ptr<SoundManager> weak = shared_from_this();
-    auto with = [weak](void (SoundManager::*op)()) {
-        return ActionManager::makeHandler([weak, op](const ActionArgs&) {
-            if (auto self = weak.lock()) ((*self).*op)();
-        });
-    };
-    auto withName = [weak](void (SoundManager::*op)(const std::string&)) {
-        return ActionManager::makeHandler(
-            [weak, op](const ActionArgs& a) {
-                if (auto self = weak.lock()) ((*self).*op)(a.at(0));
-            },
-            1);
-    };
-    ActionManager::registerAction("playSound", withName(&SoundManager::playSound));
-    ActionManager::registerAction("playSoundSingleChannel", withName(&SoundManager::playSingleSound));
-    ActionManager::registerAction("stopSingleChannel", with(&SoundManager::stopSingleChannel));
-    ActionManager::registerAction("pauseSingleSound", with(&SoundManager::pauseSingleSound));
-    ActionManager::registerAction("resumeSingleSound", with(&SoundManager::resumeSingleSound));
-    ActionManager::registerAction("playMusic", withName(&SoundManager::playMusicAction));
-    ActionManager::registerAction("resumeMusic", with(&SoundManager::playMusic));
-    ActionManager::registerAction("stopMusic", with(&SoundManager::stopMusic));
-    ActionManager::registerAction("stopSounds", with(&SoundManager::stopSounds));
-    ActionManager::registerAction("muteTest", with(&SoundManager::muteTest));
+    actions_.add("playSound",
+                 rt::bound(this, [](SoundManager& self, const ActionArgs& a) { self.playSound(a.at(0)); }),
+                 1);
+    actions_.add(
+        "playSoundSingleChannel",
+        rt::bound(this, [](SoundManager& self, const ActionArgs& a) { self.playSingleSound(a.at(0)); }), 1);
+    actions_.add("stopSingleChannel", rt::bound(this, &SoundManager::stopSingleChannel));
+    actions_.add("pauseSingleSound", rt::bound(this, &SoundManager::pauseSingleSound));
+    actions_.add("resumeSingleSound", rt::bound(this, &SoundManager::resumeSingleSound));
+    actions_.add(
+        "playMusic",
+        rt::bound(this, [](SoundManager& self, const ActionArgs& a) { self.playMusicAction(a.at(0)); }), 1);
+    actions_.add("resumeMusic", rt::bound(this, &SoundManager::playMusic));
+    actions_.add("stopMusic", rt::bound(this, &SoundManager::stopMusic));
+    actions_.add("stopSounds", rt::bound(this, &SoundManager::stopSounds));
+    actions_.add("muteTest", rt::bound(this, &SoundManager::muteTest));
 }
 
 bool SoundManager::soundsOn() { return GameState::getText("soundsOn") != "false"; }

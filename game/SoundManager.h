@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ActionRegistrations.h"
 #include "rt/sound/Sound.h"
 #include "rt/sound/SoundChannel.h"
 
@@ -66,6 +67,7 @@ private:
     bool playingSingleSound_ = false;
     bool audioSuspended_ = false;
     std::unique_ptr<Fade> musicFade_, loopFade_;
+    core::ActionRegistrations actions_;
 };
 
 }  // namespace wrenfold

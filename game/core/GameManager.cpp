@@ -4,15 +4,17 @@
 
 #include "SoundManager.h"
 #include "core/ActionManager.h"
+#include "core/ActionRegistrations.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameState.h"
 #include "menu/MenuScreenManager.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
-#include "rt/module/ModuleFormat.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/module/ModuleFormat.h"
 
 namespace wrenfold::core {
 
@@ -40,9 +42,7 @@ std::shared_ptr<GameManager> GameManager::create() {
     return manager;
 }
 
-GameManager::~GameManager() {
-    for (const auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
-}
+GameManager::~GameManager() = default;
 
 void GameManager::begin() {
     menuManager_ = menu::MenuScreenManager::create();
@@ -53,81 +53,75 @@ void GameManager::begin() {
     menuManager_->renderMenu("root");
 }
 
-void GameManager::add(const std::string& name, int fields,
-                      std::function<void(GameManager&, const std::vector<std::string>&)> fn) {
-    std::weak_ptr<GameManager> weak = std::static_pointer_cast<GameManager>(shared_from_this());
-    auto handler = ActionManager::makeHandler(
-        [weak, fn = std::move(fn)](const ActionArgs& args) {
-            if (auto self = weak.lock()) fn(*self, args);
-        },
-        fields);
-    ActionManager::registerAction(name, handler);
-    handlers_.emplace_back(name, handler);
-}
-
 void GameManager::registerActions() {
     using Args = ActionArgs;
-    add("showMenu", 1, [](GameManager& s, const Args& a) { s.menuManager_->renderMenu(a[0]); });
-    add("toggleMusic", 0, [](GameManager&, const Args&) {
-        if (isTrue("musicOn")) {
-            GameState::set("musicOn", "false");
-            if (sound()) sound()->stopMusic();
-        } else {
-            GameState::set("musicOn", "true");
-            if (sound()) sound()->playMusic();
-        }
-    });
-    add("toggleSounds", 0, [](GameManager&, const Args&) {
-        if (isTrue("soundsOn")) {
-            GameState::set("soundsOn", "false");
-            if (sound()) sound()->stopSounds();
-        } else {
-            GameState::set("soundsOn", "true");
-        }
-    });
-    add("toggleFullScreen", 0, [](GameManager& s, const Args&) {
-        auto stage = s.stage();
-        if (!stage && rt::Runtime::currentOrNull()) stage = rt::Runtime::current().stage();
-        if (isTrue("fullScreenMode")) {
-            GameState::set("fullScreenMode", "false");
-            if (stage) stage->setDisplayState("normal");
-        } else {
-            if (stage) stage->setDisplayState("fullScreen");
-            GameState::set("fullScreenMode", "true");
-        }
-    });
-    add("newGame", 0, [](GameManager& s, const Args&) { s.newGame(); });
-    add("stopMusic", 0, [](GameManager&, const Args&) {
-        if (sound()) sound()->stopMusic();
-    });
-    add("stopSounds", 0, [](GameManager&, const Args&) {
-        if (sound()) sound()->stopSounds();
-    });
-    add("resumeMusic", 0, [](GameManager&, const Args&) {
-        if (isTrue("musicOn") && sound()) sound()->playMusic();
-    });
-    add("endGame", 0, [](GameManager& s, const Args&) { s.endGame(); });
-    add("continueGame", 0, [](GameManager& s, const Args&) { s.continueGame(); });
-    add("toggleCasualMode", 0, [](GameManager&, const Args&) {
-        GameState::set("casualMode", isTrue("casualMode") ? "false" : "true");
-    });
-    add("tryToContinue", 0, [](GameManager& s, const Args&) { s.continueGame(); });
-    add("showScene", 2, [](GameManager& s, const Args& a) { s.showScene(a[0], a[1]); });
-    add("showSceneNum", 2,
-        [](GameManager& s, const Args& a) { s.showSceneNum(rt::parseNumber(a[0]), a[1]); });
-    add("pauseGame", 0, [](GameManager&, const Args&) {
-        ActionManager::doAction("pauseSingleSound");
-        GameState::set("gamePaused", "true");
-        ActionManager::doAction("gameLevelPauseGame");
-        if (isTrue("gameInProgress")) runIfSet("onPauseAction");
-    });
-    add("resumeGameButton", 0, [](GameManager&, const Args&) {
-        ActionManager::doAction("resumeSingleSound");
-        GameState::set("gamePaused", "false");
-        ActionManager::doAction("gameLevelResumeGame");
-        if (isTrue("gameInProgress")) runIfSet("onResumeAction");
-    });
-    add("setScene", 1, [](GameManager& s, const Args& a) { s.setScene(rt::parseNumber(a[0])); });
+    actions_.add("showMenu",
+                 rt::bound(this, [](GameManager& s, const Args& a) { s.menuManager_->renderMenu(a[0]); }), 1);
+    actions_.add("toggleMusic", rt::bound(this, [](GameManager&, const Args&) {
+                     if (isTrue("musicOn")) {
+                         GameState::set("musicOn", "false");
+                         if (sound()) sound()->stopMusic();
+                     } else {
+                         GameState::set("musicOn", "true");
+                         if (sound()) sound()->playMusic();
+                     }
+                 }));
+    actions_.add("toggleSounds", rt::bound(this, [](GameManager&, const Args&) {
+                     if (isTrue("soundsOn")) {
+                         GameState::set("soundsOn", "false");
+                         if (sound()) sound()->stopSounds();
+                     } else {
+                         GameState::set("soundsOn", "true");
+                     }
+                 }));
+    actions_.add("toggleFullScreen", rt::bound(this, [](GameManager& s, const Args&) {
+                     auto stage = s.stage();
+                     if (!stage && rt::Runtime::currentOrNull()) stage = rt::Runtime::current().stage();
+                     if (isTrue("fullScreenMode")) {
+                         GameState::set("fullScreenMode", "false");
+                         if (stage) stage->setDisplayState("normal");
+                     } else {
+                         if (stage) stage->setDisplayState("fullScreen");
+                         GameState::set("fullScreenMode", "true");
+                     }
+                 }));
+    actions_.add("newGame", rt::bound(this, [](GameManager& s, const Args&) { s.newGame(); }));
+    actions_.add("stopMusic", rt::bound(this, [](GameManager&, const Args&) {
+                     if (sound()) sound()->stopMusic();
+                 }));
+    actions_.add("stopSounds", rt::bound(this, [](GameManager&, const Args&) {
+                     if (sound()) sound()->stopSounds();
+                 }));
+    actions_.add("resumeMusic", rt::bound(this, [](GameManager&, const Args&) {
+                     if (isTrue("musicOn") && sound()) sound()->playMusic();
+                 }));
+    actions_.add("endGame", rt::bound(this, [](GameManager& s, const Args&) { s.endGame(); }));
+    actions_.add("continueGame", rt::bound(this, [](GameManager& s, const Args&) { s.continueGame(); }));
+    actions_.add("toggleCasualMode", rt::bound(this, [](GameManager&, const Args&) {
+                     GameState::set("casualMode", isTrue("casualMode") ? "false" : "true");
+                 }));
+    actions_.add("tryToContinue", rt::bound(this, [](GameManager& s, const Args&) { s.continueGame(); }));
+    actions_.add("showScene", rt::bound(this, [](GameManager& s, const Args& a) { s.showScene(a[0], a[1]); }),
+                 2);
+    actions_.add(
+        "showSceneNum",
+        rt::bound(this, [](GameManager& s, const Args& a) { s.showSceneNum(rt::parseNumber(a[0]), a[1]); }),
+        2);
+    actions_.add("pauseGame", rt::bound(this, [](GameManager&, const Args&) {
+                     ActionManager::doAction("pauseSingleSound");
+                     GameState::set("gamePaused", "true");
+                     ActionManager::doAction("gameLevelPauseGame");
+                     if (isTrue("gameInProgress")) runIfSet("onPauseAction");
+                 }));
+    actions_.add("resumeGameButton", rt::bound(this, [](GameManager&, const Args&) {
+                     ActionManager::doAction("resumeSingleSound");
+                     GameState::set("gamePaused", "false");
+                     ActionManager::doAction("gameLevelResumeGame");
+                     if (isTrue("gameInProgress")) runIfSet("onResumeAction");
+                 }));
+    actions_.add("setScene",
+                 rt::bound(this, [](GameManager& s, const Args& a) { s.setScene(rt::parseNumber(a[0])); }),
+                 1);
 }
 
 void GameManager::newGame() {

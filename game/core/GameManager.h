@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActionRegistrations.h"
 #include "rt/display/DisplayObjectContainer.h"
 
 namespace wrenfold::menu {
@@ -15,8 +16,6 @@ class MenuScreenManager;
 }
 
 namespace wrenfold::core {
-
-struct ActionHandler;
 
 ///   auto flow = GameManager::create();  main->addChild(flow);
 ///   flow->begin();   // registers "showMenu", "newGame", "setScene", ...; draws "root"
@@ -47,9 +46,6 @@ public:
 
 private:
     void registerActions();
-    /// Registers a handler that ends with this flow (it holds the flow weakly).
-    void add(const std::string& name, int fields,
-             std::function<void(GameManager&, const std::vector<std::string>&)> fn);
     void continueGame();
     void newGame();
     void endGame();
@@ -60,7 +56,7 @@ private:
     std::set<std::string> loadingScenes_;
     std::string requestedScene_;
     double enterActionRunFor_ = -1;
-    std::vector<std::pair<std::string, std::shared_ptr<ActionHandler>>> handlers_;
+    ActionRegistrations actions_;  // handlers that end with this flow
 };
 
 }  // namespace wrenfold::core

@@ -17,11 +17,12 @@
 #include "hiddenObject/HiddenObjectGame.h"
 #include "hiddenObject/HiddenObjectItem.h"
 #include "hiddenObject/SceneTextEffect.h"
-#include "rt/core/Timer.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Event.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/Timer.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/GlowFilter.h"
 #include "rt/display/Shape.h"
@@ -79,7 +80,6 @@ std::shared_ptr<HiddenObjectInterface> HiddenObjectInterface::create(
 }
 
 HiddenObjectInterface::~HiddenObjectInterface() {
-    for (auto& [name, handler] : handlers_) ActionManager::unregister(name, handler);
     if (auto st = keyStage_.lock())
         rt::unlisten(*st, rt::KeyboardEvent::KEY_DOWN, this, &HiddenObjectInterface::keyDown);
 }
@@ -178,26 +178,19 @@ void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& o
     registerActions();
 }
 
-void HiddenObjectInterface::addAction(const std::string& name, void (HiddenObjectInterface::*member)(),
-                                      bool onStageOnly) {
-    std::weak_ptr<HiddenObjectInterface> weak =
-        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    auto handler = ActionManager::makeHandler([weak, member, onStageOnly](const core::ActionArgs&) {
-        auto self = weak.lock();
-        if (!self || (onStageOnly && !self->onStage())) return;
-        ((*self).*member)();
-    });
-    ActionManager::registerAction(name, handler);
-    handlers_.emplace_back(name, handler);
-}
-
 void HiddenObjectInterface::registerActions() {
-    addAction("showHint", &HiddenObjectInterface::showHint);
-    addAction("gameLevelPauseGame", &HiddenObjectInterface::pauseGame);
-    addAction("gameLevelResumeGame", &HiddenObjectInterface::resumeGame);
-    addAction("startBonusRound", &HiddenObjectInterface::startBonusRound);
-    addAction("nextLevel", &HiddenObjectInterface::nextLevel, false);
-    addAction("startGameTimer", &HiddenObjectInterface::startGameTimer);
+    // Most of the level's actions mean nothing while the level is off the stage.
+    auto onStage = [this](void (HiddenObjectInterface::*member)()) {
+        return rt::bound(this, [member](HiddenObjectInterface& self) {
+            if (self.onStage()) (self.*member)();
+        });
+    };
+    actions_.add("showHint", onStage(&HiddenObjectInterface::showHint));
+    actions_.add("gameLevelPauseGame", onStage(&HiddenObjectInterface::pauseGame));
+    actions_.add("gameLevelResumeGame", onStage(&HiddenObjectInterface::resumeGame));
+    actions_.add("startBonusRound", onStage(&HiddenObjectInterface::startBonusRound));
+    actions_.add("nextLevel", rt::bound(this, &HiddenObjectInterface::nextLevel));
+    actions_.add("startGameTimer", onStage(&HiddenObjectInterface::startGameTimer));
 }
 
 rt::XmlNode HiddenObjectInterface::levelEntry() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActionRegistrations.h"
 #include "core/GameElement.h"
 #include "rt/core/Timer.h"
 #include "rt/display/Geometry.h"
@@ -141,7 +142,6 @@ public:
 private:
     void construct(const std::shared_ptr<HiddenObjectGame>& owner);
     void registerActions();
-    void addAction(const std::string& name, void (HiddenObjectInterface::*member)(), bool onStageOnly = true);
     void buildScene();
     void startLevel();
     void clearScene();
@@ -165,7 +165,7 @@ private:
     bool anyFindable() const;
     rt::XmlNode levelEntry() const;
 
-    std::vector<std::pair<std::string, std::shared_ptr<core::ActionHandler>>> handlers_;
+    core::ActionRegistrations actions_;
     bool zoomOn_ = false;
     bool levelEnded_ = false;
     bool levelStarted_ = false;

@@ -1,6 +1,7 @@
 #include "menu/CustomTextInput.h"
 
 #include "core/GameState.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Log.h"
 #include "rt/text/TextField.h"
 
@@ -16,8 +17,9 @@ void CustomTextInput::create() {
     }
     textField_->setType(rt::TextFieldType::Input);
     textField_->setMultiline(false);
-    registerItemAction("updateToVariable",
-                       [](MenuItemBase& item) { static_cast<CustomTextInput&>(item).updateToVariable(); });
+    itemActions_.add("updateToVariable", rt::bound(this, [](CustomTextInput& item) {
+                         if (!item.disposed_) item.updateToVariable();
+                     }));
 }
 
 void CustomTextInput::checkStates() {

@@ -8,16 +8,17 @@
 #include "core/GameState.h"
 #include "core/Utility.h"
 #include "externalAPIs/ExternalAPIManager.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Listen.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/DropShadowFilter.h"
-#include "rt/tween/Ease.h"
-#include "rt/core/Log.h"
-#include "rt/input/MouseEvent.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
+#include "rt/tween/Ease.h"
 #include "rt/tween/Tween.h"
 
 using wrenfold::core::ActionManager;
@@ -81,9 +82,7 @@ bool hostIn(const std::string& list) {
 MenuItemBase::MenuItemBase(std::weak_ptr<MenuScreen> screen, rt::XmlNode data)
     : menuScreen_(std::move(screen)), myData_(std::move(data)) {}
 
-MenuItemBase::~MenuItemBase() {
-    for (const auto& r : registrations_) ActionManager::unregister(r.name, r.handler);
-}
+MenuItemBase::~MenuItemBase() = default;
 
 bool MenuItemBase::varEquals(const rt::Value& value, const std::string& text) {
     if (value.isNullish()) return false;
@@ -121,18 +120,10 @@ void MenuItemBase::build() {
     medium_ = myData_.attr("medium");
     getDefaultValues();
     create();
-    registerItemAction("updateFilters", [](MenuItemBase& item) { item.updateFilters(); });
+    itemActions_.add("updateFilters", rt::bound(this, [](MenuItemBase& item) {
+                         if (!item.disposed_) item.updateFilters();
+                     }));
     emulatedMouse_ = core::DataXML::getConfig("mouseEmulation").attr("enabled") == "true";
-}
-
-void MenuItemBase::registerItemAction(const std::string& name, std::function<void(MenuItemBase&)> fn) {
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    auto handler = ActionManager::makeHandler([weak, fn = std::move(fn)](const core::ActionArgs&) {
-        auto self = weak.lock();
-        if (self && !self->disposed_) fn(*self);
-    });
-    ActionManager::registerAction(name, handler);
-    registrations_.push_back({name, handler});
 }
 
 void MenuItemBase::getDefaultValues() {
@@ -263,8 +254,7 @@ void MenuItemBase::dispose() {
     disposed_ = true;
     stopEnterFrame();
     rt::Tween::killTweensOf(this);
-    for (const auto& r : registrations_) ActionManager::unregister(r.name, r.handler);
-    registrations_.clear();
+    itemActions_.clear();
 }
 
 void MenuItemBase::fadeOutLoop() {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "EmulatedMouseClickInterface.h"
+#include "core/ActionRegistrations.h"
 #include "menu/ImageExport.h"
+#include "rt/core/Value.h"
 #include "rt/display/Geometry.h"
 #include "rt/display/Sprite.h"
-#include "rt/core/Value.h"
 #include "rt/xml/Xml.h"
 
 namespace rt {
@@ -97,8 +98,6 @@ protected:
 
     void startEnterFrame();
     void stopEnterFrame();
-    /// Registers an action handler that is dropped again at `dispose` and never outlives the item.
-    void registerItemAction(const std::string& name, std::function<void(MenuItemBase&)> fn);
     /// The picture named by `id` (substituted), else `src`, else `source`.
     std::shared_ptr<rt::BitmapData> lookUpPicture() const;
     void showPicture(const std::shared_ptr<rt::BitmapData>& picture);
@@ -124,13 +123,11 @@ protected:
     std::vector<std::shared_ptr<rt::BitmapFilter>> myFilters_;
     std::string medium_;
     bool disposed_ = false;
+    /// The item's action handlers, dropped again at `dispose` (they check `disposed_` too: a running
+    /// action string holds its own copy of the list).
+    core::ActionRegistrations itemActions_;
 
 private:
-    struct Registration {
-        std::string name;
-        std::shared_ptr<core::ActionHandler> handler;
-    };
-    std::vector<Registration> registrations_;
     bool listening_ = false;
 };
 
