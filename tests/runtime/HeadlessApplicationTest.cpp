@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -288,6 +289,26 @@ TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(log.has("endless.txt:1: line longer than")) << log.text;
     EXPECT_TRUE(log.has("the script stops after")) << log.text;
+}
+
+TEST(HeadlessTest, AScreenshotNeverReplacesALinkOrAFifo) {
+    TempDir dir;
+    std::ofstream(dir.file("mine.txt")) << "someone's own";
+    fs::create_symlink(dir.file("mine.txt"), dir.file("link.png"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.png").c_str(), 0644), 0);
+    for (const char* name : {"link.png", "fifo.png"}) {
+        auto type = fs::symlink_status(dir.file(name)).type();
+        LogCapture log;
+        // From the option and from a script line alike.
+        std::ofstream(dir.file("input.txt")) << "screenshot " << dir.file(name) << "\n";
+        rt::Application app(headlessOptions(dir, {"--frames", "2", "--script", dir.file("input.txt"), "--screenshot", dir.file(name)}));
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_TRUE(log.has("could not write the screenshot " + dir.file(name))) << log.text;
+        EXPECT_TRUE(log.has("not replaced")) << log.text;
+        EXPECT_EQ(fs::symlink_status(dir.file(name)).type(), type) << name;
+    }
+    std::ifstream in(dir.file("mine.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's own");
 }
 
 TEST(HeadlessTest, AScreenshotThatCannotBeWrittenLeavesTheOldFile) {

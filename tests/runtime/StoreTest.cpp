@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "rt/storage/Files.h"
 #include "rt/core/Error.h"
@@ -125,6 +130,88 @@ TEST_F(StoreTest, TheTemporaryNeverFollowsALinkNorClobbersAFileBeside) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(storage())) ++entries;
     EXPECT_EQ(entries, 4);
+}
+
+TEST_F(StoreTest, AWriteReplacesOnlyAPlainFile) {
+    auto victim = dir_ / "victim.txt";
+    writeRaw(victim, "someone's own");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"link", [&](const fs::path& p) { fs::create_symlink(victim, p); }, "symbolic link"},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(dir_ / "nowhere", p); }, "symbolic link"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+        {"socket",
+         [](const fs::path& p) {
+             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(fd);
+         },
+         "a socket"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = dir_ / (std::string("t-") + c.name);
+        c.make(target);
+        auto type = fs::symlink_status(target).type();
+        std::string error;
+        EXPECT_FALSE(rt::writeFileAtomic(target.string(), "PNG bytes", &error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_EQ(fs::symlink_status(target).type(), type);
+        size_t left = 0;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            left += entry.path().filename().string().find(".tmp-") != std::string::npos;
+        EXPECT_EQ(left, 0u);
+    }
+    EXPECT_EQ(readRaw(victim), "someone's own");
+    // A device node as well (the shared ones are writable by all, so no harm is possible here).
+    std::string error;
+    EXPECT_FALSE(rt::writeFileAtomic("/dev/null", "x", &error));
+    EXPECT_NE(error.find("a device"), std::string::npos) << error;
+    EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
+    // A plain file is replaced as ever.
+    EXPECT_TRUE(rt::writeFileAtomic(victim.string(), "new", &error)) << error;
+    EXPECT_EQ(readRaw(victim), "new");
+}
+
+TEST_F(StoreTest, ReadingIsBoundedAndOnlyOfPlainFiles) {
+    auto small = dir_ / "small.txt";
+    writeRaw(small, "12345678");
+    auto fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    auto sparse = dir_ / "sparse.bin";
+    writeRaw(sparse, "");
+    fs::resize_file(sparse, rt::kMaxReadBytes + 1);
+    fs::create_symlink(small, dir_ / "link");
+    struct Case {
+        fs::path path;
+        size_t limit;
+        bool read;
+        const char* said;
+    };
+    const Case cases[] = {
+        {small, 8, true, ""},
+        {dir_ / "link", 8, true, ""},  // a link to a plain file reads it
+        {small, 7, false, "over the limit of 7"},
+        {sparse, rt::kMaxReadBytes, false, "over the limit"},
+        {"/dev/zero", rt::kMaxReadBytes, false, "not a plain file"},  // endless: never read
+        {fifo, rt::kMaxReadBytes, false, "not a plain file"},        // no writer: never waits
+        {dir_, rt::kMaxReadBytes, false, "not a plain file"},
+        {dir_ / "missing", rt::kMaxReadBytes, false, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "before", error;
+        EXPECT_EQ(rt::readFile(c.path.string(), out, c.limit, &error), c.read) << c.path;
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(out, c.read ? "12345678" : "before") << c.path;
+    }
 }
 
 TEST_F(StoreTest, FailedWriteKeepsTheEarlierFile) {

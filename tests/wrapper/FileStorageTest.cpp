@@ -120,11 +120,12 @@ TEST_F(FileStorageTest, StoresWholeFilesUnderTheFlatNameAndRefusesNamesThatLeave
          {"x/../../outside.txt", "a/..\\..\\outside.txt", "..", "", "link/out", "a/b\\c\\d", "q/../.."}) {
         EXPECT_THROW(FileStorage::storeFile(name, "garbage"), rt::Error) << name;
     }
-    // A link to nothing outside is replaced by the stored file; nothing appears where it pointed.
+    // A link to nothing outside is not the store's to replace: the write is refused, the link
+    // stays, and nothing appears where it pointed.
     fs::create_symlink(dir_ / "missing.txt", store / "dangling_x");
-    FileStorage::storeFile("dangling/x", "inside");
-    EXPECT_FALSE(fs::is_symlink(store / "dangling_x"));
-    EXPECT_EQ(read(store / "dangling_x"), "inside");
+    EXPECT_THROW(FileStorage::storeFile("dangling/x", "inside"), rt::Error);
+    EXPECT_TRUE(fs::is_symlink(store / "dangling_x"));
+    EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
     EXPECT_EQ(read(dir_ / "outside.txt"), "secret");
     std::vector<std::string> left;
     for (auto& e : fs::recursive_directory_iterator(dir_))

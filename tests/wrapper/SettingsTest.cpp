@@ -1,6 +1,13 @@
 // Descriptor settings, sub-settings, game variables and placeholder replacement.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "LogCapture.h"
+
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/GameConfig.h"
 
@@ -52,6 +59,31 @@ TEST_F(SettingsTest, BrokenOrBareDescriptorsGiveNoSettings) {
     EXPECT_TRUE(ALSettings::settings().empty());
     EXPECT_EQ(ALSettings::applicationId(), "");
     EXPECT_EQ(ALSettings::renderMode(), "");
+}
+
+TEST_F(SettingsTest, ADescriptorThatIsNoPlainSmallFileIsNotReadAndSaysWhy) {
+    const auto dir = std::filesystem::temp_directory_path() / ("settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // Larger than any descriptor, made without writing it (a sparse file).
+    std::ofstream(dir / "huge.xml").close();
+    std::filesystem::resize_file(dir / "huge.xml", ALSettings::kMaxDescriptorBytes + 1);
+    std::ofstream(dir / "fine.xml") << descriptor("<d:text xml:lang=\"ctx\">amazon</d:text>");
+    struct Case {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {"/dev/zero", "not a plain file"},  // endless
+        {(dir / "huge.xml").string(), "over the limit"},
+        {dir.string(), "not a plain file"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        ASSERT_TRUE(ALSettings::loadFile((dir / "fine.xml").string()));
+        EXPECT_FALSE(ALSettings::loadFile(c.path)) << c.path;
+        EXPECT_TRUE(ALSettings::settings().empty()) << c.path;
+        EXPECT_TRUE(log.mentions(c.said)) << c.path;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SettingsTest, SubSettings) {

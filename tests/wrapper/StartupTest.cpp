@@ -450,6 +450,53 @@ TEST_F(StartupTest, GameServicePrecedence) {
     }
 }
 
+TEST_F(StartupTest, TheGamesPauseAndResumeStopAndStartTheAwardTimerOnlyOfAnActiveLootsie) {
+    struct Case {
+        const char* settings;
+        bool afterPause, afterResume;
+    } cases[] = {
+        {"<text lang=\"lts\">id,x</text>", false, true},
+        {"<text lang=\"lts\">id,x</text><text lang=\"goo\">a,b</text>", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        start(c.settings);
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        auto lootsie = std::dynamic_pointer_cast<gameservices::LootsieService>(wrapper_->lootsieService());
+        ASSERT_TRUE(lootsie);
+        auto host = ZKGameWrapper::appController->gameWrapper;
+        host->onGameApiEvent(GameWrapper::CMD_PAUSE_GAME, "", {});
+        EXPECT_EQ(lootsie->timerRunning(), c.afterPause);
+        host->onGameApiEvent(GameWrapper::CMD_RESUME_GAME, "", {});
+        EXPECT_EQ(lootsie->timerRunning(), c.afterResume);
+    }
+}
+
+TEST_F(StartupTest, GameCircleGetsTheFeaturesItsSettingNamesInAFixedOrder) {
+    struct Case {
+        const char* agc;
+        std::vector<std::string> features;
+    } cases[] = {
+        {"Leaderboards", {"leaderboards"}},
+        {"ACHIEVEMENTS", {"achievements"}},
+        {"whispersync;leaderboards;achievements", {"achievements", "leaderboards", "whispersync"}},
+        {"none of them", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agc);
+        auto circle = rt::ScriptedProvider::install("com.amazon.gamecircle");
+        start(std::string("<text lang=\"agc\">") + c.agc + "</text>");
+        runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+        ASSERT_EQ(circle->count("initialize"), 1);
+        std::vector<std::string> features;
+        for (const auto& f : *circle->calls().front().args.at(0).asList()) features.push_back(f.toString());
+        EXPECT_EQ(features, c.features);
+        EXPECT_EQ(ZKGameWrapper::appController->gameWrapper->gameServicesAPI->getName(), "amazongamecircle");
+        rt::ExtensionRegistry::unregister("com.amazon.gamecircle");
+    }
+}
+
 TEST_F(StartupTest, GameCircleFeaturesComeFromTheLowerCasedSetting) {
     auto circle = rt::ScriptedProvider::install("com.amazon.gamecircle");
     start("<text lang=\"agc\">LeaderBoards+WhisperSync</text>");

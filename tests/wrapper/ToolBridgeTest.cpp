@@ -121,6 +121,17 @@ TEST_F(ToolBridgeTest, TheStoredIdIsKeptMadeOrReplacedAndNoTwoInstallsShareOne) 
     ASSERT_EQ(made.size(), 2u);
     EXPECT_NE(made[0], made[1]);
 
+    // A runaway file (200 MB of nothing) is no id: it is not read whole, and a new id takes its place.
+    auto runaway = folder("runaway");
+    std::ofstream(runaway / WrapperTools::kUniqueIdFile).close();
+    std::filesystem::resize_file(runaway / WrapperTools::kUniqueIdFile, 200u << 20);
+    run(runaway);
+    auto id = WrapperTools::getDeviceID();
+    auto fresh = stored(runaway);
+    EXPECT_GE(fresh.size(), 128u);
+    EXPECT_LE(fresh.size(), WrapperTools::kMaxUniqueIdBytes);
+    EXPECT_EQ(id, WrapperTools::hashId(fresh));
+
     // A folder where the file cannot be written still gives one id for the whole run.
     auto blocked = folder("blocked");
     std::filesystem::create_directories(blocked / WrapperTools::kUniqueIdFile);

@@ -1,12 +1,10 @@
 // Descriptor reading: settings are the `text` children of `description`, keyed by their `lang`.
 #include "zkgamewrapper/ALSettings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "rt/core/ClassState.h"
-#include "rt/xml/Xml.h"
 #include "rt/core/Log.h"
+#include "rt/storage/Files.h"
+#include "rt/xml/Xml.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -61,15 +59,14 @@ bool ALSettings::loadXML(std::string_view descriptorText) {
 }
 
 bool ALSettings::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!rt::readFile(path, text, kMaxDescriptorBytes, &why)) {
         clear();
-        rt::logWarning("ALSettings", "no application descriptor at " + path + "; running without settings");
+        rt::logWarning("ALSettings", "no application descriptor read at " + path + " (" + why +
+                                         "); running without settings");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadXML(text.str());
+    return loadXML(text);
 }
 
 std::optional<std::string> ALSettings::getSetting(const std::string& key) {

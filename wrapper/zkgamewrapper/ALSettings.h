@@ -20,11 +20,14 @@ namespace brindlecove::zkgamewrapper {
 class ALSettings {
 public:
     ALSettings() = delete;
+    /// A descriptor is a few kilobytes; anything past this is not one (a device, a runaway file).
+    static constexpr size_t kMaxDescriptorBytes = size_t{1} << 20;
 
     /// Replaces every setting with what the descriptor text holds. False (and no settings) when the
     /// text is not XML; the reason goes to the log.
     static bool loadXML(std::string_view descriptorText);
-    /// Reads the descriptor file; a missing or unreadable file leaves no settings.
+    /// Reads the descriptor file; a missing, unreadable or oversized file (or one that is no plain
+    /// file) leaves no settings.
     static bool loadFile(const std::string& path);
     /// Forgets everything (a run without a descriptor).
     static void clear();

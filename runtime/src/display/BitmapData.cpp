@@ -212,16 +212,13 @@ uint64_t BitmapData::memoryFor(int width, int height) {
 }
 
 std::shared_ptr<BitmapData> BitmapData::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        logWarning("display", "picture not found: " + path);
+    std::string bytes, why;
+    if (!readFile(path, bytes, kMaxReadBytes, &why)) {
+        if (error) *error = why;
+        logWarning("display", "picture not read: " + why);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string why;
-    auto bd = decode(ss.str(), &why);
+    auto bd = decode(bytes, &why);
     if (!bd) {
         logWarning("display", "picture " + path + " not decoded: " + why);
         if (error) *error = why;

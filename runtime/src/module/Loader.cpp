@@ -31,25 +31,16 @@ constexpr const char* kTag = "loader";
 constexpr const char* kUnload = "unload";
 constexpr int kNotFound = 2035;  // the runtime's "URL not found"
 
+// A module is read whole, within the bound of the largest module the loader takes.
+constexpr size_t kMaxModuleFileBytes = size_t{512} << 20;
+
 bool readFile(const fs::path& path, std::string& out, std::string* why) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         *why = fs::exists(path, ec) ? "not a file" : "no such file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = "cannot be opened";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        *why = "cannot be read";
-        return false;
-    }
-    out = std::move(ss).str();
-    return true;
+    return rt::readFile(path.string(), out, kMaxModuleFileBytes, why);
 }
 
 bool isPicture(const std::string& b) {

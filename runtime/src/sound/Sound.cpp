@@ -1,5 +1,6 @@
 // Making sounds from bytes: validate and measure here, let the mixer decode what it plays.
 #include "rt/sound/Sound.h"
+#include "rt/storage/Files.h"
 
 #include <fstream>
 #include <iterator>
@@ -34,13 +35,12 @@ std::shared_ptr<Sound> Sound::fromBytes(const std::vector<uint8_t>& bytes, const
 }
 
 std::shared_ptr<Sound> Sound::fromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logWarning("sound", "cannot open sound file \"" + path + "\"");
+    std::string bytes, why;
+    if (!readFile(path, bytes, kMaxReadBytes, &why)) {
+        logWarning("sound", "cannot read sound file \"" + path + "\": " + why);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(bytes, path);
+    return fromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
 }
 
 Sound::Sound(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {

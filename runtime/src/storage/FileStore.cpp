@@ -70,9 +70,22 @@ std::string FileStore::resolveApp(std::string_view path) {
     return where.path;
 }
 
-bool FileStore::read(std::string_view path, std::string& out) {
-    std::string full = resolve(path);
-    return !full.empty() && readFile(full, out);
+namespace {
+
+bool readLogged(const std::string& full, std::string& out, size_t limit) {
+    if (full.empty()) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(full, ec)) return false;  // a missing file is an ordinary answer
+    std::string why;
+    if (readFile(full, out, limit, &why)) return true;
+    logWarning("storage", "not read: " + why);
+    return false;
+}
+
+}  // namespace
+
+bool FileStore::read(std::string_view path, std::string& out, size_t limit) {
+    return readLogged(resolve(path), out, limit);
 }
 
 bool FileStore::write(std::string_view path, std::string_view bytes) {
@@ -112,9 +125,8 @@ std::vector<std::string> FileStore::list(std::string_view folder) {
     return names;
 }
 
-bool FileStore::readApp(std::string_view path, std::string& out) {
-    std::string full = resolveApp(path);
-    return !full.empty() && readFile(full, out);
+bool FileStore::readApp(std::string_view path, std::string& out, size_t limit) {
+    return readLogged(resolveApp(path), out, limit);
 }
 
 std::string FileStore::fileURL(const std::string& absolutePath) {

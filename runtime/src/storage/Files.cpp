@@ -20,6 +20,21 @@ namespace {
 
 std::string errnoText() { return std::strerror(errno); }
 
+/// Why a write must not replace what stands at `path` (empty when nothing does, or a plain file).
+std::string notReplaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) return path + " is a symbolic link; it is not replaced";
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISCHR(st.st_mode)  ? "a device"
+                       : S_ISBLK(st.st_mode)  ? "a device"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "not a plain file";
+    return path + " is " + what + ", not a plain file; it is not replaced";
+}
+
 }  // namespace
 
 // Temporaries are "<target>.tmp-" plus six characters from mkstemp.
@@ -44,6 +59,11 @@ void removeStaleTemporaries(const std::string& path) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    // The rename would put a file in place of a device node or a link: only a plain file is replaced.
+    if (std::string why = notReplaceable(path); !why.empty()) {
+        if (error) *error = why;
+        return false;
+    }
     // A fresh, exclusive name beside the target: never a link planted there, never someone's own file.
     std::string tmp = path + kTempMarker + "XXXXXX";
     int fd = ::mkstemp(tmp.data());
@@ -75,6 +95,12 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ::unlink(tmp.c_str());
         return false;
     }
+    // Looked at again just before: something may have been put there while the bytes were written.
+    if (std::string why = notReplaceable(path); !why.empty()) {
+        if (error) *error = why;
+        ::unlink(tmp.c_str());
+        return false;
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         if (error) *error = "rename failed: " + errnoText();
         ::unlink(tmp.c_str());
@@ -90,15 +116,41 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return false;
-    out = s.str();
+bool readFile(const std::string& path, std::string& out, size_t limit, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // Opened first and judged by what was opened: a name swapped after a check proves nothing.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail("cannot open " + path + ": " + errnoText());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail("cannot read " + path + ": " + errnoText());
+    if (!S_ISREG(st.st_mode)) return fail(path + " is not a plain file");
+    if (static_cast<uint64_t>(st.st_size) > limit)
+        return fail(path + " is " + std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(limit));
+    // The size said is not trusted (it can grow while read): reading stops one byte past the bound.
+    std::string bytes;
+    bytes.resize(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit) + 1);
+    size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(limit + 1, bytes.size() * 2 + 4096));
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot read " + path + ": " + errnoText());
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > limit) return fail(path + " is over the limit of " + std::to_string(limit) + " bytes");
+    bytes.resize(got);
+    out = std::move(bytes);
     return true;
 }
 

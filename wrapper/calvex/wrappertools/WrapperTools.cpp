@@ -119,7 +119,8 @@ std::string WrapperTools::getUniqueID() {
     // The hardware address of a network interface is not used: every install on one machine would
     // share it, and an interface without one gives every such device the same id.
     std::string stored;
-    if (rt::FileStore::read(kUniqueIdFile, stored) && stored.size() > 2) return stored;
+    // An id is a few hundred characters: a larger file is not one, and is not read whole.
+    if (rt::FileStore::read(kUniqueIdFile, stored, kMaxUniqueIdBytes) && stored.size() > 2) return stored;
     // An id that could not be stored still holds for the rest of the run in that folder.
     static rt::ClassState<std::pair<std::string, std::string>> unstored;  // file path, id
     auto path = rt::FileStore::resolve(kUniqueIdFile);

@@ -20,6 +20,7 @@ public:
     static constexpr const char* kExtensionId = "com.calvex.wrappertools";
     /// The file in the storage folder that keeps the id of this install.
     static constexpr const char* kUniqueIdFile = ".uniqid";
+    static constexpr size_t kMaxUniqueIdBytes = 4096;
 
     /// The native log. Without the tool extension (the desktop) the runtime's log stands in for it,
     /// so the desktop build still has a native log to read.

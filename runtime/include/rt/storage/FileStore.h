@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/storage/Files.h"
+
 namespace rt {
 
 /// Reads and writes files of the runtime's storage folder. Paths are "app-storage:/dir/name" or a
@@ -21,14 +23,16 @@ public:
     /// Confines `relative` to `folder`: the joined absolute path, or "" when it would leave it.
     static std::string confine(const std::string& folder, std::string_view relative);
 
-    static bool read(std::string_view path, std::string& out);
+    /// Reads a whole stored file of at most `limit` bytes; a larger one (or one that is not a plain
+    /// file) is not read, and the log says why.
+    static bool read(std::string_view path, std::string& out, size_t limit = kMaxReadBytes);
     /// Atomic write (temporary, sync, rename); missing folders are made.
     static bool write(std::string_view path, std::string_view bytes);
     static bool exists(std::string_view path);
     static bool remove(std::string_view path);
     /// Names of the files directly in a storage folder ("" for the top), sorted.
     static std::vector<std::string> list(std::string_view folder = {});
-    static bool readApp(std::string_view path, std::string& out);
+    static bool readApp(std::string_view path, std::string& out, size_t limit = kMaxReadBytes);
     /// A "file://" address for an absolute path, encoded.
     static std::string fileURL(const std::string& absolutePath);
     /// The runtime's address of a storage file ("app-storage:/name", encoded), which the module

@@ -5,16 +5,24 @@
 //   if (!rt::writeFileAtomic(path, bytes, &why)) rt::logError("storage", why);  // the old file stays
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace rt {
 
+/// Bytes a file read from outside may have unless its reader asks for another bound.
+inline constexpr size_t kMaxReadBytes = size_t{64} << 20;
+
 /// Writes bytes to a file atomically: a fresh temporary beside it, fsync, rename. False on failure
-/// (the target is then untouched).
+/// (the target is then untouched). Only a plain file is ever replaced: a target that is a symbolic
+/// link, a device, a FIFO, a folder or a socket is refused, and stays as it was.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-/// Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& path, std::string& out);
+/// Reads a whole plain file of at most `limit` bytes; false (and why in `error`) when it is not a
+/// plain file, is larger, or cannot be read. Never reads more than `limit` + 1 bytes, whatever the
+/// file claims to be.
+bool readFile(const std::string& path, std::string& out, size_t limit = kMaxReadBytes,
+              std::string* error = nullptr);
 /// Removes the temporaries an interrupted atomic write of `path` left beside it.
 void removeStaleTemporaries(const std::string& path);
 
