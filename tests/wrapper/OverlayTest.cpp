@@ -9,6 +9,9 @@
 #include "rt/display/Sprite.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/GameConfig.h"
+#include "zkgamewrapper/QuickLaunchManager.h"
+#include "rt/ext/ExtensionRegistry.h"
+#include "rt/ext/ScriptedProvider.h"
 #include "zkgamewrapper/menu/MenuScreen.h"
 #include "zkgamewrapper/menu/MenuScreenManager.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
@@ -333,6 +336,39 @@ TEST_F(OverlayTest, SetVarWritesTheDeviceStoreButNeverTheWrappersOwnKeysNorAnUnd
     DeviceSharedObject::resetInstance();
     ActionManager::doAction("setVar,optIn,false");
     EXPECT_EQ(store->data()->get("optIn").toString(), "true");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OverlayTest, TheShippedQuickLaunchPromptOpensTheSettingsOnlyWhileQuickLaunchIsActive) {
+    std::filesystem::copy_file(std::filesystem::path(APP_DIR) / "quickLaunch.mod", dir_ / "app" / "quickLaunch.mod");
+    auto native = rt::ScriptedProvider::install("com.kmr.quicklaunch");
+    struct Case {
+        const char* qui;
+        bool active;
+    } cases[] = {{"TRUE", false}, {"true", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qui);
+        rt::resetClassState();
+        WrapperState::ORIENTATION = "landscape";
+        settings(std::string("<text xml:lang=\"qui\">") + c.qui + "</text>");
+        brindlecove::zkgamewrapper::QuickLaunchManager::create();
+        OverlayManager::registerOverlay("quickLaunch");
+        settle();
+        const int optIns = native->count("showOptIn"), opened = native->count("showSettings");
+        brindlecove::zkgamewrapper::QuickLaunchManager::checkOverlaysWithGameLocation("main_menu");
+        EXPECT_EQ(native->count("showOptIn") - optIns, c.active ? 1 : 0);
+        EXPECT_EQ(overlay("quickLaunch")->shown(), c.active);
+        ActionManager::doAction("showQuickLaunchSettings");  // what the prompt's button dispatches
+        EXPECT_EQ(native->count("showSettings") - opened, c.active ? 1 : 0);
+    }
+    // The prompt's whole box in the top right corner is its button.
+    const int opened = native->count("showSettings");
+    tap(800, 60);
+    EXPECT_EQ(native->count("showSettings") - opened, 1);
+    rt::ExtensionRegistry::unregister("com.kmr.quicklaunch");
 }
 
 }  // namespace

@@ -226,3 +226,19 @@ TEST_F(WrapperAssetsTest, AStoredCopyTakesThePlaceOfThePackagedModuleButNeverRun
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WrapperAssetsTest, AFontEntryRegistersTheEntryOfItsModuleFileNameAsAFont) {
+    // The partner of "Display.fontdef" is "Display.mod"; its bytes here are no font, which the
+    // registration reports. An entry without its partner registers nothing and says nothing.
+    writeModule("fonts", {{"Display.fontdef", "", "binary"}, {"Display.mod", "not a font", "binary"},
+                          {"Lonely.fontdef", "", "binary"}});
+    AssetLibrary::loadAssetSWF("fonts.mod", [] {});
+    settle();
+    EXPECT_EQ(loggedCount("the font Display.mod is no font"), 1);
+    EXPECT_FALSE(logged("the font Lonely"));
+    EXPECT_EQ(AssetLibrary::getAssetList().size(), 3u);
+}
+
+}  // namespace
