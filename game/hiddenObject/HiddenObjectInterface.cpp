@@ -123,14 +123,11 @@ void HiddenObjectInterface::addedToStage() {
 void HiddenObjectInterface::removedFromStage() {
     // A play screen being rebuilt (or crossing over in a transition) takes the element off and puts
     // it back: what runs is held while it is off and goes on when it is back.
-    std::weak_ptr<HiddenObjectInterface> weak =
-        std::static_pointer_cast<HiddenObjectInterface>(shared_from_this());
-    rt::Runtime::current().post([weak] {
-        auto self = weak.lock();
-        if (!self || self->onStage()) return;
-        self->leftStage();
-        self->listenForKeys(nullptr);
-    });
+    rt::Runtime::current().post(rt::bound(this, [](HiddenObjectInterface& self) {
+        if (self.onStage()) return;
+        self.leftStage();
+        self.listenForKeys(nullptr);
+    }));
 }
 
 void HiddenObjectInterface::construct(const std::shared_ptr<HiddenObjectGame>& owner) {
@@ -438,15 +435,14 @@ void HiddenObjectInterface::buildScene() {
         } else {
             double target = item->alpha();
             item->setAlpha(0);
-            std::weak_ptr<HiddenObjectInterface> weak = self;
             bool last = i + 1 == toPlace.size();
             rt::Tween::to(item, 0.3,
                           {.props = {{"alpha", target}},
                            .delay = 0.1 * at,
                            .overwrite = false,
-                           .onComplete = [weak, last] {
-                               if (auto me = weak.lock(); me && last) me->startLevel();
-                           }});
+                           .onComplete = rt::bound(self, [last](HiddenObjectInterface& me) {
+                               if (last) me.startLevel();
+                           })});
         }
         currentItems.push_back(item);
         itemSprite->addChild(item);

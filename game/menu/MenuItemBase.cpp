@@ -259,18 +259,14 @@ void MenuItemBase::dispose() {
 
 void MenuItemBase::fadeOutLoop() {
     if (disposed_) return;
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    rt::Tween::to(shared_from_this(), 0.5, {.props = {{"alpha", 0.2}}, .onComplete = [weak] {
-                                                if (auto self = weak.lock()) self->fadeInLoop();
-                                            }});
+    rt::Tween::to(shared_from_this(), 0.5,
+                  {.props = {{"alpha", 0.2}}, .onComplete = rt::bound(this, &MenuItemBase::fadeInLoop)});
 }
 
 void MenuItemBase::fadeInLoop() {
     if (disposed_) return;
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    rt::Tween::to(shared_from_this(), 0.5, {.props = {{"alpha", 1.0}}, .onComplete = [weak] {
-                                                if (auto self = weak.lock()) self->fadeOutLoop();
-                                            }});
+    rt::Tween::to(shared_from_this(), 0.5,
+                  {.props = {{"alpha", 1.0}}, .onComplete = rt::bound(this, &MenuItemBase::fadeOutLoop)});
 }
 
 std::shared_ptr<rt::DropShadowFilter> MenuItemBase::getBitmapFilter(const rt::XmlNode& filter,
