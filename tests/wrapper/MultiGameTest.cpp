@@ -24,8 +24,10 @@
 #include "rt/module/ZipWriter.h"
 #include "rt/storage/SharedObject.h"
 #include "rt/text/TextField.h"
+#include "rt/util/ScriptedWebView.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/MultiAppController.h"
+#include "zkgamewrapper/adservices/WebViewReviews.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 
@@ -124,6 +126,7 @@ protected:
     }
     void TearDown() override {
         controller_.reset();
+        rt::WebView::setFactory(nullptr);
         stage_.reset();
         runtime_.reset();
         rt::removeLogSink(sink_);
@@ -549,6 +552,53 @@ TEST_F(MultiGameTest, AGameThatCannotStartGivesThePickerBackOnTheBackKey) {
     pressBack();
     EXPECT_TRUE(controller_->pickerOnStage());
     EXPECT_FALSE(message->onStage()) << "the message of the game that failed goes with it";
+}
+
+TEST_F(MultiGameTest, TheNewsViewKeepsItsFirstPlaceAndStepsAsideForThePickerAndMoreGames) {
+    std::vector<std::shared_ptr<rt::ScriptedWebView>> views;
+    rt::WebView::setFactory([&] {
+        views.push_back(std::make_shared<rt::ScriptedWebView>());
+        return views.back();
+    });
+    ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>"
+                        "<text xml:lang=\"mod\">multi</text><text xml:lang=\"dataHost\">http://news.test</text>"
+                        "</description></application>");
+    begin();
+    auto sized = [](const std::string& name, double x, double y) {
+        return box(name, {{{"type", "text"}, {"name", "area"}, {"width", 300}, {"height", 120}}}, true, x, y);
+    };
+    storePicker({box("frame"), box("page_a", {sized("content_webview_daily", 10, 20), box("btn_showpage_b")}),
+                 box("page_b", {sized("content_webview_other", 50, 60), box("btn_showpage_a"), box("btn_moregames")},
+                     false),
+                 box("hidden", {sized("content_webview_never", 0, 0)}, false)});
+    showPicker();
+    ASSERT_EQ(views.size(), 1u);
+    auto view = views[0];
+    ASSERT_EQ(view->loads(), std::vector<std::string>{"http://news.test/newsfeed/desktop/daily"});
+    EXPECT_EQ(view->viewport(), (rt::Rectangle{10, 20, 300, 120}));
+    view->finishLoad();
+    EXPECT_TRUE(view->stage());
+    EXPECT_TRUE(controller_->showingReview());
+
+    click("btn_showpage_b");
+    click("btn_showpage_a");
+    click("btn_showpage_b");
+    EXPECT_EQ(views.size(), 1u) << "one view for the run";
+    EXPECT_EQ(view->loads().size(), 1u) << "at its first address, whatever feed the page names";
+    EXPECT_EQ(view->viewport(), (rt::Rectangle{10, 20, 300, 120}));
+    EXPECT_TRUE(view->stage());
+
+    click("btn_moregames");
+    EXPECT_TRUE(controller_->showingMoreGames());
+    EXPECT_FALSE(view->stage()) << "the more-games page is not covered by the news";
+    controller_->closeMoreGames();
+    EXPECT_TRUE(view->stage());
+    controller_->hidePicker();
+    EXPECT_FALSE(view->stage());
+    controller_->showPicker();
+    EXPECT_TRUE(view->stage());
+    controller_.reset();
+    rt::WebView::setFactory(nullptr);
 }
 
 }  // namespace
