@@ -39,6 +39,7 @@ bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
 bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
 bool cream(const Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 150; }
+bool teal(const Pixel& p) { return p.g > p.r + 15 && p.g + 10 >= p.b; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -92,6 +93,32 @@ TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksO
     EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 720))) << "the click during the fade went nowhere";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
     EXPECT_FALSE(cream(pixelAt(shot("title"), 300, 720)));
+}
+
+TEST_F(ApplicationRunTest, MoreGamesShowsThePicturePageAndEscapeClosesItBackToTheTitle) {
+    auto run = start({"wait 7000", "click 300 742", "wait 600", "screenshot " + shot("page"), "key 27", "wait 600",
+                      "screenshot " + shot("title"), "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The packaged page of the desktop build (no more-games site is configured): the games' cards.
+    EXPECT_TRUE(teal(pixelAt(shot("page"), 200, 640))) << "the second game's card";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(teal(pixelAt(shot("title"), 200, 640)));
+    EXPECT_TRUE(inOrder(run.output, {"MoreGames URL:", "Back Button Pressed:"}));
+    EXPECT_EQ(run.output.find("quitGame"), std::string::npos) << "Escape closed the page, not the game";
+}
+
+TEST_F(ApplicationRunTest, TheModeMenuShowsAHouseAdvertThatAdvancesAndGoesWithTheMenu) {
+    auto run = start({"wait 7000", "click 300 472", "wait 1500", "screenshot " + shot("first"), "wait 8000",
+                      "screenshot " + shot("second"), "click 300 972", "wait 1000", "screenshot " + shot("title"),
+                      "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(orange(pixelAt(shot("first"), 200, 650))) << "the first advert's picture";
+    Pixel second = pixelAt(shot("second"), 200, 650);
+    EXPECT_FALSE(orange(second));
+    EXPECT_FALSE(cream(second)) << "the next advert, not an empty place";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(orange(pixelAt(shot("title"), 200, 650)));
+    EXPECT_TRUE(inOrder(run.output, {"showing ad", "loading:ads/adverts-desktop.xml", "loading ad", "shutting down ad"}));
 }
 
 }  // namespace
