@@ -109,7 +109,6 @@ class MultiGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        overlays::OverlayManager::reset();
         dir_ = fs::path(TEST_BINARY_DIR) /
                ("multi-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
@@ -127,7 +126,6 @@ protected:
         stage_.reset();
         runtime_.reset();
         rt::removeLogSink(sink_);
-        overlays::OverlayManager::reset();
         ZKGameWrapper::resetClassState();
     }
     // A run whose application folder is `appDir` (the build's own by default).
