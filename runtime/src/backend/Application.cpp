@@ -12,6 +12,7 @@
 #include "rt/backend/HeadlessBackend.h"
 #include "rt/backend/SdlBackend.h"
 #include "rt/core/Log.h"
+#include "rt/storage/FolderLock.h"
 #include "rt/core/Runtime.h"
 #include "rt/core/Value.h"
 #include "rt/display/BitmapData.h"
@@ -80,6 +81,9 @@ Application::Application(Options options)
     ro.applicationDir = options_.applicationDir;
     ro.productName = options_.productName;
     runtime_ = std::make_unique<Runtime>(ro);
+    // Two instances on one folder would each write their own progress over the other's.
+    storageLock_ = FolderLock::acquire(runtime_->storageDir(), &storageRefusal_);
+    if (!storageLock_) logError("app", storageRefusal_);
     stage_ = Stage::create(options_.width, options_.height);
     runtime_->setStage(stage_);
 
