@@ -3,13 +3,14 @@
 #include "Preloader.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/storage/Files.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
-#include "rt/storage/SharedObject.h"
 #include "rt/display/Stage.h"
+#include "rt/storage/Files.h"
+#include "rt/storage/SharedObject.h"
 #include "rt/xml/Xml.h"
 
 using wrenfold::core::GameState;
@@ -69,15 +70,12 @@ void Main::startGame() {
     std::vector<std::string> places;
     if (!runtime.storageDir().empty()) places.push_back(runtime.storageDir() + "/sceneData.xml");
     if (!runtime.applicationDir().empty()) places.push_back(runtime.applicationDir() + "/sceneData.xml");
-    std::weak_ptr<Main> weak = std::static_pointer_cast<Main>(shared_from_this());
-    runtime.post([weak, places] {
-        auto self = weak.lock();
-        if (!self) return;
+    runtime.post(rt::bound(this, [places](Main& self) {
         std::string text;
         for (const auto& path : places)
-            if (rt::readFile(path, text)) return self->sceneDataLoaded(text, true);
-        self->sceneDataLoaded("", true);
-    });
+            if (rt::readFile(path, text)) return self.sceneDataLoaded(text, true);
+        self.sceneDataLoaded("", true);
+    }));
 }
 
 void Main::sceneDataLoaded(const std::string& text, bool asked) {

@@ -7,20 +7,22 @@
 #include "StatsManager.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
-#include "core/MouseEmulator.h"
 #include "core/GameState.h"
+#include "core/MouseEmulator.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "externalAPIs/ExternalTabletAPI.h"
 #include "menu/MenuScreenManager.h"
 #include "playerUnique/InitPreloaderAssets.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
-#include "rt/core/Listen.h"
-#include "rt/module/ApplicationDomain.h"
 #include "rt/core/Error.h"
-#include "rt/module/Loader.h"
+#include "rt/core/Listen.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/module/ApplicationDomain.h"
+#include "rt/module/Loader.h"
 
 using wrenfold::StatsManager;
 using wrenfold::core::ActionArgs;
@@ -71,9 +73,7 @@ static const rt::ClassReset resetGameInBuilder(Preloader::gameInBuilder);
 
 Preloader::Preloader() = default;
 
-Preloader::~Preloader() {
-    if (continueHandler_) ActionManager::unregister("continue", continueHandler_);
-}
+Preloader::~Preloader() {}
 
 std::shared_ptr<Preloader> Preloader::create() {
     auto preloader = std::make_shared<Preloader>();
@@ -90,11 +90,7 @@ void Preloader::construct() {
     GameState::init();
     preloaderAssets_ = std::make_shared<wrenfold::playerUnique::InitPreloaderAssets>();
 
-    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
-    continueHandler_ = ActionManager::makeHandler([weak](const ActionArgs&) {
-        if (auto self = weak.lock()) self->startup();
-    });
-    ActionManager::registerAction("continue", continueHandler_);
+    actions_.add("continue", rt::bound(this, &Preloader::startup));
     rt::listen(*this, rt::Event::ADDED_TO_STAGE, this, &Preloader::start);
 }
 
@@ -270,18 +266,16 @@ void Preloader::startup2() {
 
 void Preloader::loadPack(const std::string& name, void (Preloader::*next)()) {
     step("load " + name);
-    std::weak_ptr<Preloader> weak = std::static_pointer_cast<Preloader>(shared_from_this());
-    auto done = [weak, name, next](bool ok, const std::string& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-            rt::logError(kTag,
-                         "content pack " + name + " failed to load: " + error + "; going on without it");
-            self->showMessage("Some of the game's files could not be loaded (" + name +
-                              "). The game goes on without them; reinstalling it may help.");
-        }
-        ((*self).*next)();
-    };
+    std::function<void(bool, const std::string&)> done =
+        rt::bound(this, [name, next](Preloader& self, bool ok, const std::string& error) {
+            if (!ok) {
+                rt::logError(kTag,
+                             "content pack " + name + " failed to load: " + error + "; going on without it");
+                self.showMessage("Some of the game's files could not be loaded (" + name +
+                                 "). The game goes on without them; reinstalling it may help.");
+            }
+            (self.*next)();
+        });
     auto& loader = classLevel().packLoader;
     if (loader) {
         loader(name, done);
@@ -304,13 +298,11 @@ void Preloader::loadPackFile(const std::string& name, std::function<void(bool, c
         *pending = nullptr;
         done(ok, error);
     };
-    loader->info()->addEventListener(rt::Event::COMPLETE, [answer](rt::Event&) { answer(true, ""); });
-    for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
-        loader->info()->addEventListener(type, [answer, path](rt::Event& e) {
-            auto* error = dynamic_cast<rt::ErrorEvent*>(&e);
-            answer(false, path + ": " + (error ? error->text : std::string(e.type())));
-        });
-    }
+    rt::listenLoad(
+        *loader->info(), loader.get(), "pack",
+        {.complete = [answer](rt::Loader&, rt::Event&) { answer(true, ""); },
+         .failed = [answer, path](rt::Loader&,
+                                  rt::ErrorEvent& error) { answer(false, path + ": " + error.text); }});
     loader->load(path);
 }
 
@@ -328,7 +320,6 @@ void Preloader::cleanUp() {
         screen_->cleanUp();
         if (screen_->parent()) baseLayer_->removeChild(screen_);
     }
-    if (continueHandler_) ActionManager::unregister("continue", continueHandler_);
 }
 
 void Preloader::sizeGame() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ActionRegistrations.h"
 #include "rt/display/DisplayObjectContainer.h"
 
 namespace rt {
@@ -112,7 +113,7 @@ private:
     std::shared_ptr<wrenfold::externalAPIs::ExternalAPIManager> externalAPI_;
     std::shared_ptr<wrenfold::StatsManager> stats_;
     std::shared_ptr<rt::DisplayObject> main_;
-    std::shared_ptr<wrenfold::core::ActionHandler> continueHandler_;
+    wrenfold::core::ActionRegistrations actions_;
     std::string message_;
     bool started_ = false;
     bool gameLoaded_ = false;

@@ -8,6 +8,7 @@
 #include "core/Utility.h"
 #include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/sound/SoundMixer.h"
@@ -95,11 +96,13 @@ void SoundManager::playSingleSound(const std::string& name) {
     stopChannel(singleSoundChannel_);
     singleSoundChannel_ = singleSound_->play(0, 0);
     if (!singleSoundChannel_) return;
-    std::weak_ptr<SoundManager> weak = shared_from_this();
+    listenForSingleComplete();
+}
+
+void SoundManager::listenForSingleComplete() {
     const rt::SoundChannel* raw = singleSoundChannel_.get();
-    singleSoundChannel_->addEventListener(rt::Event::SOUND_COMPLETE, [weak, raw](rt::Event&) {
-        if (auto self = weak.lock()) self->onSingleComplete(raw);
-    });
+    rt::listen(*singleSoundChannel_, rt::Event::SOUND_COMPLETE, this, "singleComplete",
+               [raw](SoundManager& self, rt::Event&) { self.onSingleComplete(raw); });
 }
 
 void SoundManager::onSingleComplete(const rt::SoundChannel* channel) {
@@ -121,11 +124,7 @@ void SoundManager::resumeSingleSound() {
     stopChannel(singleSoundChannel_);
     singleSoundChannel_ = singleSound_->play(singleSoundIndex_, 0);
     if (!singleSoundChannel_) return;
-    std::weak_ptr<SoundManager> weak = shared_from_this();
-    const rt::SoundChannel* raw = singleSoundChannel_.get();
-    singleSoundChannel_->addEventListener(rt::Event::SOUND_COMPLETE, [weak, raw](rt::Event&) {
-        if (auto self = weak.lock()) self->onSingleComplete(raw);
-    });
+    listenForSingleComplete();
 }
 
 void SoundManager::playMusic() {
@@ -207,21 +206,21 @@ void SoundManager::startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr ch
     fade->serial = ++nextSerial;
     uint64_t serial = fade->serial;
     std::unique_ptr<Fade>* owner = &slot;
-    std::weak_ptr<SoundManager> weak = shared_from_this();
     std::weak_ptr<rt::SoundChannel> weakChannel = channel;
     // The hook lives exactly as long as the fade object; a finished fade is dropped from the loop
     // afterwards, since a hook cannot remove itself while it runs.
-    fade->hook = runtime.addFrameHook([weak, weakChannel, volume, target, ms, start, fade, owner, serial] {
-        if (weak.expired() || fade->done) return;
-        double t = std::min(1.0, (rt::Runtime::current().now() - start) / ms);
-        *volume = target * t;
-        if (auto ch = weakChannel.lock()) ch->setSoundTransform({.volume = *volume});
-        if (t < 1) return;
-        fade->done = true;
-        rt::Runtime::current().post([weak, owner, serial] {
-            if (auto self = weak.lock(); self && *owner && (*owner)->serial == serial) owner->reset();
-        });
-    });
+    fade->hook = runtime.addFrameHook(
+        rt::bound(this, [weakChannel, volume, target, ms, start, fade, owner, serial](SoundManager& self) {
+            if (fade->done) return;
+            double t = std::min(1.0, (rt::Runtime::current().now() - start) / ms);
+            *volume = target * t;
+            if (auto ch = weakChannel.lock()) ch->setSoundTransform({.volume = *volume});
+            if (t < 1) return;
+            fade->done = true;
+            rt::Runtime::current().post(rt::bound(&self, [owner, serial](SoundManager&) {
+                if (*owner && (*owner)->serial == serial) owner->reset();
+            }));
+        }));
 }
 
 void SoundManager::stopFade(std::unique_ptr<Fade>& slot) { slot.reset(); }

@@ -56,6 +56,7 @@ private:
     void startFade(std::unique_ptr<Fade>& slot, rt::SoundChannelPtr channel, double* volume, double target,
                    double ms);
     void stopFade(std::unique_ptr<Fade>& slot);
+    void listenForSingleComplete();
     void onSingleComplete(const rt::SoundChannel* channel);
 
     rt::SoundChannelPtr musicChannel_, loopChannel_, singleSoundChannel_;

@@ -2,6 +2,7 @@
 
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "rt/core/Value.h"
@@ -32,13 +33,10 @@ std::shared_ptr<StatsManager> StatsManager::create(std::string loaderUrl) {
     }
     stats->apiKey_ = tracking.attr("apiKey");
 
-    std::weak_ptr<StatsManager> weak = stats;
-    core::ActionManager::registerAction("recordStat", core::ActionManager::makeHandler(
-                                                          [weak](const core::ActionArgs& a) {
-                                                              if (auto s = weak.lock())
-                                                                  s->customMetric(a[0], a[1]);
-                                                          },
-                                                          1, {"default"}));
+    stats->actions_.add(
+        "recordStat",
+        rt::bound(stats, [](StatsManager& s, const core::ActionArgs& a) { s.customMetric(a[0], a[1]); }), 1,
+        {"default"});
     REFERENCE = stats;
     return stats;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/ActionRegistrations.h"
+
 namespace wrenfold {
 
 /// The tracking client seen from the adapter. The id and key are credentials: they go to the
@@ -44,6 +46,7 @@ private:
     std::string guid_;
     std::string apiKey_;
     std::string loaderUrl_;
+    core::ActionRegistrations actions_;
 };
 
 }  // namespace wrenfold

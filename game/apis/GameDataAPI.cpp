@@ -2,13 +2,14 @@
 
 #include "core/DataXML.h"
 #include "rt/core/ClassState.h"
-#include "rt/json/Json.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
-#include "rt/core/Runtime.h"
 #include "rt/core/Object.h"
+#include "rt/core/Runtime.h"
+#include "rt/core/UrlEncoding.h"
+#include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLRequest.h"
-#include "rt/core/UrlEncoding.h"
 
 namespace brindlecove::apis {
 namespace {
@@ -59,36 +60,35 @@ void GameDataAPI::subscribe(const std::string& gameId, const std::string& email,
     std::string url = base + "subscribe?" + subscribeQuery(gameId, email, name, context);
     rt::logInfo(kTag, "sending a subscription for " + gameId);
     auto loader = rt::URLLoader::create();
-    std::weak_ptr<rt::URLLoader> weak = loader;
-    loader->addEventListener(rt::Event::COMPLETE, [weak, callback](rt::Event&) {
-        auto self = weak.lock();
-        if (!self) return;
-        std::string text = self->data().toString();
-        self->close();
-        if (!callback) return;
-        // A reply that is not JSON, and any error inside the callback, end here.
-        try {
-            std::string error;
-            rt::Value reply = rt::parseJson(text, &error);
-            if (!error.empty()) {
-                rt::logWarning(kTag, "subscription reply is not JSON: " + error);
-                return;
-            }
-            callback(reply);
-        } catch (const std::exception& e) {
-            rt::logWarning(kTag, std::string("subscription reply not handled: ") + e.what());
-        }
-    });
-    for (const char* type : {"ioError", "securityError"}) {
-        loader->addEventListener(type, [weak, callback](rt::Event& e) {
-            // The error text names the address, and the address holds the e-mail: only the number is logged.
-            auto* err = dynamic_cast<rt::ErrorEvent*>(&e);
-            rt::logWarning(kTag, "subscription request failed (" + e.type() + " " +
-                                     std::to_string(err ? err->errorID : 0) + ")");
-            if (auto self = weak.lock()) self->close();
-            fail(callback);
-        });
-    }
+    rt::listenLoad(*loader, loader.get(), "subscribe",
+                   {.complete =
+                        [callback](rt::URLLoader& self, rt::Event&) {
+                            std::string text = self.data().toString();
+                            self.close();
+                            if (!callback) return;
+                            // A reply that is not JSON, and any error inside the callback, end here.
+                            try {
+                                std::string error;
+                                rt::Value reply = rt::parseJson(text, &error);
+                                if (!error.empty()) {
+                                    rt::logWarning(kTag, "subscription reply is not JSON: " + error);
+                                    return;
+                                }
+                                callback(reply);
+                            } catch (const std::exception& e) {
+                                rt::logWarning(kTag,
+                                               std::string("subscription reply not handled: ") + e.what());
+                            }
+                        },
+                    .failed =
+                        [callback](rt::URLLoader& self, rt::ErrorEvent& error) {
+                            // The error text names the address, and the address holds the e-mail: only the
+                            // number is logged.
+                            rt::logWarning(kTag, "subscription request failed (" + error.type() + " " +
+                                                     std::to_string(error.errorID) + ")");
+                            self.close();
+                            fail(callback);
+                        }});
     loader->load(rt::URLRequest(url));
 }
 

@@ -24,18 +24,20 @@ public:
     ActionRegistrations(const ActionRegistrations&) = delete;
     ActionRegistrations& operator=(const ActionRegistrations&) = delete;
 
-    /// A handler of the action's fields, `required` of them at least.
+    /// A handler of the action's fields: `required` of them, then optional ones that take
+    /// `defaults`, then (when `variadic`) any number more.
     void add(const std::string& name, std::function<void(const ActionArgs&)> fn, int required = 0,
+             ActionArgs defaults = {}, bool variadic = false,
              std::source_location where = std::source_location::current()) {
-        auto handler = ActionManager::makeHandler(std::move(fn), required);
+        auto handler = ActionManager::makeHandler(std::move(fn), required, std::move(defaults), variadic);
         ActionManager::registerAction(name, handler, where);
         list_.emplace_back(name, std::move(handler));
     }
     /// A handler that takes no fields.
     void add(const std::string& name, std::function<void()> fn,
              std::source_location where = std::source_location::current()) {
-        add(
-            name, [fn = std::move(fn)](const ActionArgs&) { fn(); }, 0, where);
+        auto ignoringFields = [fn = std::move(fn)](const ActionArgs&) { fn(); };
+        add(name, std::move(ignoringFields), 0, {}, false, where);
     }
     /// Unregisters every handler added here.
     void clear() {

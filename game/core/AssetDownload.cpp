@@ -2,12 +2,13 @@
 
 #include "core/AssetLibrary.h"
 #include "externalAPIs/ExternalAPIManager.h"
-#include "rt/display/BitmapData.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
-#include "rt/module/ModuleFormat.h"
 #include "rt/core/Runtime.h"
-#include "rt/sound/Sound.h"
+#include "rt/display/BitmapData.h"
+#include "rt/module/ModuleFormat.h"
 #include "rt/net/URLLoader.h"
+#include "rt/sound/Sound.h"
 
 namespace wrenfold::core {
 
@@ -41,30 +42,25 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
            std::function<void(AssetDownload&, double, double)> onProgress,
            std::function<void(AssetDownload&, bool)> onEnd) {
     slot = rt::URLLoader::create(rt::URLLoaderDataFormat::Binary);
-    std::weak_ptr<AssetDownload> weak = job.shared_from_this();
-    slot->addEventListener(rt::ProgressEvent::PROGRESS, [weak, onProgress](rt::Event& e) {
-        auto self = weak.lock();
-        auto* p = dynamic_cast<rt::ProgressEvent*>(&e);
-        if (self && p) onProgress(*self, p->bytesLoaded, p->bytesTotal);
-    });
-    slot->addEventListener(rt::Event::COMPLETE, [weak, decode, onEnd](rt::Event&) {
-        auto self = weak.lock();
-        if (!self || !self->onFinish) return;
-        bool ok = decode(self->transferBytes(), self->result);
-        if (!ok) rt::logWarning(kTag, "download of " + self->name + " is no usable asset");
-        onEnd(*self, !ok);
-    });
-    auto fail = [weak, onEnd](rt::Event& e) {
-        auto self = weak.lock();
-        if (!self) return;
-        std::string text = e.type();
-        if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
-        rt::logWarning(kTag, "download of " + self->name + " failed: " + text);
-        onEnd(*self, true);
-    };
-    slot->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
-    slot->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
-    slot->load(rt::URLRequest(address));
+    rt::listenLoad(
+        *slot, &job, "transfer",
+        {.complete =
+             [decode, onEnd](AssetDownload& self, rt::Event&) {
+                 if (!self.onFinish) return;
+                 bool ok = decode(self.transferBytes(), self.result);
+                 if (!ok) rt::logWarning(kTag, "download of " + self.name + " is no usable asset");
+                 onEnd(self, !ok);
+             },
+         .failed =
+             [onEnd](AssetDownload& self, rt::ErrorEvent& error) {
+                 rt::logWarning(kTag, "download of " + self.name + " failed: " + error.text);
+                 onEnd(self, true);
+             },
+         .progress = [onProgress](AssetDownload& self,
+                                  rt::ProgressEvent& p) { onProgress(self, p.bytesLoaded, p.bytesTotal); }});
+    rt::URLRequest request(address);
+    request.maxReplyBytes = rt::URLRequest::kModuleReplyBytes;  // a pack, not a service's reply
+    slot->load(request);
 }
 }  // namespace
 

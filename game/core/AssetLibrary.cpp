@@ -4,19 +4,20 @@
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Error.h"
+#include "rt/core/LoadOutcome.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
-#include "rt/module/EmbeddedAsset.h"
-#include "rt/core/Error.h"
-#include "rt/text/Fonts.h"
-#include "rt/module/Loader.h"
-#include "rt/core/Log.h"
-#include "rt/module/ModuleFormat.h"
 #include "rt/display/MovieClip.h"
-#include "rt/core/Runtime.h"
-#include "rt/sound/Sound.h"
-#include "rt/net/URLLoader.h"
+#include "rt/module/EmbeddedAsset.h"
+#include "rt/module/Loader.h"
+#include "rt/module/ModuleFormat.h"
 #include "rt/module/ZipReader.h"
+#include "rt/net/URLLoader.h"
+#include "rt/sound/Sound.h"
+#include "rt/text/Fonts.h"
 
 namespace wrenfold::core {
 
@@ -207,23 +208,20 @@ void AssetLibrary::startNextPack() {
     if (auto api = externalAPIs::ExternalAPIManager::REFERENCE) path = api->resolveUpdatePath(path);
     rt::logDebug(kTag, "loading pack " + path);
 
-    std::weak_ptr<rt::Loader> weak = s.swfLoader;
-    auto info = s.swfLoader->info();
-    info->addEventListener(rt::Event::COMPLETE, [weak](rt::Event&) {
-        if (auto loader = weak.lock(); loader && loader == state().swfLoader)
-            packArrived(loader->content(), false);
-    });
-    auto onError = [weak, path](rt::Event& e) {
-        auto loader = weak.lock();
-        if (!loader || loader != state().swfLoader) return;
-        std::string text = e.type();
-        if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
-        rt::logError(kTag, "the pack " + path + " could not be loaded (" + text + "); going on without it");
-        state().lastPackError = path + ": " + text;
-        packArrived(nullptr, true);
-    };
-    info->addEventListener(rt::ErrorEvent::IO_ERROR, onError);
-    info->addEventListener(rt::ErrorEvent::SECURITY_ERROR, onError);
+    // Only the loader of the pack now loading speaks; an earlier one's late answer is ignored.
+    rt::listenLoad(*s.swfLoader->info(), s.swfLoader.get(), "pack",
+                   {.complete =
+                        [](rt::Loader& loader, rt::Event&) {
+                            if (&loader == state().swfLoader.get()) packArrived(loader.content(), false);
+                        },
+                    .failed =
+                        [path](rt::Loader& loader, rt::ErrorEvent& error) {
+                            if (&loader != state().swfLoader.get()) return;
+                            rt::logError(kTag, "the pack " + path + " could not be loaded (" + error.text +
+                                                   "); going on without it");
+                            state().lastPackError = path + ": " + error.text;
+                            packArrived(nullptr, true);
+                        }});
     s.swfLoader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
 }
 

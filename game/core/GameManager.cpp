@@ -218,17 +218,15 @@ void GameManager::showScene(const std::string& sceneName, const std::string& men
         }
     scenesLoaded_.push_back(sceneName);
     loadingScenes_.insert(sceneName);
-    std::weak_ptr<GameManager> weak = std::static_pointer_cast<GameManager>(shared_from_this());
-    AssetLibrary::loadAssetSWF(sceneName + std::string(rt::kModuleExtension), [weak, sceneName] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->loadingScenes_.erase(sceneName);
-        // The library calls back also when the pack failed; the level then plays without its pictures.
-        if (!AssetLibrary::lastPackError().empty())
-            rt::logError(kTag, "scene pack " + sceneName + " failed: " + AssetLibrary::lastPackError());
-        // Only the scene asked for last is shown; an earlier request's pack is simply kept.
-        if (self->requestedScene_ == sceneName) self->levelDataLoaded();
-    });
+    AssetLibrary::loadAssetSWF(
+        sceneName + std::string(rt::kModuleExtension), rt::bound(this, [sceneName](GameManager& self) {
+            self.loadingScenes_.erase(sceneName);
+            // The library calls back also when the pack failed; the level then plays without its pictures.
+            if (!AssetLibrary::lastPackError().empty())
+                rt::logError(kTag, "scene pack " + sceneName + " failed: " + AssetLibrary::lastPackError());
+            // Only the scene asked for last is shown; an earlier request's pack is simply kept.
+            if (self.requestedScene_ == sceneName) self.levelDataLoaded();
+        }));
 }
 
 void GameManager::levelDataLoaded() {

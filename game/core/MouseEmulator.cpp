@@ -5,6 +5,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Value.h"
@@ -33,19 +34,16 @@ std::shared_ptr<MouseEmulator> MouseEmulator::create() {
     emulator->cursorImage_ = std::make_shared<rt::DisplayObjectContainer>();
     emulator->switchVar_ = DataXML::getConfig("mouseEmulation").attr("varName");
     REFERENCE = emulator;
-    std::weak_ptr<MouseEmulator> weak = emulator;
-    emulator->cursorAction_ = ActionManager::makeHandler(
-        [weak](const ActionArgs& a) {
-            if (auto self = weak.lock()) self->setCursorPosition(rt::parseNumber(a[0]), rt::parseNumber(a[1]));
-        },
-        2);
-    ActionManager::registerAction("setCursorPosition", emulator->cursorAction_);
+    emulator->actions_.add("setCursorPosition",
+                           rt::bound(emulator,
+                                     [](MouseEmulator& self, const ActionArgs& a) {
+                                         self.setCursorPosition(rt::parseNumber(a[0]), rt::parseNumber(a[1]));
+                                     }),
+                           2);
     return emulator;
 }
 
-MouseEmulator::~MouseEmulator() {
-    ActionManager::unregister("setCursorPosition", cursorAction_);
-}
+MouseEmulator::~MouseEmulator() = default;
 
 bool MouseEmulator::enabledByConfig() { return DataXML::getConfig("mouseEmulation").attr("enabled") == "true"; }
 

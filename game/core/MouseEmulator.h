@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EmulatedMouseClickInterface.h"
+#include "core/ActionRegistrations.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/Geometry.h"
 
@@ -62,7 +63,7 @@ private:
     std::weak_ptr<EmulatedMouseClickInterface> activeButton_;
     // Never added to the display: no cursor is seen, the hovered items show where it is.
     std::shared_ptr<rt::DisplayObjectContainer> cursorImage_;
-    std::shared_ptr<ActionHandler> cursorAction_;
+    ActionRegistrations actions_;
     /// The game variable that switches the emulator on; empty: always on.
     std::string switchVar_;
 };

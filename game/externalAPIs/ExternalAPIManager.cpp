@@ -7,9 +7,10 @@
 #include "core/ActionManager.h"
 #include "core/GameState.h"
 #include "core/Utility.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
-#include "rt/util/Links.h"
 #include "rt/core/Log.h"
+#include "rt/util/Links.h"
 
 namespace wrenfold::externalAPIs {
 namespace {
@@ -30,25 +31,21 @@ std::shared_ptr<ExternalAPIManager> ExternalAPIManager::create() {
 }
 
 void ExternalAPIManager::registerActions() {
-    // The registry outlives nothing here, but handlers hold the manager weakly all the same.
-    std::weak_ptr<ExternalAPIManager> weak = shared_from_this();
-    ActionManager::registerAction("openURL", ActionManager::makeHandler(
-                                                 [weak](const ActionArgs& a) {
-                                                     if (auto m = weak.lock()) m->openURL(a[0], a[1]);
-                                                 },
-                                                 1, {"undefined"}));
-    auto apiCall = [weak](const ActionArgs& a) {
-        if (auto m = weak.lock()) m->doAction(a[0], a[1], ActionArgs(a.begin() + 2, a.end()));
-    };
-    ActionManager::registerAction("externalAPICall",
-                                  ActionManager::makeHandler(apiCall, 1, {"undefined"}, true));
-    ActionManager::registerAction("ExternalAPICall",
-                                  ActionManager::makeHandler(apiCall, 1, {"undefined"}, true));
-    auto pageCall = [weak](const ActionArgs& a) {
-        if (auto m = weak.lock()) m->externalInterfaceCall(a[0], ActionArgs(a.begin() + 1, a.end()));
-    };
-    ActionManager::registerAction("externalInterfaceCall", ActionManager::makeHandler(pageCall, 1, {}, true));
-    ActionManager::registerAction("ExternalInterfaceCall", ActionManager::makeHandler(pageCall, 1, {}, true));
+    actions_.add("openURL",
+                 rt::bound(this, [](ExternalAPIManager& m, const ActionArgs& a) { m.openURL(a[0], a[1]); }),
+                 1, {"undefined"});
+    std::function<void(const ActionArgs&)> apiCall =
+        rt::bound(this, [](ExternalAPIManager& m, const ActionArgs& a) {
+            m.doAction(a[0], a[1], ActionArgs(a.begin() + 2, a.end()));
+        });
+    actions_.add("externalAPICall", apiCall, 1, {"undefined"}, true);
+    actions_.add("ExternalAPICall", apiCall, 1, {"undefined"}, true);
+    std::function<void(const ActionArgs&)> pageCall =
+        rt::bound(this, [](ExternalAPIManager& m, const ActionArgs& a) {
+            m.externalInterfaceCall(a[0], ActionArgs(a.begin() + 1, a.end()));
+        });
+    actions_.add("externalInterfaceCall", pageCall, 1, {}, true);
+    actions_.add("ExternalInterfaceCall", pageCall, 1, {}, true);
 }
 
 void ExternalAPIManager::addAPI(std::shared_ptr<ExternalAPIBase> api) {

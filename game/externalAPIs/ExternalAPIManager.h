@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActionRegistrations.h"
 #include "externalAPIs/ExternalAPIBase.h"
 
 namespace wrenfold::externalAPIs {
@@ -42,6 +43,7 @@ private:
     ExternalAPIManager() = default;
     void registerActions();
     std::vector<std::shared_ptr<ExternalAPIBase>> apis_;
+    core::ActionRegistrations actions_;
 };
 
 }  // namespace wrenfold::externalAPIs

@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -81,22 +82,17 @@ void ExternalTabletAPI::onApiReady() {
             preloader->startup();
         } else {
             // Poll every 100 ms, at most 10000 times, for the end of loading.
-            std::weak_ptr<ExternalTabletAPI> weak =
-                std::static_pointer_cast<ExternalTabletAPI>(shared_from_this());
-            pollTimer_ = rt::Runtime::current().setInterval(
-                [weak] {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    auto p = self->main_.lock();
-                    ++self->polls_;
-                    bool loaded = p && p->gameLoaded();
-                    if (loaded || !p || self->polls_ >= 10000) {
-                        rt::Runtime::current().clearInterval(self->pollTimer_);
-                        self->pollTimer_ = 0;
-                    }
-                    if (loaded) p->startup();
-                },
-                100);
+            auto poll = [](ExternalTabletAPI& self) {
+                auto p = self.main_.lock();
+                ++self.polls_;
+                bool loaded = p && p->gameLoaded();
+                if (loaded || !p || self.polls_ >= 10000) {
+                    rt::Runtime::current().clearInterval(self.pollTimer_);
+                    self.pollTimer_ = 0;
+                }
+                if (loaded) p->startup();
+            };
+            pollTimer_ = rt::Runtime::current().setInterval(rt::bound(this, poll), 100);
         }
     }
 

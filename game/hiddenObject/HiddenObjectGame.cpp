@@ -3,6 +3,7 @@
 #include "core/ActionManager.h"
 #include "core/AssetLibrary.h"
 #include "hiddenObject/HiddenObjectInterface.h"
+#include "rt/core/Bound.h"
 
 namespace wrenfold::hiddenObject {
 
@@ -12,17 +13,11 @@ std::shared_ptr<HiddenObjectGame> HiddenObjectGame::create() {
     auto game = std::make_shared<HiddenObjectGame>();
     game->hoInterface = HiddenObjectInterface::create(game);
     core::AssetLibrary::registerMovieclip("hiddenObject", game->hoInterface);
-    std::weak_ptr<HiddenObjectGame> weak = game;
-    game->endGameHandler_ = ActionManager::makeHandler([weak](const core::ActionArgs&) {
-        if (auto self = weak.lock()) self->endGame();
-    });
-    ActionManager::registerAction("gameLevelEndGame", game->endGameHandler_);
+    game->actions_.add("gameLevelEndGame", rt::bound(game, &HiddenObjectGame::endGame));
     return game;
 }
 
-HiddenObjectGame::~HiddenObjectGame() {
-    if (endGameHandler_) ActionManager::unregister("gameLevelEndGame", endGameHandler_);
-}
+HiddenObjectGame::~HiddenObjectGame() = default;
 
 void HiddenObjectGame::endGame() {
     if (hoInterface) hoInterface->stopTimer();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ActionRegistrations.h"
 #include "rt/display/Sprite.h"
 
 namespace wrenfold::core {
@@ -29,7 +30,7 @@ public:
     HiddenObjectGame() = default;
 
 private:
-    std::shared_ptr<core::ActionHandler> endGameHandler_;
+    core::ActionRegistrations actions_;
 };
 
 }  // namespace wrenfold::hiddenObject

@@ -4,6 +4,7 @@
 #include "core/GameState.h"
 #include "core/Utility.h"
 #include "hiddenObject/Chance.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Log.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -65,20 +66,20 @@ void HiddenObjectItem::animate() {
     if (myType != "ghost" || animationState != "normal") return;
     if (chance() >= 0.02) return;
     animationState = "flicker";
-    std::weak_ptr<HiddenObjectItem> weak = std::static_pointer_cast<HiddenObjectItem>(shared_from_this());
+    auto settle = [](HiddenObjectItem& back) {
+        back.animationState = "normal";
+        back.setAlpha(1);
+    };
+    auto flickerBack = [settle](HiddenObjectItem& self) {
+        rt::Tween::to(self.shared_from_this(), 0.6,
+                      {.props = {{"alpha", 1.0}},
+                       .ease = rt::ease::bounceInOut,
+                       .onComplete = rt::bound(&self, settle)});
+    };
     rt::Tween::to(shared_from_this(), 0.6,
-                  {.props = {{"alpha", 0.75}}, .ease = rt::ease::bounceInOut, .onComplete = [weak] {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       rt::Tween::to(
-                           self, 0.6,
-                           {.props = {{"alpha", 1.0}}, .ease = rt::ease::bounceInOut, .onComplete = [weak] {
-                                if (auto back = weak.lock()) {
-                                    back->animationState = "normal";
-                                    back->setAlpha(1);
-                                }
-                            }});
-                   }});
+                  {.props = {{"alpha", 0.75}},
+                   .ease = rt::ease::bounceInOut,
+                   .onComplete = rt::bound(this, flickerBack)});
 }
 
 void HiddenObjectItem::colorItem() {
@@ -96,12 +97,12 @@ void HiddenObjectItem::found() {
         return;
     }
     auto self = shared_from_this();
-    std::weak_ptr<HiddenObjectItem> weak = std::static_pointer_cast<HiddenObjectItem>(self);
     rt::Tween::to(self, 0.5, {.tint = rt::TintVars{0xFFFFFF}});
     rt::Tween::to(self, 0.5, {.glow = kWhiteGlow});
-    rt::Tween::to(self, 0.5, {.props = {{"alpha", 0.0}}, .delay = 0.75, .onComplete = [weak] {
-                                  if (auto done = weak.lock()) done->setVisible(false);
-                              }});
+    rt::Tween::to(self, 0.5,
+                  {.props = {{"alpha", 0.0}},
+                   .delay = 0.75,
+                   .onComplete = rt::bound(this, [](HiddenObjectItem& done) { done.setVisible(false); })});
 }
 
 void HiddenObjectItem::showHint() {

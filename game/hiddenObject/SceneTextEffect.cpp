@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/GameState.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/BitmapFilter.h"
@@ -81,13 +82,10 @@ void SceneTextEffect::run() {
     setScaleX(1);
     setScaleY(1);
 
-    std::weak_ptr<SceneTextEffect> weak = std::static_pointer_cast<SceneTextEffect>(shared_from_this());
     auto start = [&](double seconds, rt::TweenVars vars) {
         ++running_;
         vars.overwrite = false;
-        vars.onComplete = [weak] {
-            if (auto self = weak.lock()) self->tweenDone();
-        };
+        vars.onComplete = rt::bound(this, &SceneTextEffect::tweenDone);
         rt::Tween::to(shared_from_this(), seconds, std::move(vars));
     };
     if (effects & FADE) start(duration / 2000, {.props = {{"alpha", 0.0}}, .delay = duration / 3000});

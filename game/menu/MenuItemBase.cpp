@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/Bound.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -33,8 +34,11 @@ namespace {
 constexpr const char* kTag = "MenuItemBase";
 
 rt::Point& lastPointer() {
-    static rt::Point p{-1e9, -1e9};
-    return p;
+    struct Pointer {
+        rt::Point at{-1e9, -1e9};  // nowhere: no move seen yet
+    };
+    static rt::ClassState<Pointer> p;
+    return p->at;
 }
 const int kPointerTrackerKey = 0;
 
@@ -259,18 +263,14 @@ void MenuItemBase::dispose() {
 
 void MenuItemBase::fadeOutLoop() {
     if (disposed_) return;
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    rt::Tween::to(shared_from_this(), 0.5, {.props = {{"alpha", 0.2}}, .onComplete = [weak] {
-                                                if (auto self = weak.lock()) self->fadeInLoop();
-                                            }});
+    rt::Tween::to(shared_from_this(), 0.5,
+                  {.props = {{"alpha", 0.2}}, .onComplete = rt::bound(this, &MenuItemBase::fadeInLoop)});
 }
 
 void MenuItemBase::fadeInLoop() {
     if (disposed_) return;
-    std::weak_ptr<MenuItemBase> weak = std::static_pointer_cast<MenuItemBase>(shared_from_this());
-    rt::Tween::to(shared_from_this(), 0.5, {.props = {{"alpha", 1.0}}, .onComplete = [weak] {
-                                                if (auto self = weak.lock()) self->fadeOutLoop();
-                                            }});
+    rt::Tween::to(shared_from_this(), 0.5,
+                  {.props = {{"alpha", 1.0}}, .onComplete = rt::bound(this, &MenuItemBase::fadeOutLoop)});
 }
 
 std::shared_ptr<rt::DropShadowFilter> MenuItemBase::getBitmapFilter(const rt::XmlNode& filter,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ActionManager.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Runtime.h"
 
 using wrenfold::core::ActionManager;
@@ -28,12 +29,7 @@ void TimerItem::start() {
     if (!std::isfinite(ms) || ms < 0) ms = 0;
     // A repeating timer of no time would fire without end at one instant: once a frame at most.
     if (myData_.attr("repeat") == "true") ms = std::max(ms, 1000.0 / 60);
-    std::weak_ptr<TimerItem> weak = shared_from_this();
-    timerId_ = rt::Runtime::current().setTimeout(
-        [weak] {
-            if (auto self = weak.lock()) self->fire();
-        },
-        ms);
+    timerId_ = rt::Runtime::current().setTimeout(rt::bound(this, &TimerItem::fire), ms);
 }
 
 void TimerItem::fire() {

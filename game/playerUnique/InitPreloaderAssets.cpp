@@ -4,8 +4,9 @@
 #include "core/BuiltInPictures.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
-#include "rt/display/Bitmap.h"
+#include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
+#include "rt/display/Bitmap.h"
 #include "rt/net/URLLoader.h"
 #include "rt/xml/Xml.h"
 
@@ -39,17 +40,11 @@ InitPreloaderAssets::InitPreloaderAssets() {
     GameState::set("gameUsesExternalAssets", true);
     std::string location = element.attr("xmlPath");
     listLoader_ = rt::URLLoader::create();
-    listLoader_->addEventListener(rt::Event::COMPLETE,
-                                  [loader = std::weak_ptr<rt::URLLoader>(listLoader_)](rt::Event&) {
-                                      if (auto l = loader.lock()) readAssetList(l->data().toString());
-                                  });
-    auto fail = [location](rt::Event& e) {
-        std::string text = e.type();
-        if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) text = err->text;
-        giveUpOnList(location + ": " + text);
-    };
-    listLoader_->addEventListener(rt::ErrorEvent::IO_ERROR, fail);
-    listLoader_->addEventListener(rt::ErrorEvent::SECURITY_ERROR, fail);
+    rt::listenLoad(
+        *listLoader_, listLoader_.get(), "assetList",
+        {.complete = [](rt::URLLoader& list, rt::Event&) { readAssetList(list.data().toString()); },
+         .failed = [location](rt::URLLoader&,
+                              rt::ErrorEvent& error) { giveUpOnList(location + ": " + error.text); }});
     listLoader_->load(rt::URLRequest(location));
 }
 

@@ -444,6 +444,43 @@ TEST(RenderTest, OpaquePicturesHideOnlyWhatTheyCover) {
         for (int x = 0; x < 100; x += 3) ASSERT_TRUE(near(again.getPixel32(x, y), f.at(x, y))) << x << "," << y;
 }
 
+// Drawing order must count what a frame passes over: a subtree with nothing to draw, or lying
+// outside the changed region, still takes its places, so the opaque picture after it is not taken
+// for one drawn later than itself (which would hide it behind its own cover).
+TEST(RenderTest, OpaquePictureAfterASkippedSubtreeStillShows) {
+    struct Case {
+        const char* what;
+        std::function<rt::DisplayObjectPtr()> before;
+    };
+    const std::vector<Case> cases = {
+        {"empty containers", [] {
+             auto outer = std::make_shared<rt::Sprite>();
+             auto inner = std::make_shared<rt::Sprite>();
+             inner->addChild(std::make_shared<rt::Sprite>());
+             outer->addChild(inner);
+             return outer;
+         }},
+        {"a group off the frame", [] {
+             auto outer = std::make_shared<rt::Sprite>();
+             outer->setX(500);
+             outer->addChild(box(0, 0, 10, 10, 0x0000FF));
+             outer->addChild(box(20, 0, 10, 10, 0x0000FF));
+             return rt::DisplayObjectPtr(outer);
+         }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0xFF0000));
+        f.stage->addChild(c.before());
+        auto top = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(100, 100, false, 0xFF00FF00));
+        auto holder = std::make_shared<rt::Sprite>();
+        holder->addChild(top);
+        f.stage->addChild(holder);
+        f.draw();
+        EXPECT_TRUE(near(f.at(50, 50), 0xFF00FF00)) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {

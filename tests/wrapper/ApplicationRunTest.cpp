@@ -2,6 +2,9 @@
 // script): splash, loading screen, title menu, quitting, and a start that fails.
 #include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,6 +42,7 @@ bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
 bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
 bool cream(const Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 150; }
+bool teal(const Pixel& p) { return p.g > p.r + 15 && p.g + 10 >= p.b; }
 
 class ApplicationRunTest : public apptest::ApplicationRun {};
 
@@ -67,6 +71,35 @@ TEST_F(ApplicationRunTest, EscapeOnTheTitleMenuQuits) {
     EXPECT_FALSE(fs::exists(shot("after"))) << "the application ended at the key";
 }
 
+TEST_F(ApplicationRunTest, ASecondInstanceOnTheSameFolderSaysSoAndEndsWithoutWriting) {
+    // The first waits on the title menu, holding the folder.
+    auto first = launch({"wait 600000"});
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(first.readUntil("Game state is:main_menu")) << first.seen;
+    auto listing = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(dir() / "store"))
+            out.push_back(entry.path().filename().string() + " " +
+                          std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
+                          (entry.is_regular_file() ? std::to_string(entry.file_size()) : "-"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto before = listing();
+    ASSERT_FALSE(before.empty());
+    auto second = start({"wait 100"}, APP_DIR, {"--screenshot", shot("second")});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("is in use by another instance"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("Starting DSO"), std::string::npos) << "the second started nothing";
+    EXPECT_EQ(listing(), before) << "the second wrote nothing";
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.finish(), 0) << first.seen;
+    // Once the first is gone, the folder is free again.
+    auto third = start({"wait 100"});
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_EQ(third.output.find("in use by another instance"), std::string::npos) << third.output;
+}
+
 TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {
     const fs::path app = dir() / "app";
     fs::create_directories(app);
@@ -92,6 +125,32 @@ TEST_F(ApplicationRunTest, MenusChangeThroughTheirTransitionsWhichHoldTheClicksO
     EXPECT_TRUE(cream(pixelAt(shot("options"), 300, 720))) << "the click during the fade went nowhere";
     EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
     EXPECT_FALSE(cream(pixelAt(shot("title"), 300, 720)));
+}
+
+TEST_F(ApplicationRunTest, MoreGamesShowsThePicturePageAndEscapeClosesItBackToTheTitle) {
+    auto run = start({"wait 7000", "click 300 742", "wait 600", "screenshot " + shot("page"), "key 27", "wait 600",
+                      "screenshot " + shot("title"), "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The packaged page of the desktop build (no more-games site is configured): the games' cards.
+    EXPECT_TRUE(teal(pixelAt(shot("page"), 200, 640))) << "the second game's card";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(teal(pixelAt(shot("title"), 200, 640)));
+    EXPECT_TRUE(inOrder(run.output, {"MoreGames URL:", "Back Button Pressed:"}));
+    EXPECT_EQ(run.output.find("quitGame"), std::string::npos) << "Escape closed the page, not the game";
+}
+
+TEST_F(ApplicationRunTest, TheModeMenuShowsAHouseAdvertThatAdvancesAndGoesWithTheMenu) {
+    auto run = start({"wait 7000", "click 300 472", "wait 1500", "screenshot " + shot("first"), "wait 8000",
+                      "screenshot " + shot("second"), "click 300 972", "wait 1000", "screenshot " + shot("title"),
+                      "wait 100"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(orange(pixelAt(shot("first"), 200, 650))) << "the first advert's picture";
+    Pixel second = pixelAt(shot("second"), 200, 650);
+    EXPECT_FALSE(orange(second));
+    EXPECT_FALSE(cream(second)) << "the next advert, not an empty place";
+    EXPECT_TRUE(purple(pixelAt(shot("title"), 20, 300)));
+    EXPECT_FALSE(orange(pixelAt(shot("title"), 200, 650)));
+    EXPECT_TRUE(inOrder(run.output, {"showing ad", "loading:ads/adverts-desktop.xml", "loading ad", "shutting down ad"}));
 }
 
 }  // namespace

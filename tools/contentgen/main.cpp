@@ -3,6 +3,7 @@
 //   contentgen audio <recipe.json> <outDir>
 //   contentgen menu <recipe.json> <scenes.xml> <genRoot> <outDir> <gameFilesDir>
 //   contentgen splash <outDir>
+//   contentgen adverts <recipe.json> <outDir>
 //   contentgen picker <outDir>
 //   contentgen overlay <recipe.json> <outDir>      (an overlay module of the wrapper)
 //   contentgen place <recipe.json> <scenes.xml>   (by hand: lays the scene out afresh, rewriting both files)
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AdvertPainter.h"
 #include "ContentGenerator.h"
 #include "OverlayPainter.h"
 #include "SceneLayout.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
             ContentGenerator::writeFile(argv[3], std::vector<uint8_t>(moved.begin(), moved.end()));
         } else if (mode == "splash" && argc == 3) {
             contenttools::SplashPainter::write(argv[2]);
+        } else if (mode == "adverts" && argc == 4) {
+            contenttools::AdvertPainter::write(ContentGenerator::loadJson(argv[2]), argv[3]);
         } else if (mode == "picker" && argc == 3) {
             contenttools::PickerPainter::write(argv[2]);
         } else if (mode == "overlay" && argc == 4) {
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
                          "       contentgen menu <recipe> <scenes.xml> <genRoot> <outDir> <gameFilesDir>\n"
                          "       contentgen place <recipe> <scenes.xml>\n"
                          "       contentgen splash <outDir>\n"
+                         "       contentgen adverts <recipe> <outDir>\n"
                          "       contentgen picker <outDir>\n"
                          "       contentgen overlay <recipe> <outDir>\n");
             return 2;

@@ -20,6 +20,7 @@
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/NativeComponent.h"
+#include "zkgamewrapper/adservices/MoreGamesShim.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -230,37 +231,13 @@ void AppController::showMoreGames(const std::string&, const std::string& newBase
     auto s = stage.lock();
     if (!s || showingMoreGames_) return;
     showingMoreGames_ = true;
-    // The page itself (the publisher's more-games web view) comes with the web views; this one
-    // names it and can be closed with its button or the back key.
-    double width = s->stageWidth(), height = s->stageHeight();
-    moreGamesShim_ = std::make_shared<rt::Sprite>();
-    auto& g = moreGamesShim_->graphics();
-    g.beginFill(0x1E2A3A, 1.0);
-    g.drawRect(0, 0, width, height);
-    g.endFill();
-    auto title = label("More Games", 32, 0xFFFFFF, width);
-    title->setY(height / 3);
-    moreGamesShim_->addChild(title);
-    std::string base = !newBaseUrl.empty() ? newBaseUrl : context ? context->moreGamesBaseURL : std::string();
-    if (!base.empty()) {
-        auto address = label(base, 14, 0xC8D2DC, width);
-        address->setY(height / 3 + 60);
-        moreGamesShim_->addChild(address);
-    }
-    auto close = std::make_shared<rt::Sprite>();
-    close->setName("Close");
-    close->setButtonMode(true);
-    auto& cg = close->graphics();
-    cg.beginFill(0xF2B233, 1.0);
-    cg.drawRoundRect(0, 0, 160, 50, 16, 16);
-    cg.endFill();
-    auto closeText = label("Close", 22, 0x1E2A3A, 160);
-    closeText->setY(10);
-    close->addChild(closeText);
-    close->setX((width - 160) / 2);
-    close->setY(height * 2 / 3);
-    rt::listen(*close, rt::MouseEvent::CLICK, lifetime_, &AppController::closeMoreGames);
-    moreGamesShim_->addChild(close);
+    auto close = rt::bound(lifetime_, &AppController::closeMoreGames);
+    auto closeCmd = std::make_shared<ui::InlineCommand>("Close", [close](const rt::Args&) {
+        close();
+        return rt::Value();
+    });
+    rt::Rectangle rect{s->x(), s->y(), static_cast<double>(s->stageWidth()), static_cast<double>(s->stageHeight())};
+    moreGamesShim_ = adservices::MoreGamesShim::create(rect, closeCmd, context, ALSettings::applicationId(), newBaseUrl);
     s->addChild(moreGamesShim_);
     notifyGame(GameWrapper::CONTAINER_MORE_GAMES_SHOWING);
 }
@@ -271,7 +248,7 @@ void AppController::closeMoreGames() {
     auto page = moreGamesShim_;
     moreGamesShim_.reset();
     page->removeFromParent();
-    // The close button's own click may be what got here: the page is freed from the loop.
+    // The page's own tap may be what got here: the page is freed from the loop.
     rt::Runtime::current().post([page] {});
     notifyGame(GameWrapper::CONTAINER_MORE_GAMES_DISMISSED);
 }

@@ -23,6 +23,10 @@ class TestHarness;
 
 namespace brindlecove::zkgamewrapper {
 
+namespace adservices {
+class MoreGamesShim;
+}
+
 /// Made once by the start-up and kept in `ZKGameWrapper::appController`. It tells the game when the
 /// application goes to the background and comes back, takes the back key (Escape on desktop),
 /// opens and closes the more-games page and ends the application when the game quits.
@@ -56,7 +60,7 @@ public:
     bool isStageActive() const { return isStageActive_; }
     bool showingMoreGames() const { return showingMoreGames_; }
     std::shared_ptr<rt::Sprite> resumeOverlay() const { return resumeOverlaySprite_; }
-    std::shared_ptr<rt::Sprite> moreGamesPage() const { return moreGamesShim_; }
+    std::shared_ptr<adservices::MoreGamesShim> moreGamesPage() const { return moreGamesShim_; }
     /// Whether the application has been asked to end.
     bool appQuitting() const { return quitting_; }
 
@@ -81,7 +85,7 @@ protected:
     bool isStageActive_ = true;
     bool showingMoreGames_ = false;
     bool quitting_ = false;
-    std::shared_ptr<rt::Sprite> moreGamesShim_;
+    std::shared_ptr<adservices::MoreGamesShim> moreGamesShim_;
     std::shared_ptr<rt::Sprite> resumeOverlaySprite_;
     std::shared_ptr<rt::TextField> tMessage_;
 

@@ -366,9 +366,29 @@ struct Renderer::Impl {
             return;
         }
         IRect db = detail::roundOut(n.boundsThrough(g));
-        if (db.empty() || !touchesClips(db, t)) return;
+        if (db.empty() || !touchesClips(db, t)) {
+            // The places the collecting walk gave this subtree are taken all the same, so that
+            // the covers after it keep their order.
+            if (!inCache) skipChildren(n, g, ct);
+            return;
+        }
         drawContent(n, t, g, ct, k);
         drawChildren(n, t, g, ct, inCache);
+    }
+
+    // Counts drawing places for a subtree left undrawn, exactly as `collect` numbers it.
+    void skipChildren(const DisplayObject& n, const Matrix& g, const ColorTransform& parentCt) {
+        auto* kids = childrenOf(n);
+        if (!kids) return;
+        for (const auto& c : *kids) {
+            if (!c->visible() || c->isMask()) continue;
+            Matrix cg = c->matrix().then(g);
+            ColorTransform ct = combined(*c, parentCt);
+            if (invisibleByAlpha(ct)) continue;
+            ++order;
+            if (needsGroup(*c, cg, false) || c->is3D()) continue;
+            skipChildren(*c, cg, ct);
+        }
     }
 
     struct Projection {
