@@ -8,8 +8,9 @@
 #
 # Moves the target's debug information into <file>.debug beside it and links the two, so that what is
 # shipped and mapped holds only the code; debuggers and symbolizers find the rest through the link.
+# The sanitizer and fuzzing builds are never shipped and keep theirs inside, for their reports.
 function(rt_split_debug_info target)
-  if(NOT CMAKE_OBJCOPY)
+  if(NOT CMAKE_OBJCOPY OR SANITIZE OR FUZZ)
     return()
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
