@@ -40,6 +40,20 @@ std::shared_ptr<MenuScreenManager> MenuScreenManager::create(const rt::XmlNode& 
     return manager;
 }
 
+std::vector<ImageExport> MenuScreenManager::exportPNGs() {
+    std::string shownBefore = currentMenu_ ? GameState::getText("currentMenuName") : std::string();
+    std::vector<ImageExport> records;
+    for (const auto& menu : menuXml_.children("menu")) {
+        std::string id = menu.attr("id");
+        if (!id.starts_with(prefix_)) continue;  // another variant's menu
+        renderMenu(id.substr(prefix_.size()), true, true);
+        if (!currentMenu_) continue;
+        for (auto& record : currentMenu_->exportPNGs()) records.push_back(std::move(record));
+    }
+    if (!shownBefore.empty()) renderMenu(shownBefore, true, true);
+    return records;
+}
+
 rt::XmlNode MenuScreenManager::findMenu(const std::string& name) const {
     auto menus = menuXml_.children("menu");
     for (const auto& m : menus)
