@@ -5,6 +5,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "menu/MenuScreen.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "transitions/TransitionManager.h"
@@ -28,12 +29,11 @@ std::shared_ptr<MenuScreenManager> MenuScreenManager::create(const rt::XmlNode& 
     if (GameState::getText("disableMenuTransitions") != "true") {
         auto layer = transitions::TransitionManager::create(0, 0, GameState::get("nativeGameWidth").toInt(),
                                                             GameState::get("nativeGameHeight").toInt());
-        std::weak_ptr<MenuScreenManager> weak = manager;
         // The screen entered comes out from under the layer as soon as the animation ends.
-        layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>([weak](rt::Event*) {
-            auto self = weak.lock();
-            if (self && self->currentMenu_) self->currentMenu_->setVisible(true);
-        }));
+        layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>(
+            rt::bound(manager, [](MenuScreenManager& self, rt::Event*) {
+                if (self.currentMenu_) self.currentMenu_->setVisible(true);
+            })));
         manager->transitionLayer_ = layer;
         manager->addChild(layer);
     }
