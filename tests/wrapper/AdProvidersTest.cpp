@@ -32,7 +32,7 @@ const char* const kInterstitialNetworks[] = {"admob",  "adbudiz",  "fusebox",  "
 
 TEST_F(AdProvidersTest, AFailureGivesExactlyOneBackupAndALaterOneNone) {
     for (const char* kind : kInterstitialNetworks) {
-        rt::resetClassState();
+        freshStart();
         shows_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(kind);
@@ -87,7 +87,7 @@ TEST_F(AdProvidersTest, AdMobWithoutItsExtensionIsStillPickedAndGoesOnElsewhereA
 
 TEST_F(AdProvidersTest, AShownAdvertEndsTheRequestSoALaterFailureShowsNothing) {
     for (const char* kind : kInterstitialNetworks) {
-        rt::resetClassState();
+        freshStart();
         shows_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(kind);
@@ -157,7 +157,7 @@ TEST_F(AdProvidersTest, EachRewardedOutcomeGivesTheGameExactlyOneMessage) {
         {"mediabrix", true, "rewardVideoComplete"}, {"mediabrix", false, "rewardVideoFail"},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         debug_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(c.kind);
@@ -183,7 +183,7 @@ TEST_F(AdProvidersTest, ARewardedVideoThatCannotPlayTellsTheGameItFailed) {
         {"mediabrix", [](rt::ScriptedProvider& sdk) { sdk.fail("show", "zone gone"); }},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         debug_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(c.kind);
