@@ -8,6 +8,8 @@
 #include "ZKGameWrapper.h"
 #include "rt/backend/Application.h"
 #include "rt/display/Stage.h"
+#include "rt/text/TextField.h"
+#include "rt/text/TextFormat.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
 #include "zkgamewrapper/AppController.h"
@@ -15,6 +17,28 @@
 #include "rt/core/Runtime.h"
 
 using namespace brindlecove::zkgamewrapper;
+
+namespace {
+
+// Another instance holds the storage folder: this one says so and ends without starting anything
+// that writes there. A window shows the message until it is closed.
+int anotherInstanceRuns(rt::Application& app) {
+    auto text = rt::TextField::create();
+    text->setDefaultTextFormat(rt::TextFormat("Arial", 18, 0xFFFFFF));
+    text->setWordWrap(true);
+    text->setMultiline(true);
+    text->setWidth(app.stage()->stageWidth() - 40);
+    text->setHeight(120);
+    text->setX(20);
+    text->setY(app.stage()->stageHeight() / 2.0 - 60);
+    text->setText("The game is already running on this computer. Close it first: this copy ends without saving.");
+    app.stage()->addChild(text);
+    if (app.headless()) app.runtime().requestQuit();
+    app.run();
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     rt::Application::Options defaults;
@@ -42,6 +66,7 @@ int main(int argc, char** argv) {
     rt::Application app(options);
     // The application's own background, as black as the splash's default, under the white loading text.
     app.stage()->setColor(0x000000);
+    if (!app.holdsStorage()) return anotherInstanceRuns(app);
     auto wrapper = ZKGameWrapper::create({.descriptorPath = descriptor});
     app.stage()->addChild(wrapper);
     auto startFailed = [] {

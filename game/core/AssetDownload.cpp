@@ -58,7 +58,9 @@ void start(AssetDownload& job, std::shared_ptr<rt::URLLoader>& slot, const std::
              },
          .progress = [onProgress](AssetDownload& self,
                                   rt::ProgressEvent& p) { onProgress(self, p.bytesLoaded, p.bytesTotal); }});
-    slot->load(rt::URLRequest(address));
+    rt::URLRequest request(address);
+    request.maxReplyBytes = rt::URLRequest::kModuleReplyBytes;  // a pack, not a service's reply
+    slot->load(request);
 }
 }  // namespace
 

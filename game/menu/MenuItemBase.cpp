@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/Bound.h"
+#include "rt/core/ClassState.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -33,8 +34,11 @@ namespace {
 constexpr const char* kTag = "MenuItemBase";
 
 rt::Point& lastPointer() {
-    static rt::Point p{-1e9, -1e9};
-    return p;
+    struct Pointer {
+        rt::Point at{-1e9, -1e9};  // nowhere: no move seen yet
+    };
+    static rt::ClassState<Pointer> p;
+    return p->at;
 }
 const int kPointerTrackerKey = 0;
 

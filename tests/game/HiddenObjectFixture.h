@@ -29,8 +29,6 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        wrenfold::core::AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
         GameState::init();
         GameState::set("disableSceneBuildAnimation", "true");
         GameState::set("hintsLeft", 3);
@@ -53,8 +51,6 @@ protected:
         ho.reset();
         stage.reset();
         runtime_->setStage(nullptr);
-        wrenfold::core::AssetLibrary::reset();
-        wrenfold::core::GameData::reset();
         GameFixture::TearDown();
     }
 

@@ -21,7 +21,6 @@ class MenuFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        wrenfold::core::AssetLibrary::reset();
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);
         input = std::make_unique<rt::InputDispatcher>(stage);
@@ -34,7 +33,6 @@ protected:
         input.reset();
         stage.reset();
         runtime_->setStage(nullptr);
-        wrenfold::core::AssetLibrary::reset();
         GameFixture::TearDown();
     }
     /// Configuration of these menus; a manager on the stage.

@@ -22,7 +22,6 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         rt::SoundMixer::select(rt::SoundMixer::Kind::Silent);
-        AssetLibrary::reset();
         AssetLibrary::registerSoundAsset("music", gametest::makeSound(4000, "music"));
         AssetLibrary::registerSoundAsset("sounds/click.mp3", gametest::makeSound(300));
         AssetLibrary::registerSoundAsset("sounds/story.mp3", gametest::makeSound(5000));
@@ -33,7 +32,6 @@ protected:
         rt::SoundMixer::stopAll();
         SoundManager::REFERENCE = nullptr;
         manager_.reset();
-        AssetLibrary::reset();
         GameFixture::TearDown();
     }
     std::shared_ptr<SoundManager> manager_;

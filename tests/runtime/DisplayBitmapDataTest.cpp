@@ -199,6 +199,20 @@ TEST(DisplayBitmapDataTest, APictureDeclaringTooLargeASizeIsRefusedBeforeDecodin
     }
 }
 
+/// The PNG with its header declaring another height (its checksum made again): the data then holds
+/// fewer rows than the picture has.
+std::string withHeight(std::string png, uint32_t height) {
+    for (int i = 0; i < 4; ++i) png[20 + static_cast<size_t>(i)] = static_cast<char>(height >> (24 - 8 * i));
+    uint32_t crc = 0xFFFFFFFFu;  // the chunk's CRC-32, over its type and data
+    for (size_t at = 12; at < 29; ++at) {
+        crc ^= static_cast<unsigned char>(png[at]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) png[29 + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
 TEST(DisplayBitmapDataTest, ACutOffPictureIsRefusedNotShownHalf) {
     // Noise, so that the compressed rows spread over the whole file.
     rt::BitmapData pic(64, 64, false, 0);
@@ -215,6 +229,8 @@ TEST(DisplayBitmapDataTest, ACutOffPictureIsRefusedNotShownHalf) {
         {"cut in its pixel data", png.substr(0, png.size() * 4 / 5)},
         {"without its end chunk", png.substr(0, png.size() - 12)},
         {"cut inside the end chunk", png.substr(0, png.size() - 3)},
+        {"whole chunks but too few rows", withHeight(png, 128)},
+        {"whole chunks, one row short", withHeight(png, 65)},
     };
     for (const auto& c : cases) {
         std::string error;

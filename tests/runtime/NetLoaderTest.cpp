@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
+
+#include "LogCapture.h"
 
 #include "rt/core/Error.h"
 #include "rt/storage/FileStore.h"
@@ -371,6 +374,185 @@ TEST_F(NetLoaderTest, ALoaderNobodyHoldsStillCompletes) {
         runtime_->advance(0);
     }
     EXPECT_TRUE(done);
+}
+
+}  // namespace
+
+namespace {
+
+// A second peer on 127.0.0.1 (another port: another host to a request) that records what reaches it.
+class RecordingPeer {
+public:
+    struct Seen {
+        std::string method, path, body, kudi, package;
+    };
+    RecordingPeer() {
+        auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.push_back({req.method, req.path, req.body, req.get_header_value("dso-kudi"),
+                             req.get_header_value("dso-package")});
+            res.set_content("landed", "text/plain");
+        };
+        server_.Get("/land", record);
+        server_.Post("/land", record);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~RecordingPeer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::vector<Seen> seen() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.clear();
+    }
+    httplib::Server server_;
+
+private:
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<Seen> seen_;
+};
+
+TEST_F(NetLoaderTest, ARequestsOwnHeadersNeverReachAnotherHostAndAPostStaysAPost) {
+    RecordingPeer other;
+    // What reaches the first host's own "/land".
+    std::vector<RecordingPeer::Seen> here;
+    std::mutex hereMutex;
+    auto landHere = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(hereMutex);
+        here.push_back({req.method, req.path, req.body, req.get_header_value("dso-kudi"), req.get_header_value("dso-package")});
+        res.set_content("landed", "text/plain");
+    };
+    server_.Get("/land", landHere);
+    server_.Post("/land", landHere);
+    for (int code : {302, 307}) {
+        auto to = [&, code](const std::string& where) {
+            return [where, code](const httplib::Request&, httplib::Response& res) {
+                res.status = code;
+                res.set_header("Location", where);
+            };
+        };
+        server_.Get("/away" + std::to_string(code), to(other.url("/land")));
+        server_.Post("/away" + std::to_string(code), to(other.url("/land")));
+        server_.Get("/near" + std::to_string(code), to("/land"));
+        server_.Post("/near" + std::to_string(code), to("/land"));
+    }
+    struct Case {
+        const char* method;
+        std::string path;
+        bool ownHeaders;
+        std::string last;      // the loader's last event
+        bool reachesOther;     // the recorder on the other host saw the request
+    };
+    std::vector<Case> cases;
+    for (int code : {302, 307}) {
+        std::string c = std::to_string(code);
+        for (const char* method : {rt::URLRequest::GET, rt::URLRequest::POST}) {
+            cases.push_back({method, "/away" + c, true, "ioError", false});
+            cases.push_back({method, "/near" + c, true, "complete", false});
+            cases.push_back({method, "/away" + c, false, "complete", true});
+        }
+    }
+    for (const auto& c : cases) {
+        std::string what = std::string(c.method) + " " + c.path + (c.ownHeaders ? " with its headers" : "");
+        other.clear();
+        {
+            std::lock_guard<std::mutex> lock(hereMutex);
+            here.clear();
+        }
+        events_.clear();
+        LogCapture log(rt::LogLevel::Warning);
+        auto loader = rt::URLLoader::create();
+        record(loader);
+        rt::URLRequest req(url(c.path));
+        req.method = c.method;
+        if (std::string(c.method) == rt::URLRequest::POST) req.setData("score=5");
+        if (c.ownHeaders) req.requestHeaders = {{"dso-kudi", "DEVICE-ID-1234"}, {"dso-package", "com.brindlecove.sample"}};
+        loader->load(req);
+        run();
+        ASSERT_FALSE(events_.empty()) << what;
+        EXPECT_EQ(events_.back(), c.last) << what << ": " << errorText_;
+        auto seen = other.seen();
+        EXPECT_EQ(seen.size(), c.reachesOther ? 1u : 0u) << what;
+        for (const auto& s : seen) {
+            EXPECT_EQ(s.kudi, "") << what;
+            EXPECT_EQ(s.method, c.method) << what;  // a POST stays a POST
+            if (s.method == "POST") {
+                EXPECT_EQ(s.body, "score=5") << what;
+            }
+        }
+        if (c.last == "ioError") {
+            EXPECT_TRUE(log.mentions("redirects to another host")) << what;
+        }
+        if (c.path.starts_with("/near")) {
+            std::lock_guard<std::mutex> lock(hereMutex);
+            ASSERT_EQ(here.size(), 1u) << what;
+            EXPECT_EQ(here[0].method, c.method) << what;
+            EXPECT_EQ(here[0].kudi, "DEVICE-ID-1234") << what;  // its own host still gets them
+            if (here[0].method == "POST") {
+                EXPECT_EQ(here[0].body, "score=5") << what;
+            }
+        }
+    }
+}
+
+TEST_F(NetLoaderTest, ARepliesBodyEndsAtItsBound) {
+    // An endless body, and one whose declared length is past the bound.
+    server_.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            static const std::string chunk(64 * 1024, 'x');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    server_.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(3u << 20, 'y'), "text/plain");
+    });
+    struct Case {
+        std::string path;
+        size_t bound;  // 0: the default for a service's reply
+        const char* said;
+    };
+    const Case cases[] = {
+        {"/endless", 1u << 20, "more than that"},
+        {"/endless", 0, "more than that"},
+        {"/declared", 1u << 20, "3145728 bytes"},
+    };
+    for (const auto& c : cases) {
+        events_.clear();
+        LogCapture log(rt::LogLevel::Warning);
+        auto loader = rt::URLLoader::create();
+        record(loader);
+        rt::URLRequest req(url(c.path));
+        if (c.bound) req.maxReplyBytes = c.bound;
+        size_t bound = c.bound ? c.bound : rt::URLRequest::kServiceReplyBytes;
+        loader->load(req);
+        run();
+        ASSERT_FALSE(events_.empty()) << c.path;
+        EXPECT_EQ(events_.back(), "ioError") << c.path;
+        EXPECT_NE(errorText_.find("reply larger than " + std::to_string(bound) + " bytes"), std::string::npos)
+            << errorText_;
+        EXPECT_TRUE(log.mentions("over its bound of " + std::to_string(bound) + " bytes (" + c.said + ")"))
+            << c.path;
+        EXPECT_LE(loader->bytesLoaded(), static_cast<double>(bound));
+    }
+    // Within the bound, a reply is whole.
+    events_.clear();
+    auto loader = rt::URLLoader::create();
+    record(loader);
+    rt::URLRequest req(url("/declared"));
+    req.maxReplyBytes = 3u << 20;
+    loader->load(req);
+    run();
+    EXPECT_EQ(events_.back(), "complete");
+    EXPECT_EQ(loader->data().toString().size(), 3u << 20);
 }
 
 }  // namespace

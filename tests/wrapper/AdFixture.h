@@ -56,6 +56,14 @@ protected:
         runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
             .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
         runtime_->random().seed(7);
+        hearDebugLog();
+    }
+    /// A case within a test starts as the program does; the debug log is heard again after it.
+    void freshStart() {
+        rt::resetClassState();
+        hearDebugLog();
+    }
+    void hearDebugLog() {
         token_ = brindlecove::zkgamewrapper::DebugLog::setSink([this](const std::string& l) { debug_.push_back(l); });
     }
     void TearDown() override {

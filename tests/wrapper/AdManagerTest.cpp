@@ -95,7 +95,7 @@ TEST_F(AdManagerTest, AReplyIsTakenWholeOrNotAtAllWithOneLineForABadOne) {
          {"admob"}},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         add("admob");
         add("heyzap");
         manager()->readWeights(c.reply);
@@ -129,7 +129,7 @@ TEST_F(AdManagerTest, EachModeChoosesAsItsRuleSays) {
          {{"admob", 10}, {"heyzap", 10}, {"chartboost", 10}}},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         for (const auto& name : c.registered) add(name);
         if (c.reply) manager()->readWeights(c.reply);
         std::map<std::string, int> seen;
@@ -167,7 +167,7 @@ TEST_F(AdManagerTest, AlwaysFailingNetworksEndWithUnableToShowAnAdAfterFiveFallB
 
 TEST_F(AdManagerTest, AfterAHundredFailedDrawsTheWalkGoesByPlaceAndPassesOverThePrimary) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
-        rt::resetClassState();
+        freshStart();
         shows_.clear();
         debug_.clear();
         runtime_->random().seed(seed);
@@ -206,7 +206,7 @@ TEST_F(AdManagerTest, TheSkipCountComesFromAskAndQui) {
         {R"(<text lang="qui">false</text>)", 0},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         settings(c.texts);
         add("admob");
         auto shown = request(4);
@@ -289,7 +289,7 @@ TEST_F(AdManagerTest, AFailureThatNoRequestWaitsOnShowsNoAdvert) {
          }},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         kmr::net::DeviceSharedObject::resetInstance();
         shows_.clear();
         debug_.clear();
@@ -372,7 +372,7 @@ TEST_F(AdManagerTest, TheWeightsServiceOnAPeerIsAskedOnceAndItsReplyUsedOrSetAsi
     ServicePeer peer;  // one for every case: each case is one more request
     size_t asked = 0;
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         peer.reply("/api/network", c.reply);
         if (c.fault) peer.next(*c.fault);
         std::vector<std::string> lines;

@@ -32,7 +32,7 @@ const char* const kInterstitialNetworks[] = {"admob",  "adbudiz",  "fusebox",  "
 
 TEST_F(AdProvidersTest, AFailureGivesExactlyOneBackupAndALaterOneNone) {
     for (const char* kind : kInterstitialNetworks) {
-        rt::resetClassState();
+        freshStart();
         shows_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(kind);
@@ -52,7 +52,7 @@ TEST_F(AdProvidersTest, AFailureGivesExactlyOneBackupAndALaterOneNone) {
 
 TEST_F(AdProvidersTest, AShownAdvertEndsTheRequestSoALaterFailureShowsNothing) {
     for (const char* kind : kInterstitialNetworks) {
-        rt::resetClassState();
+        freshStart();
         shows_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(kind);
@@ -122,7 +122,7 @@ TEST_F(AdProvidersTest, EachRewardedOutcomeGivesTheGameExactlyOneMessage) {
         {"mediabrix", true, "rewardVideoComplete"}, {"mediabrix", false, "rewardVideoFail"},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         debug_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(c.kind);
@@ -148,7 +148,7 @@ TEST_F(AdProvidersTest, ARewardedVideoThatCannotPlayTellsTheGameItFailed) {
         {"mediabrix", [](rt::ScriptedProvider& sdk) { sdk.fail("show", "zone gone"); }},
     };
     for (const auto& c : cases) {
-        rt::resetClassState();
+        freshStart();
         debug_.clear();
         settings("");
         auto net = ScriptedAdNetwork::make(c.kind);

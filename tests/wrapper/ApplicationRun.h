@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -65,6 +68,57 @@ protected:
         text << in.rdbuf();
         result.output = text.str();
         return result;
+    }
+
+    /// The application running with this test's script, its output on a pipe.
+    struct Running {
+        pid_t pid = 0;
+        FILE* out = nullptr;
+        std::string seen;
+        /// Reads the output until a line holds `part`; false when the output ended first.
+        bool readUntil(const std::string& part) {
+            char line[4096];
+            while (out && fgets(line, sizeof line, out)) {
+                seen += line;
+                if (std::string(line).find(part) != std::string::npos) return true;
+            }
+            return false;
+        }
+        /// Reads to the end and waits for the process: its exit status, -1 when a signal ended it.
+        int finish() {
+            readUntil(std::string(1, '\x01'));
+            if (out) fclose(out);
+            out = nullptr;
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    };
+    Running launch(const std::vector<std::string>& script, const std::filesystem::path& appDir = APP_DIR) {
+        const auto scriptFile = dir_ / "script.txt";
+        {
+            std::ofstream out(scriptFile);
+            for (const auto& line : script) out << line << "\n";
+        }
+        std::vector<std::string> args = {(appDir / "larkspur-quest").string(), "--fast", "--storage",
+                                         (dir_ / "store").string(), "--script", scriptFile.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2] = {-1, -1};
+        Running running;
+        if (pipe(fds) != 0) return running;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addchdir_np(&actions, appDir.c_str());
+        if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) running.pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        running.out = fdopen(fds[0], "r");
+        return running;
     }
 
     /// True when every part occurs in the output, each after the one before.

@@ -2,6 +2,9 @@
 // script): splash, loading screen, title menu, quitting, and a start that fails.
 #include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -66,6 +69,35 @@ TEST_F(ApplicationRunTest, EscapeOnTheTitleMenuQuits) {
     EXPECT_TRUE(inOrder(run.output, {"Game state is:main_menu", "Back Button Pressed:", "quitGame",
                                      "shutting down game", "events and variables cleared"}));
     EXPECT_FALSE(fs::exists(shot("after"))) << "the application ended at the key";
+}
+
+TEST_F(ApplicationRunTest, ASecondInstanceOnTheSameFolderSaysSoAndEndsWithoutWriting) {
+    // The first waits on the title menu, holding the folder.
+    auto first = launch({"wait 600000"});
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(first.readUntil("Game state is:main_menu")) << first.seen;
+    auto listing = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(dir() / "store"))
+            out.push_back(entry.path().filename().string() + " " +
+                          std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
+                          (entry.is_regular_file() ? std::to_string(entry.file_size()) : "-"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto before = listing();
+    ASSERT_FALSE(before.empty());
+    auto second = start({"wait 100"}, APP_DIR, {"--screenshot", shot("second")});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("is in use by another instance"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("Starting DSO"), std::string::npos) << "the second started nothing";
+    EXPECT_EQ(listing(), before) << "the second wrote nothing";
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.finish(), 0) << first.seen;
+    // Once the first is gone, the folder is free again.
+    auto third = start({"wait 100"});
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_EQ(third.output.find("in use by another instance"), std::string::npos) << third.output;
 }
 
 TEST_F(ApplicationRunTest, AMissingGameModuleIsShownAndEndsWithAFailedStatus) {

@@ -33,6 +33,8 @@
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/overlays/XMLOverlay.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
+#include "ScriptedAdNetwork.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
 
 using namespace brindlecove::zkgamewrapper;
 namespace apis = brindlecove::apis;
@@ -563,6 +565,39 @@ TEST_F(GameHostTest, DeactivationPausesOnceAndActivationResumesAtOnceOrOnTheTap)
 
 namespace {
 
+TEST_F(GameHostTest, OffTheDesktopAdvertsStatesAndRewardedVideosGoThroughTheAdManager) {
+    namespace ads = adservices;
+    start(APP_DIR, AppContext::googlePlayContext());
+    ALSettings::loadXML(R"(<application><id>com.brindlecove.larkspurquest</id><description>)"
+                        R"(<text lang="vun">vungle-id</text><text lang="gta">level_end</text></description></application>)");
+    WrapperState::appController = controller_;
+    auto vungle = adtest::ScriptedAdNetwork::make("vungle");
+    vungle->create();
+    FakeClient client(false);
+    fake(client);
+
+    host_->call("showAdvertisement", {rt::Value("")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 1);
+    host_->call("reportGameState", {rt::Value("level_end")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 2) << "the automatic advert of the listed state";
+    host_->call("reportGameState", {rt::Value("game_end")});
+    EXPECT_EQ(vungle->sdk->count("displayAd"), 2);
+
+    EXPECT_TRUE(host_->call("isRewardedVideoAvailable").toBoolean());
+    host_->call("requestRewardedVideo");
+    EXPECT_EQ(vungle->sdk->count("displayIncentivizedAd"), 1);
+    vungle->reward();
+    runtime_->advance(0);
+    EXPECT_EQ(client.messages, std::vector<std::string>{"rewardVideoComplete"});
+
+    vungle->sdk->answer("isAdAvailable", false);
+    EXPECT_FALSE(host_->call("isRewardedVideoAvailable").toBoolean());
+    host_->call("requestRewardedVideo");
+    EXPECT_EQ(client.messages, (std::vector<std::string>{"rewardVideoComplete", "rewardVideoFail"}));
+    EXPECT_FALSE(logged("no advert network shows adverts"));
+    WrapperState::appController.reset();
+}
+
 TEST_F(GameHostTest, TheGamesCoinCallbacksAreAnsweredWhileItIsHosted) {
     handOver();
     auto bridge = host_->apiProxy->apiClass->get("wrapperAPI").asObject();
@@ -624,6 +659,24 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     ASSERT_TRUE(message->shown());
     body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     EXPECT_NE(body->text().find("level3completed"), std::string::npos);
+}
+
+TEST_F(DesktopPanelsTest, TheTapThatRaisesAMessageDoesNotCloseItWhenItIsReleasedOverClose) {
+    auto message = panel("message");
+    ASSERT_TRUE(message);
+    rt::InputDispatcher input(stage_);
+    // A level's last object found under where Close will be: the press raises the message.
+    input.pointerMove({300, 208});
+    input.pointerDown({300, 208});
+    host_->showAdvertisement("");
+    ASSERT_TRUE(message->shown());
+    input.pointerUp({300, 208});
+    EXPECT_TRUE(message->shown());
+    // The game moves on to its next level: the message stays until it is closed.
+    host_->reportGameState("playing");
+    EXPECT_TRUE(message->shown());
+    tap(300, 208);
+    EXPECT_FALSE(message->shown());
 }
 
 TEST_F(DesktopPanelsTest, TheRewardedVideoPanelTellsTheGameHowTheVideoEnded) {

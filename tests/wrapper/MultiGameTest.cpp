@@ -24,8 +24,10 @@
 #include "rt/module/ZipWriter.h"
 #include "rt/storage/SharedObject.h"
 #include "rt/text/TextField.h"
+#include "rt/util/ScriptedWebView.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/MultiAppController.h"
+#include "zkgamewrapper/adservices/WebViewReviews.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 
@@ -109,7 +111,6 @@ class MultiGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        overlays::OverlayManager::reset();
         dir_ = fs::path(TEST_BINARY_DIR) /
                ("multi-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
@@ -124,10 +125,10 @@ protected:
     }
     void TearDown() override {
         controller_.reset();
+        rt::WebView::setFactory(nullptr);
         stage_.reset();
         runtime_.reset();
         rt::removeLogSink(sink_);
-        overlays::OverlayManager::reset();
         ZKGameWrapper::resetClassState();
     }
     // A run whose application folder is `appDir` (the build's own by default).
@@ -494,6 +495,108 @@ TEST_F(MultiGameTest, AStorePageOpensTheFirstDirectLinkAndNothingElse) {
     EXPECT_FALSE(controller_->showingMoreGames());
     EXPECT_TRUE(logged(controllerLog_,
                        "Unable to determine link URL when trying to open app purchase page for: com.unknown"));
+}
+
+TEST_F(MultiGameTest, ThePickersScaleAndPlaceFollowTheSettingsAndTheStageSize) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        double scaleX, scaleY, y;
+        bool exactFit;
+    } cases[] = {
+        {"", 600, 1024, 1, 1, 0, false},
+        {"<text xml:lang=\"cox\">0.5</text><text xml:lang=\"coy\">2</text>", 600, 1024, 0.5, 2, 0, false},
+        {"<text xml:lang=\"cox\">wide</text>", 600, 1024, 1, 1, 0, false},  // not a number: 1
+        {"", 600, 1004, 1, 1, -10, false},                                    // centred: the offset goes up
+        {"", 800, 600, 1, 1, 0, true},                                        // any other size: fitted
+        {"<text xml:lang=\"stg\">noScaleForced</text><text xml:lang=\"csc\">true</text>", 800, 480, 800.0 / 1024,
+         480.0 / 600, 0, false},
+        {"<text xml:lang=\"stg\">noScaleForced</text><text xml:lang=\"cox\">0.75</text>", 800, 480, 0.75, 1, 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ALSettings::loadXML(std::string("<application><id>com.brindlecove.larkspurquest</id><description>"
+                                        "<text xml:lang=\"mod\">multi</text>") +
+                            c.settings + "</description></application>");
+        begin(APP_DIR, c.width, c.height);
+        showPicker();
+        auto loader = controller_->pickerLoader();
+        ASSERT_TRUE(controller_->picker());
+        EXPECT_DOUBLE_EQ(loader->scaleX(), c.scaleX);
+        EXPECT_DOUBLE_EQ(loader->scaleY(), c.scaleY);
+        EXPECT_DOUBLE_EQ(loader->y(), c.y);
+        EXPECT_EQ(ctx_->yOffset, static_cast<int>(c.y));
+        EXPECT_EQ(stage_->scaleMode() == rt::StageScaleMode::ExactFit, c.exactFit);
+        // A game that changed the scale mode gives the picker's back when it ends.
+        stage_->setScaleMode(c.exactFit ? rt::StageScaleMode::NoScale : rt::StageScaleMode::ExactFit);
+        controller_->onGameQuit();
+        EXPECT_EQ(stage_->scaleMode() == rt::StageScaleMode::ExactFit, c.exactFit);
+        controller_.reset();
+    }
+}
+
+TEST_F(MultiGameTest, AGameThatCannotStartGivesThePickerBackOnTheBackKey) {
+    begin();
+    storePicker({box("frame", {box("btn_loadgame_nosuchgame")})});
+    ctx_->skipSplash = true;
+    showPicker();
+    click("btn_loadgame_nosuchgame");
+    for (int i = 0; i < 50 && !controller_->gameWrapper->loadFailed(); ++i) runtime_->advance(10);
+    ASSERT_TRUE(controller_->gameWrapper->loadFailed());
+    auto message = controller_->gameWrapper->failureMessage();
+    ASSERT_TRUE(message && message->onStage());
+    EXPECT_FALSE(controller_->pickerOnStage());
+    pressBack();
+    EXPECT_TRUE(controller_->pickerOnStage());
+    EXPECT_FALSE(message->onStage()) << "the message of the game that failed goes with it";
+}
+
+TEST_F(MultiGameTest, TheNewsViewKeepsItsFirstPlaceAndStepsAsideForThePickerAndMoreGames) {
+    std::vector<std::shared_ptr<rt::ScriptedWebView>> views;
+    rt::WebView::setFactory([&] {
+        views.push_back(std::make_shared<rt::ScriptedWebView>());
+        return views.back();
+    });
+    ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>"
+                        "<text xml:lang=\"mod\">multi</text><text xml:lang=\"dataHost\">http://news.test</text>"
+                        "</description></application>");
+    begin();
+    auto sized = [](const std::string& name, double x, double y) {
+        return box(name, {{{"type", "text"}, {"name", "area"}, {"width", 300}, {"height", 120}}}, true, x, y);
+    };
+    storePicker({box("frame"), box("page_a", {sized("content_webview_daily", 10, 20), box("btn_showpage_b")}),
+                 box("page_b", {sized("content_webview_other", 50, 60), box("btn_showpage_a"), box("btn_moregames")},
+                     false),
+                 box("hidden", {sized("content_webview_never", 0, 0)}, false)});
+    showPicker();
+    ASSERT_EQ(views.size(), 1u);
+    auto view = views[0];
+    ASSERT_EQ(view->loads(), std::vector<std::string>{"http://news.test/newsfeed/desktop/daily"});
+    EXPECT_EQ(view->viewport(), (rt::Rectangle{10, 20, 300, 120}));
+    view->finishLoad();
+    EXPECT_TRUE(view->stage());
+    EXPECT_TRUE(controller_->showingReview());
+
+    click("btn_showpage_b");
+    click("btn_showpage_a");
+    click("btn_showpage_b");
+    EXPECT_EQ(views.size(), 1u) << "one view for the run";
+    EXPECT_EQ(view->loads().size(), 1u) << "at its first address, whatever feed the page names";
+    EXPECT_EQ(view->viewport(), (rt::Rectangle{10, 20, 300, 120}));
+    EXPECT_TRUE(view->stage());
+
+    click("btn_moregames");
+    EXPECT_TRUE(controller_->showingMoreGames());
+    EXPECT_FALSE(view->stage()) << "the more-games page is not covered by the news";
+    controller_->closeMoreGames();
+    EXPECT_TRUE(view->stage());
+    controller_->hidePicker();
+    EXPECT_FALSE(view->stage());
+    controller_->showPicker();
+    EXPECT_TRUE(view->stage());
+    controller_.reset();
+    rt::WebView::setFactory(nullptr);
 }
 
 }  // namespace

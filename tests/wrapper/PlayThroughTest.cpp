@@ -2,6 +2,8 @@
 // items' positions, every object of a scene tapped at its scene-XML position.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -42,6 +44,29 @@ TEST_F(PlayThroughTest, ALevelOfEachPlayModeIsPlayedToItsEndAndSaved) {
         auto saved = savedProgress(dir() / "store");
         ASSERT_TRUE(saved.is_object());
         EXPECT_EQ(saved.value("currentMode", ""), mode.name);
+        EXPECT_EQ(saved.value("savedLevel", -1), 1);
+    }
+}
+
+TEST_F(PlayThroughTest, SigtermOrSigintDuringALevelEndsAsClosingTheWindowDoesAndTheSaveHolds) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(dir() / "store");
+        fs::create_directories(dir() / "store");
+        // The first level played, then the second begun and left running for long.
+        auto script = intoFirstLevel(410);
+        append(script, playLevel(0));
+        append(script, {"wait 600000"});
+        auto running = launch(script);
+        ASSERT_GT(running.pid, 0);
+        ASSERT_TRUE(running.readUntil("loading:larkspurquest/1.mod")) << running.seen;
+        ::kill(running.pid, signal);
+        EXPECT_EQ(running.finish(), 0) << running.seen;
+        // The game heard that it is quitting, as on the window's close.
+        EXPECT_TRUE(inOrder(running.seen, {"ending as the window's close does", "events and variables cleared"}))
+            << running.seen;
+        auto saved = savedProgress(dir() / "store");
+        ASSERT_TRUE(saved.is_object());
         EXPECT_EQ(saved.value("savedLevel", -1), 1);
     }
 }

@@ -36,8 +36,8 @@ protected:
     void TearDown() override {
         DebugLog::removeSink(sink_);
         rt::setURLOpener({});
-        for (const char* id : {Push::EXTENSION_ID, "com.calvex.wrappertools"}) rt::ExtensionRegistry::unregister(id);
-        brindlecove::apis::ZKGameDataAPI::reset();
+        for (const char* id : {Push::EXTENSION_ID, "com.calvex.wrappertools"})
+            rt::ExtensionRegistry::unregister(id);
         rt::resetClassState();
     }
     static void configure(const std::string& appId, const std::string& sender) {

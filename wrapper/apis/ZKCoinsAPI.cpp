@@ -6,19 +6,22 @@
 
 namespace brindlecove::apis {
 
-std::string ZKCoinsAPI::auth;
-std::string ZKCoinsAPI::username;
-std::string ZKCoinsAPI::deviceId;
-rt::Value ZKCoinsAPI::userObject;
-bool ZKCoinsAPI::loggedIn = false;
-int ZKCoinsAPI::gameId = 1;
-std::map<std::string, double> ZKCoinsAPI::balance;
-std::map<std::string, rt::Value> ZKCoinsAPI::currencies;
-std::vector<std::string> ZKCoinsAPI::apps;
-std::function<void(const rt::Value&)> ZKCoinsAPI::onAuth;
-std::function<void()> ZKCoinsAPI::onBalanceChange;
-std::function<void()> ZKCoinsAPI::onAppsChange;
-static const rt::ClassReset resetAll([] { ZKCoinsAPI::reset(); });
+ZKCoinsAPI::Fields& ZKCoinsAPI::fields() {
+    static rt::ClassState<Fields> f;  // reset in place: the names below stay bound to it
+    return *f;
+}
+std::string& ZKCoinsAPI::auth = fields().auth;
+std::string& ZKCoinsAPI::username = fields().username;
+std::string& ZKCoinsAPI::deviceId = fields().deviceId;
+rt::Value& ZKCoinsAPI::userObject = fields().userObject;
+bool& ZKCoinsAPI::loggedIn = fields().loggedIn;
+int& ZKCoinsAPI::gameId = fields().gameId;
+std::map<std::string, double>& ZKCoinsAPI::balance = fields().balance;
+std::map<std::string, rt::Value>& ZKCoinsAPI::currencies = fields().currencies;
+std::vector<std::string>& ZKCoinsAPI::apps = fields().apps;
+std::function<void(const rt::Value&)>& ZKCoinsAPI::onAuth = fields().onAuth;
+std::function<void()>& ZKCoinsAPI::onBalanceChange = fields().onBalanceChange;
+std::function<void()>& ZKCoinsAPI::onAppsChange = fields().onAppsChange;
 
 namespace {
 
@@ -173,19 +176,6 @@ std::string ZKCoinsAPI::formatCurrency(const std::string& currency, const std::s
     return part("prefix") + amount + part("suffix");
 }
 
-void ZKCoinsAPI::reset() {
-    auth.clear();
-    username.clear();
-    deviceId.clear();
-    userObject = rt::Value();
-    loggedIn = false;
-    gameId = 1;
-    balance.clear();
-    currencies.clear();
-    apps.clear();
-    onAuth = nullptr;
-    onBalanceChange = nullptr;
-    onAppsChange = nullptr;
-}
+void ZKCoinsAPI::reset() { [[maybe_unused]] Fields old = std::exchange(fields(), Fields{}); }
 
 }  // namespace brindlecove::apis

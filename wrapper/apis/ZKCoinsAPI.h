@@ -25,18 +25,35 @@ public:
     static constexpr const char* kHostSetting = PublisherServices::kVirtualCurrencySetting;
     using Callback = APICall::Callback;
 
-    static std::string auth;
-    static std::string username;
-    static std::string deviceId;
-    static rt::Value userObject;
-    static bool loggedIn;
-    static int gameId;
-    static std::map<std::string, double> balance;
-    static std::map<std::string, rt::Value> currencies;
-    static std::vector<std::string> apps;
-    static std::function<void(const rt::Value&)> onAuth;
-    static std::function<void()> onBalanceChange;
-    static std::function<void()> onAppsChange;
+    /// The class's fields in one struct: a reset makes a fresh one, so none can be forgotten. Each
+    /// is reached by its own name below.
+    struct Fields {
+        std::string auth;
+        std::string username;
+        std::string deviceId;
+        rt::Value userObject;
+        bool loggedIn = false;
+        int gameId = 1;
+        std::map<std::string, double> balance;
+        std::map<std::string, rt::Value> currencies;
+        std::vector<std::string> apps;
+        std::function<void(const rt::Value&)> onAuth;
+        std::function<void()> onBalanceChange;
+        std::function<void()> onAppsChange;
+    };
+    static Fields& fields();
+    static std::string& auth;
+    static std::string& username;
+    static std::string& deviceId;
+    static rt::Value& userObject;
+    static bool& loggedIn;
+    static int& gameId;
+    static std::map<std::string, double>& balance;
+    static std::map<std::string, rt::Value>& currencies;
+    static std::vector<std::string>& apps;
+    static std::function<void(const rt::Value&)>& onAuth;
+    static std::function<void()>& onBalanceChange;
+    static std::function<void()>& onAppsChange;
 
     /// `gameNumber` is not sent; transfers carry `gameId`.
     static std::shared_ptr<APICall> loginFromDevice(const std::string& device, int gameNumber = 0);

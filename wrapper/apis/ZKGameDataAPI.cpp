@@ -11,14 +11,19 @@
 
 namespace brindlecove::apis {
 
-bool ZKGameDataAPI::initialised_ = false;
-bool ZKGameDataAPI::comboGame_ = false;
-bool ZKGameDataAPI::comboLoaded_ = false;
-double ZKGameDataAPI::comboStart_ = 0;
-std::string ZKGameDataAPI::gameId_, ZKGameDataAPI::mainGameId_, ZKGameDataAPI::deviceId_,
-    ZKGameDataAPI::context_;
-std::vector<std::string> ZKGameDataAPI::requests_;
-static const rt::ClassReset resetAll([] { ZKGameDataAPI::reset(); });
+ZKGameDataAPI::Fields& ZKGameDataAPI::fields() {
+    static rt::ClassState<Fields> f;  // reset in place: the names below stay bound to it
+    return *f;
+}
+bool& ZKGameDataAPI::initialised_ = fields().initialised;
+bool& ZKGameDataAPI::comboGame_ = fields().comboGame;
+bool& ZKGameDataAPI::comboLoaded_ = fields().comboLoaded;
+double& ZKGameDataAPI::comboStart_ = fields().comboStart;
+std::string& ZKGameDataAPI::gameId_ = fields().gameId;
+std::string& ZKGameDataAPI::mainGameId_ = fields().mainGameId;
+std::string& ZKGameDataAPI::deviceId_ = fields().deviceId;
+std::string& ZKGameDataAPI::context_ = fields().context;
+std::vector<std::string>& ZKGameDataAPI::requests_ = fields().requests;
 
 namespace {
 
@@ -104,14 +109,6 @@ void ZKGameDataAPI::unloadComboGame() {
     logStat(STAT_COMBOGAME_UNLOAD, unloaded + "," + std::to_string(elapsed / 1000));
 }
 
-void ZKGameDataAPI::reset() {
-    initialised_ = comboGame_ = comboLoaded_ = false;
-    comboStart_ = 0;
-    gameId_.clear();
-    mainGameId_.clear();
-    deviceId_.clear();
-    context_.clear();
-    requests_.clear();
-}
+void ZKGameDataAPI::reset() { [[maybe_unused]] Fields old = std::exchange(fields(), Fields{}); }
 
 }  // namespace brindlecove::apis

@@ -66,12 +66,22 @@ public:
 private:
     static std::shared_ptr<APICall> call(const std::string& method, APICall::Pairs pairs, Callback onSuccess,
                                          Callback onError);
-    static bool initialised_;
-    static bool comboGame_;
-    static bool comboLoaded_;
-    static double comboStart_;
-    static std::string gameId_, mainGameId_, deviceId_, context_;
-    static std::vector<std::string> requests_;
+    // The class's fields in one struct: a reset makes a fresh one, so none can be forgotten.
+    struct Fields {
+        bool initialised = false;
+        bool comboGame = false;
+        bool comboLoaded = false;
+        double comboStart = 0;
+        std::string gameId, mainGameId, deviceId, context;
+        std::vector<std::string> requests;
+    };
+    static Fields& fields();
+    static bool& initialised_;
+    static bool& comboGame_;
+    static bool& comboLoaded_;
+    static double& comboStart_;
+    static std::string &gameId_, &mainGameId_, &deviceId_, &context_;
+    static std::vector<std::string>& requests_;
 };
 
 }  // namespace brindlecove::apis

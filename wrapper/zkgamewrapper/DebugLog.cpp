@@ -1,15 +1,23 @@
 #include "zkgamewrapper/DebugLog.h"
 
+#include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 
 namespace brindlecove::zkgamewrapper {
 
-DebugLog::Sink DebugLog::sink_;
-int DebugLog::token_ = 0;
+struct DebugLog::State {
+    Sink sink;
+    int token = 0;
+};
+
+DebugLog::State& DebugLog::state() {
+    static rt::ClassState<State> s;
+    return *s;
+}
 
 void DebugLog::textDebug(const std::string& message) {
-    if (sink_) {
-        auto sink = sink_;  // the sink may replace itself while it runs
+    if (state().sink) {
+        auto sink = state().sink;  // the sink may replace itself while it runs
         sink(message);
     } else {
         rt::logDebug("ZKGameWrapper", message);
@@ -17,12 +25,12 @@ void DebugLog::textDebug(const std::string& message) {
 }
 
 int DebugLog::setSink(Sink sink) {
-    sink_ = std::move(sink);
-    return ++token_;
+    state().sink = std::move(sink);
+    return ++state().token;
 }
 
 void DebugLog::removeSink(int token) {
-    if (token == token_) sink_ = nullptr;
+    if (token == state().token) state().sink = nullptr;
 }
 
 }  // namespace brindlecove::zkgamewrapper

@@ -21,8 +21,8 @@ public:
     static void removeSink(int token);
 
 private:
-    static Sink sink_;
-    static int token_;
+    struct State;
+    static State& state();
 };
 
 }  // namespace brindlecove::zkgamewrapper

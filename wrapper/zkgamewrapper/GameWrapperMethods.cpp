@@ -22,6 +22,7 @@
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
+#include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
@@ -211,8 +212,7 @@ void GameWrapper::showAdvertisement(const std::string& location, const std::stri
         if (rateBoxSupported(*box)) incrementRateEvents(*box);
         if (!before && rateConditionsMet(*box)) return;  // this moment belongs to the rate prompt
     }
-    // Choosing a network and showing its advert is the ad manager's; it shows none in this build.
-    textDebug("no advert network shows adverts in this build:" + location);
+    adservices::IntersitialAdManager::showAd(location);
 }
 
 void GameWrapper::reportGameState(const std::string& state) {
@@ -220,6 +220,8 @@ void GameWrapper::reportGameState(const std::string& state) {
     log("Game state is:" + state, 0);
     textDebug("Game state is:" + state);
     if (state == "main_menu" && GameConfig::get("showAdOnMainMenu") == "true") showAdvertisement("main_menu_auto_ad");
+    if (state == "game_end") adservices::IntersitialAdManager::gameEnd();
+    adservices::IntersitialAdManager::receiveGameState(state);
     overlays::OverlayManager::checkOverlaysWithGameLocation(state);
     textDebug("Checking Quicklaunch Manager");
     QuickLaunchManager::checkOverlaysWithGameLocation(state);
@@ -357,9 +359,10 @@ const rt::BindingTable& GameWrapper::bindings() {
                            if (h.isDesktop())
                                overlays::OverlayManager::checkOverlaysWithGameLocation("rewardedVideoTesting");
                            else
-                               h.notifyGame(CMD_REWARD_VIDEO_FAIL);  // no rewarded-video network in this build
+                               adservices::IntersitialAdManager::requestRewardedVideo();
                        })
-            .operation("isRewardedVideoAvailable", &H::isDesktop)
+            .operation("isRewardedVideoAvailable",
+                       [](H& h) { return h.isDesktop() || adservices::IntersitialAdManager::isRewardedVideoAvailable(); })
             .operation("initPocketChange", [] {})
             .operation("showRewardScreen", [] {})
             .operation("showShopScreen", [] {})

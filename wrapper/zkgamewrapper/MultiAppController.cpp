@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "apis/PublisherServices.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/kudi/KUDI.h"
 #include "rt/core/Bound.h"
@@ -12,6 +13,7 @@
 #include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/core/Value.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/InteractiveObject.h"
@@ -31,6 +33,8 @@
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/FileStorage.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
+#include "zkgamewrapper/adservices/WebViewReviews.h"
+#include "zkgamewrapper/PlatformType.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
 
@@ -284,6 +288,9 @@ void MultiAppController::applyName(rt::DisplayObjectContainer& container,
                 ++namedChildren_;
                 makeBanner(child, *parts.argument);
             }
+        } else if (*parts.type == "webview" && parts.argument && container.visible()) {
+            ++namedChildren_;
+            showNewsView(child, *parts.argument);
         }
     } else if (parts.kind == "btn") {
         applyButton(name, parts, child);
@@ -365,6 +372,30 @@ void MultiAppController::bindCommand(const std::shared_ptr<rt::DisplayObject>& c
     if (adapter->bound()) buttons_.push_back(std::move(adapter));
 }
 
+void MultiAppController::showNewsView(const std::shared_ptr<rt::DisplayObject>& place, const std::string& feed) {
+    rt::Rectangle rect{std::round(place->x()), std::round(place->y() + (context ? context->yOffset : 0)),
+                       std::round(place->width()), std::round(place->height())};
+    std::string platform = context ? context->getPlatformName() : std::string();
+    auto address = apis::PublisherServices::address(
+        apis::PublisherService::GameData,
+        "/newsfeed/" + rt::encodeURIComponent(platform) + "/" + rt::encodeURIComponent(feed));
+    if (!address) {
+        log("no news feed: no game-data service is configured", 0);
+        return;
+    }
+    log("Opening newsfeed to " + *address, 0);
+    log("showing web view:(x=" + rt::Value(rect.x).toString() + ", y=" + rt::Value(rect.y).toString() +
+            ", w=" + rt::Value(rect.width).toString() + ", h=" + rt::Value(rect.height).toString() + ")",
+        0);
+    showingReview_ = true;
+    // Made once: later pages show the same view, at its first address and rectangle.
+    if (!webViewReview_)
+        webViewReview_ = adservices::WebViewReviews::create(stage.lock(), rect, context ? context->urlHandler : nullptr,
+                                                            *address);
+    else
+        webViewReview_->show();
+}
+
 void MultiAppController::makeBanner(const std::shared_ptr<rt::DisplayObject>& place, const std::string& id) {
     showingAd_ = true;
     // A banner made before stays: a page switch has shut it down already.
@@ -433,6 +464,7 @@ void MultiAppController::hidePicker() {
     log("hiding picker", 0);
     if (comboPickerLoader_) comboPickerLoader_->removeFromParent();
     if (showingAd_ && inGameAd) inGameAd->hideAd();
+    if (showingReview_ && webViewReview_) webViewReview_->hide();
 }
 
 void MultiAppController::showPicker() {
@@ -444,6 +476,7 @@ void MultiAppController::showPicker() {
         inGameAd->showNextAd();
         inGameAd->showAd();
     }
+    if (showingReview_ && webViewReview_) webViewReview_->show();
 }
 
 void MultiAppController::shutDownAd() {
@@ -456,6 +489,7 @@ void MultiAppController::showNextAd() {
 
 void MultiAppController::clearPickerItems() {
     shutDownAd();
+    if (showingReview_ && webViewReview_) webViewReview_->hide();
     showingReview_ = false;
 }
 
@@ -477,12 +511,20 @@ void MultiAppController::showPageNumber(const std::string& page) {
 }
 
 void MultiAppController::showMoreGames(const std::string&, const std::string&) {
+    // The page covers the picker; the news view is a native view above everything, so it steps aside.
+    if (showingReview_ && webViewReview_) webViewReview_->hide();
     AppController::showMoreGames();
 }
 
-void MultiAppController::showMoreGamesCategory(const std::string&) { AppController::showMoreGames(); }
+void MultiAppController::showMoreGamesCategory(const std::string&) {
+    if (showingReview_ && webViewReview_) webViewReview_->hide();
+    AppController::showMoreGames();
+}
 
-void MultiAppController::closeMoreGames() { AppController::closeMoreGames(); }
+void MultiAppController::closeMoreGames() {
+    if (pickerOnStage() && showingReview_ && webViewReview_) webViewReview_->show();
+    AppController::closeMoreGames();
+}
 
 void MultiAppController::onOpenAppPurchasePage(const std::string& packageId) {
     textDebug("open app purchase:" + packageId);
@@ -520,6 +562,8 @@ void MultiAppController::onGameQuit() {
         textDebug(std::string("statistic not sent: ") + e.what());
     }
     AppController::onGameQuit();
+    // A game that could not be started leaves its message; the picker takes the screen back.
+    if (auto message = gameWrapper->failureMessage()) message->removeFromParent();
     if (s) s->setScaleMode(combiPickerStageState_);
     textDebug("MultiAppController.onGameQuit after restoring stage it is:" + scaleModeText());
     showPicker();

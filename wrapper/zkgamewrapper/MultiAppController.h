@@ -23,7 +23,8 @@ namespace brindlecove::zkgamewrapper {
 
 namespace adservices {
 class InGameAd;
-}
+class WebViewReviews;
+}  // namespace adservices
 class DailyLevelUpdater;
 
 /// Loads the picker module "combopicker" (data only: a display module) half a second after
@@ -96,6 +97,8 @@ public:
     std::shared_ptr<adservices::InGameAd> inGameAd;
     /// The message shown in place of a picker that could not be shown; null while none is.
     std::shared_ptr<rt::TextField> pickerFailure() const { return failureText_; }
+    /// The news view, made at its first use and kept.
+    std::shared_ptr<adservices::WebViewReviews> newsView() const { return webViewReview_; }
     /// The daily-level update under way (setting `dup`); null before and after it.
     std::shared_ptr<DailyLevelUpdater> dailyLevelUpdater() const { return dailyLevelUpdater_; }
 
@@ -116,6 +119,7 @@ private:
     void bindButton(const std::shared_ptr<rt::DisplayObject>& child, std::function<void()> action,
                     const std::string& label);
     void bindCommand(const std::shared_ptr<rt::DisplayObject>& child, std::shared_ptr<ui::ICommand> command);
+    void showNewsView(const std::shared_ptr<rt::DisplayObject>& place, const std::string& feed);
     void makeBanner(const std::shared_ptr<rt::DisplayObject>& place, const std::string& id);
     void setUpPlayerName(const std::shared_ptr<rt::TextField>& field);
     void setUpDeviceId(const std::shared_ptr<rt::TextField>& field);
@@ -138,6 +142,7 @@ private:
     std::shared_ptr<rt::TextField> failureText_;
     std::vector<std::unique_ptr<ui::StageButtonAdapter>> buttons_;
     std::shared_ptr<DailyLevelUpdater> dailyLevelUpdater_;
+    std::shared_ptr<adservices::WebViewReviews> webViewReview_;
     /// Children named by the convention in the whole picker, counted while scanning.
     int namedChildren_ = 0;
     int waitTimer_ = 0;

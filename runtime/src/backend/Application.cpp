@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <limits>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "rt/backend/HeadlessBackend.h"
 #include "rt/backend/SdlBackend.h"
 #include "rt/core/Log.h"
+#include "rt/storage/FolderLock.h"
 #include "rt/core/Runtime.h"
 #include "rt/core/Value.h"
 #include "rt/display/BitmapData.h"
@@ -79,6 +81,9 @@ Application::Application(Options options)
     ro.applicationDir = options_.applicationDir;
     ro.productName = options_.productName;
     runtime_ = std::make_unique<Runtime>(ro);
+    // Two instances on one folder would each write their own progress over the other's.
+    storageLock_ = FolderLock::acquire(runtime_->storageDir(), &storageRefusal_);
+    if (!storageLock_) logError("app", storageRefusal_);
     stage_ = Stage::create(options_.width, options_.height);
     runtime_->setStage(stage_);
 
@@ -136,7 +141,42 @@ struct Application::FurtherWindow {
     bool presented = false;
 };
 
+namespace {
+
+// SIGTERM and SIGINT end the run the way closing the window does; the handler only notes the signal.
+volatile std::sig_atomic_t endSignal = 0;
+extern "C" void noteEndSignal(int signal) { endSignal = signal; }
+
+// Holds the two handlers while the loop runs, and gives back whatever was there before.
+class EndSignals {
+public:
+    EndSignals() {
+        endSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = noteEndSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, &term_);
+        ::sigaction(SIGINT, &action, &interrupt_);
+    }
+    ~EndSignals() {
+        ::sigaction(SIGTERM, &term_, nullptr);
+        ::sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    struct sigaction term_ {}, interrupt_ {};
+};
+
+}  // namespace
+
 void Application::processInput() {
+    if (int signal = endSignal) {
+        endSignal = 0;
+        logInfo("app", std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": ending as the window's close does");
+        runtime_->requestQuit();
+    }
     for (const InputEvent& e : backend_->pollEvents()) {
         if (e.kind == InputEvent::Kind::Quit) {
             runtime_->requestQuit();
@@ -212,6 +252,7 @@ void Application::step(double ms) {
 }
 
 int Application::run() {
+    EndSignals endSignals;
     if (options_.frames == 0) runtime_->requestQuit();
     if (runtime_->isManualClock()) {
         while (!runtime_->quitRequested()) {

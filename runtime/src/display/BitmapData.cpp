@@ -126,6 +126,17 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         }
     };
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSize), &declared);
+    // The decoder keeps whatever rows came: a PNG whose data stops early (every chunk whole) is
+    // caught by the rows it reported.
+    struct Rows {
+        int reached = 0;
+    } rows;
+    auto onRows = +[](GdkPixbufLoader*, gint, gint y, gint, gint h, gpointer data) {
+        auto* r = static_cast<Rows*>(data);
+        r->reached = std::max(r->reached, y + h);
+    };
+    g_signal_connect(loader, "area-updated", G_CALLBACK(onRows), &rows);
+    bool png = bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
     GError* err = nullptr;
     bool ok =
         gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &err);
@@ -149,6 +160,11 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         return fail(why.empty() ? "undecodable picture" : why);
     }
     int w = gdk_pixbuf_get_width(pix), h = gdk_pixbuf_get_height(pix);
+    if (png && rows.reached < h) {
+        g_object_unref(loader);
+        return fail("truncated PNG: its data ends after " + std::to_string(rows.reached) + " of " +
+                    std::to_string(h) + " rows");
+    }
     int channels = gdk_pixbuf_get_n_channels(pix), rs = gdk_pixbuf_get_rowstride(pix);
     bool alpha = gdk_pixbuf_get_has_alpha(pix);
     if (gdk_pixbuf_get_bits_per_sample(pix) != 8 || channels < 3 || w > kMaxSide || h > kMaxSide ||

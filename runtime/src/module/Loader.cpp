@@ -160,7 +160,9 @@ void Loader::loadRemote(const std::string& url, const LoaderContext& context, ui
     };
     transfer->addEventListener(ErrorEvent::IO_ERROR, onError);
     transfer->addEventListener(ErrorEvent::SECURITY_ERROR, onError);
-    transfer->load(URLRequest(url));
+    URLRequest request(url);
+    request.maxReplyBytes = URLRequest::kModuleReplyBytes;
+    transfer->load(request);
 }
 
 void Loader::loadBytes(std::string bytes, const LoaderContext& context, const std::string& origin) {

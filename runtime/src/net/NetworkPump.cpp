@@ -1,6 +1,10 @@
 // libcurl's multi interface pumped by the loop; every event reaches the loader on the main thread.
 #include "NetworkPump.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -22,6 +26,8 @@ namespace fs = std::filesystem;
 namespace rt {
 namespace {
 
+constexpr int kMaxRedirects = 10;
+
 std::map<Runtime*, std::weak_ptr<NetworkPump>>& pumps() {
     static std::map<Runtime*, std::weak_ptr<NetworkPump>> m;
     return m;
@@ -33,8 +39,20 @@ void globalInit() {
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<net::Transfer*>(user)->received.append(data, size * count);
+    auto* t = static_cast<net::Transfer*>(user);
+    // A reply past its bound ends the transfer here (a short count makes curl stop).
+    if (size * count > t->maxBytes - t->received.size()) {
+        t->overLimit = true;
+        return 0;
+    }
+    t->received.append(data, size * count);
     return size * count;
+}
+
+bool sameNameAnyCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -45,11 +63,40 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {
         t->responseHeaders.clear();
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
+        std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        t->responseHeaders.push_back({std::string(line.substr(0, colon)), std::string(value)});
+        // A declared length past the bound ends the transfer before any of the body comes.
+        if (sameNameAnyCase(name, "content-length")) {
+            unsigned long long length = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (ec == std::errc() && length > t->maxBytes) {
+                t->overLimit = true;
+                t->claimedBytes = static_cast<size_t>(std::min<unsigned long long>(length, SIZE_MAX));
+                return 0;
+            }
+        }
+        t->responseHeaders.push_back({std::string(name), std::string(value)});
     }
     return size * count;
+}
+
+/// "scheme://host:port" of an address (the port filled in), lower case; empty when it cannot be read.
+std::string originOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string out;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            out = std::string(scheme) + "://" + host + ":" + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 bool validHeader(const URLRequestHeader& h) {
@@ -109,6 +156,8 @@ std::shared_ptr<net::Transfer> NetworkPump::start(const std::shared_ptr<URLLoade
     t->id = nextId_++;
     t->loader = loader;
     t->url = request.url;
+    t->request = request;
+    t->maxBytes = request.maxReplyBytes;
     std::string scheme = urlScheme(request.url);
     Address where = resolveAddress(request.url);
     if (where.kind == Address::Kind::Remote) {
@@ -147,8 +196,15 @@ void NetworkPump::setUpHttp(net::Transfer& t, const URLRequest& request) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Headers of the request's own (the device id, package, context, tokens) are meant for its host
+    // alone, and libcurl sends them on to wherever a redirect leads: such a request follows its
+    // redirects by hand, to its own host only. The others are followed by libcurl. Either way a
+    // POST stays a POST.
+    t.ownHeaders = false;
+    for (const auto& h : request.requestHeaders) t.ownHeaders = t.ownHeaders || !sameNameAnyCase(h.name, "content-type");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.ownHeaders ? 0L : 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     // A redirect never leads to another scheme (file:, ftp:, ...).
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -241,7 +297,11 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
         loader->dispatchEvent(e);
         return;
     }
-    if (t->kind == net::Kind::File && !readFile(t->filePath, t->received)) t->result = CURLE_READ_ERROR;
+    // A file of the application or storage folder may be a module (the game itself): it has the
+    // download's bound at least.
+    if (t->kind == net::Kind::File &&
+        !readFile(t->filePath, t->received, std::max(t->maxBytes, URLRequest::kModuleReplyBytes)))
+        t->result = CURLE_READ_ERROR;
     if (!t->openSent) {
         t->openSent = true;
         loader->dispatchEvent(Event::OPEN);
@@ -270,6 +330,7 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
     std::string effective = t->url;
     if (t->easy) {
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (followRedirect(*t, status)) return;
         char* eff = nullptr;
         curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &eff);
         if (eff) effective = eff;
@@ -286,7 +347,17 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
     }
     std::string failure;
     bool security = false;
-    switch (t->result) {
+    if (t->overLimit) {
+        std::string size = t->claimedBytes ? std::to_string(t->claimedBytes) + " bytes" : "more than that";
+        logWarning("net", "the reply from " + t->shownUrl + " is over its bound of " + std::to_string(t->maxBytes) +
+                              " bytes (" + size + "); the request ends");
+        failure = "reply larger than " + std::to_string(t->maxBytes) + " bytes";
+    } else if (!t->refusedRedirect.empty()) {
+        logWarning("net", t->shownUrl + " redirects to another host (" + t->refusedRedirect +
+                              "); not followed: the request carries headers meant for its own host");
+        failure = "redirect to another host not followed";
+    }
+    switch (failure.empty() ? t->result : CURLE_OK) {
         case CURLE_OK:
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -302,7 +373,8 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
     }
     if (!failure.empty() || status >= 400) {
         if (failure.empty()) failure = "HTTP status " + std::to_string(status);
-        std::string detail = t->errorBuffer[0] ? std::string(t->errorBuffer) : failure;
+        bool ours = t->overLimit || !t->refusedRedirect.empty();
+        std::string detail = t->errorBuffer[0] && !ours ? std::string(t->errorBuffer) : failure;
         // The curl detail may repeat the address with its query; keep only the plain description.
         if (detail.find('?') != std::string::npos) detail = failure;
         if (security) {
@@ -330,6 +402,35 @@ void NetworkPump::deliver(const std::shared_ptr<net::Transfer>& t) {
         loader->data_ = Value(vars);
     }
     loader->dispatchEvent(Event::COMPLETE);
+}
+
+bool NetworkPump::followRedirect(net::Transfer& t, long status) {
+    if (!t.ownHeaders || t.result != CURLE_OK || t.overLimit) return false;
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;
+    std::string next = location;
+    std::string from = originOf(t.url), to = originOf(next);
+    if (from.empty() || to != from) {
+        t.refusedRedirect = to.empty() ? "an unreadable address" : net::shownUrl(to);
+        return false;
+    }
+    if (t.redirects >= kMaxRedirects) return false;  // the 3xx itself is then the answer
+    // The same request again, at the new address of the same host.
+    detach(t);
+    if (t.headers) curl_slist_free_all(t.headers);
+    t.headers = nullptr;
+    ++t.redirects;
+    t.url = next;
+    t.shownUrl = net::shownUrl(next);
+    t.received.clear();
+    t.responseHeaders.clear();
+    t.errorBuffer[0] = 0;
+    t.done = false;
+    t.result = CURLE_OK;
+    setUpHttp(t, t.request);
+    return true;
 }
 
 void NetworkPump::finish(const std::shared_ptr<net::Transfer>& t) {

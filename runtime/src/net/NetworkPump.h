@@ -33,6 +33,13 @@ struct Transfer {
     std::string filePath;
     std::string refusal;  // Refused: the security error's text
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    URLRequest request;          // kept for following a redirect by hand
+    size_t maxBytes = 0;         // the reply's bound
+    size_t claimedBytes = 0;     // what a Content-Length past the bound said
+    bool overLimit = false;
+    bool ownHeaders = false;     // carries headers of its own: never sent to another host
+    int redirects = 0;
+    std::string refusedRedirect;  // the other host a redirect led to, not followed
     bool openSent = false;
     double reported = -1;
     bool done = false;
@@ -58,6 +65,9 @@ public:
 
 private:
     void setUpHttp(net::Transfer& t, const URLRequest& request);
+    /// Follows a redirect of a request with headers of its own: on to the same host, or refused.
+    /// True when the transfer goes on (and so says nothing yet).
+    bool followRedirect(net::Transfer& t, long status);
     /// `folder` empty: a "file:" address; else a path relative to that folder.
     void deliver(const std::shared_ptr<net::Transfer>& t);
     void finish(const std::shared_ptr<net::Transfer>& t);

@@ -1,5 +1,7 @@
 #include "zkgamewrapper/menu/CustomButton.h"
 
+#include <utility>
+
 #include "assets/ActionManager.h"
 #include "rt/core/Listen.h"
 #include "rt/display/DropShadowFilter.h"
@@ -22,6 +24,7 @@ void CustomButton::create() {
     MenuItemBase::create();
     rt::listen(*this, rt::MouseEvent::ROLL_OVER, this, &CustomButton::buttonOver);
     rt::listen(*this, rt::MouseEvent::ROLL_OUT, this, &CustomButton::buttonOut);
+    rt::listen(*this, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::buttonPress);
     rt::listen(*this, rt::MouseEvent::MOUSE_UP, this, &CustomButton::buttonClick);
     setButtonMode(true);
     setUseHandCursor(true);
@@ -55,13 +58,17 @@ void CustomButton::buttonOver() {
     applyFilters();
 }
 
+void CustomButton::buttonPress() { pressed_ = true; }
+
 void CustomButton::buttonOut() {
     mouseIsOver = false;
+    pressed_ = false;
     if (medium_ == "text") setTextColor(myColor_);
     applyFilters();
 }
 
 void CustomButton::buttonClick(rt::MouseEvent& event) {
+    if (!std::exchange(pressed_, false)) return;
     // Copies: a piece may dispose this button's screen (a "showMenu" of its own overlay), and the
     // pieces after it still run.
     const std::string actions = myAction_;

@@ -11,6 +11,8 @@ namespace brindlecove::zkgamewrapper::menu {
 
 /// On release each ";" piece of the action has its placeholders filled and its first "showMenu"
 /// made "showMenu" + the overlay name, then goes to the wrapper's dispatcher; the release stops here.
+/// Only a release of a press that began on the button counts: a button that appears under a
+/// finger already down (a panel raised by the tap itself) is not pressed by that finger's release.
 class CustomButton : public MenuItemBase {
 public:
     static std::shared_ptr<CustomButton> create(std::weak_ptr<MenuScreen> screen, rt::XmlNode itemElement);
@@ -22,11 +24,13 @@ public:
     void buttonOut();
     void buttonOver();
     void buttonClick(rt::MouseEvent& event);
+    void buttonPress();
 
     bool mouseIsOver = false;
 
 private:
     void setTextColor(const std::string& colorText);
+    bool pressed_ = false;
 };
 
 }  // namespace brindlecove::zkgamewrapper::menu

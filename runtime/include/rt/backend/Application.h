@@ -16,6 +16,7 @@ class SdlBackend;
 class InputDispatcher;
 class Renderer;
 class BitmapData;
+class FolderLock;
 
 /// Command line: --headless, --frames N (quit after N frames), --storage DIR, --screenshot FILE
 /// (the last frame, as PNG), --script FILE (scripted input for tests and checks: lines "click x y"
@@ -62,6 +63,10 @@ public:
     InputDispatcher& input() { return *input_; }
     const Options& options() const { return options_; }
     bool headless() const { return headless_; }
+    /// Whether this instance holds its storage folder; when another does, nothing may be written
+    /// there, and `storageRefusal` says why.
+    bool holdsStorage() const { return storageLock_ != nullptr; }
+    const std::string& storageRefusal() const { return storageRefusal_; }
     /// Frames drawn (and presented when something changed) so far.
     int framesRendered() const { return frames_; }
     /// The stage's last frame.
@@ -117,6 +122,8 @@ private:
     bool scriptDone_ = true;
     int quitAtFrame_ = -1;
     std::shared_ptr<bool> alive_;
+    std::unique_ptr<FolderLock> storageLock_;
+    std::string storageRefusal_;
     struct FurtherWindow;
     std::vector<std::unique_ptr<FurtherWindow>> windows_;
     int windowFactory_ = -1;

@@ -1,6 +1,7 @@
 // What to fetch: address, method, headers in order and an optional body.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     std::string contentType;
     /// Milliseconds before the transfer gives up with an IO error; 0 waits as long as the peer talks.
     double idleTimeout = 0;
+    /// A service's reply is small; a module or pack download is larger. A reply past its bound ends the
+    /// request with an IO error (and a log line saying the size), never taking more memory.
+    static constexpr size_t kServiceReplyBytes = size_t{8} << 20;
+    static constexpr size_t kModuleReplyBytes = size_t{256} << 20;
+    size_t maxReplyBytes = kServiceReplyBytes;
 
     void setData(std::string text);
     void setData(std::shared_ptr<URLVariables> variables);

@@ -1,0 +1,80 @@
+// Adverts through the real application on the desktop descriptor: the level advert's testing
+// message over the game, and the game going on once it is closed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "ApplicationRun.h"
+#include "LevelScript.h"
+
+namespace {
+
+using namespace levelscript;
+
+class AdvertRunTest : public apptest::ApplicationRun {
+protected:
+    /// A level played with the taps under the top panel first, so that none of the taps left after
+    /// the level's end lands on the testing message that the end brings up.
+    static std::vector<std::string> levelTappingTheTopFirst(int scene) {
+        auto taps = tapEveryObject(scene);
+        std::vector<std::string> top, rest;
+        for (size_t i = 0; i + 1 < taps.size(); i += 2) {
+            int x = 0, y = 0;
+            std::sscanf(taps[i].c_str(), "click %d %d", &x, &y);
+            auto& into = y < 250 ? top : rest;
+            into.push_back(taps[i]);
+            into.push_back(taps[i + 1]);
+        }
+        append(top, rest);
+        std::vector<std::string> lines = {"wait 2000", "click 300 556", "wait 2500"};
+        append(lines, top);
+        append(lines, {"wait 3000", "click 300 780", "wait 1500"});
+        append(lines, top);
+        append(lines, {"wait 6000", "click 300 780"});
+        return lines;
+    }
+};
+
+TEST_F(AdvertRunTest, TheThirdLevelsEndShowsTheAdvertsTestingMessageAndTheGameGoesOnAfterItIsClosed) {
+    // A level's end brings the desktop's testing message (its achievement's, and on every third
+    // level the advert's first), which stays over the next level until its Close is used.
+    auto script = intoFirstLevel(410);
+    for (int scene = 0; scene < 2; ++scene) append(script, playLevel(scene));
+    append(script, levelTappingTheTopFirst(2));
+    append(script, {"wait 300", "screenshot " + shot("advert-message"), kCloseMessage, "wait 500",
+                    "screenshot " + shot("advert-closed"), "wait 2500"});
+    append(script, playLevel(3));
+    auto run = start(script);
+    EXPECT_EQ(run.status, 0);
+    // The level advert of the third level asks the host, which on the desktop shows its testing
+    // message through the "message" overlay; the level's achievement message follows it.
+    EXPECT_TRUE(inOrder(run.output, {"achievement granted:level1completed", "show advertisement:",
+                                     "Check overlay with location of:message", "message Check Overlay true",
+                                     "achievement granted:level2completed", "achievement granted:level3completed"}))
+        << run.output;
+    EXPECT_EQ(run.output.find("No Ad Providers Available"), std::string::npos) << "no network is asked";
+    EXPECT_EQ(run.output.find("ShowAd Request"), std::string::npos);
+}
+
+TEST_F(AdvertRunTest, TheStartAdvertOfTheDesktopDescriptorShowsItsOwnTestingMessageOverTheTitle) {
+    // The shipped desktop descriptor with the start advert switched on.
+    std::ifstream in(std::filesystem::path(APP_DIR) / "larkspurquest.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string ctx = R"(<text xml:lang="ctx">desktop</text>)";
+    ASSERT_NE(text.find(ctx), std::string::npos);
+    text.replace(text.find(ctx), ctx.size(), ctx + R"(<text xml:lang="gsa">true</text>)");
+    const auto descriptor = dir() / "desktop-gsa.xml";
+    std::ofstream(descriptor) << text;
+    auto run = start({"wait 7000", "screenshot " + shot("start-advert"), kCloseMessage, "wait 500",
+                      "screenshot " + shot("start-advert-closed"), "click 300 470", "wait 1500",
+                      "click 300 410", "wait 1500"},
+                     APP_DIR, {"--descriptor", descriptor.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(inOrder(run.output, {"show advertisement:gameStart", "message Check Overlay true",
+                                     "Game state is:level_select"}))
+        << run.output;
+}
+
+}  // namespace
