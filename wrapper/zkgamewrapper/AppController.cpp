@@ -1,16 +1,14 @@
 #include "zkgamewrapper/AppController.h"
 
-#include "zkgamewrapper/overlays/OverlayManager.h"
-
 #include "ZKGameWrapper.h"
-#include "rt/core/Event.h"
 #include "rt/core/Bound.h"
+#include "rt/core/Event.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
@@ -21,6 +19,7 @@
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/adservices/MoreGamesShim.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
 
 namespace brindlecove::zkgamewrapper {
 
@@ -66,10 +65,13 @@ void AppController::openTestConsole() {
         return rt::Value();
     })});
     // Lines still reach the developer output as well, for the terminal a desktop run starts from.
-    std::weak_ptr<ui::TestHarness> console = harness;
-    auto through = [console](std::function<void(const std::string&, int)> previous) {
-        return [console, previous](const std::string& message, int level) {
-            if (auto h = console.lock()) h->log(message, level);
+    std::function<void(const std::string&, int)> toConsole =
+        rt::bound(harness, [](ui::TestHarness& console, const std::string& message, int level) {
+            console.log(message, level);
+        });
+    auto through = [toConsole](std::function<void(const std::string&, int)> previous) {
+        return [toConsole, previous](const std::string& message, int level) {
+            toConsole(message, level);
             if (previous) previous(message, level);
         };
     };
