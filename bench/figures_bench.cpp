@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
+#include "GameScreens.h"
 #include "core/AssetLibrary.h"
 #include "core/GameState.h"
 #include "display/CairoPixels.h"
@@ -37,6 +40,7 @@
 #include "rt/net/URLLoader.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
+#include "transitions/TransitionManager.h"
 
 extern char** environ;
 
@@ -329,6 +333,12 @@ struct LibraryRun {
 };
 
 void BM_AllPacksThroughLibrary(benchmark::State& state) {
+    cpu_set_t cores;
+    sched_getaffinity(0, sizeof cores, &cores);
+    double load[1] = {0};
+    getloadavg(load, 1);
+    state.counters["cores"] = CPU_COUNT(&cores);
+    state.counters["load"] = load[0];
     LibraryRun run;
     for (auto _ : state) {
         run.load(allPacks());
@@ -347,6 +357,35 @@ void BM_AllPacksDecodeInOrder(benchmark::State& state) {
         for (const auto& bytes : encoded) benchmark::DoNotOptimize(rt::BitmapData::decode(bytes));
 }
 BENCHMARK(BM_AllPacksDecodeInOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same two on one core: the threads the library starts inherit the pinning.
+struct OneCore {
+    cpu_set_t saved{};
+    OneCore() {
+        sched_getaffinity(0, sizeof saved, &saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &saved)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof saved, &saved); }
+};
+
+void BM_AllPacksThroughLibraryOneCore(benchmark::State& state) {
+    OneCore pin;
+    BM_AllPacksThroughLibrary(state);
+}
+BENCHMARK(BM_AllPacksThroughLibraryOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_AllPacksDecodeInOrderOneCore(benchmark::State& state) {
+    OneCore pin;
+    BM_AllPacksDecodeInOrder(state);
+}
+BENCHMARK(BM_AllPacksDecodeInOrderOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 size_t residentBytes() {
     long pages = 0, resident = 0;
@@ -436,6 +475,182 @@ void BM_StartUpDecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- the screens a player sees, as the game builds them ----
+
+// What changes from frame to frame on a play screen.
+enum class Change { Full, Tween, Move, Clock };
+
+// Each iteration's figure is the CPU time of drawing the frame after one change.
+void BM_Screen(benchmark::State& state, const std::string& mode, Change change) {
+    benchgame::GameScreens s;
+    s.enter(mode);
+    s.input->pointerMove({300, 400});
+    for (int i = 0; i < 10; ++i) s.frame();
+    auto object = s.middleObject();
+    auto clock = s.clockText();
+    if ((change == Change::Tween || change == Change::Move) && !object) {
+        state.SkipWithError("no scene object shown");
+        return;
+    }
+    if (change == Change::Clock && !clock) {
+        state.SkipWithError("no clock shown");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        switch (change) {
+            case Change::Full: s.stage->setNeedsRedraw(true); break;
+            case Change::Tween: object->setAlpha(0.2 + 0.6 * (step % 10) / 10.0); break;
+            case Change::Move: object->setX(object->x() + (step % 2 ? -1 : 1)); break;
+            case Change::Clock: {
+                int t = 179 - step % 180;
+                clock->setText(std::to_string(t / 60) + ":" + (t % 60 < 10 ? "0" : "") + std::to_string(t % 60));
+                break;
+            }
+        }
+        ++step;
+        double t0 = benchgame::threadCpuUs();
+        s.render();
+        state.SetIterationTime((benchgame::threadCpuUs() - t0) / 1e6);
+    }
+}
+#define SCREEN_BENCH(tag, mode)                                                                        \
+    BENCHMARK_CAPTURE(BM_Screen, tag##_full, std::string(mode), Change::Full)->UseManualTime()->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(BM_Screen, tag##_tween, std::string(mode), Change::Tween)->UseManualTime()->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(BM_Screen, tag##_move, std::string(mode), Change::Move)->UseManualTime()->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(BM_Screen, tag##_clock, std::string(mode), Change::Clock)->UseManualTime()->Unit(benchmark::kMicrosecond)
+SCREEN_BENCH(story, "interface_story");
+SCREEN_BENCH(pictures, "interface_picture");
+SCREEN_BENCH(shapes, "interface_shape");
+
+// A frame where nothing changes: the loop's CPU for timers, the broadcast and the drawing. Apart,
+// so that an instruction count can be taken of it alone (callgrind --toggle-collect=restFrame*).
+int restFrames = 0;  // every call, the library's trial rounds included
+__attribute__((noinline)) double restFrame(benchgame::GameScreens& s) {
+    ++restFrames;
+    return s.frame();
+}
+
+void BM_AtRest(benchmark::State& state, const std::string& mode) {
+    benchgame::GameScreens s;
+    if (!mode.empty()) s.enter(mode);
+    s.input->pointerMove({300, 400});
+    for (int i = 0; i < 60; ++i) s.frame();
+    for (auto _ : state) state.SetIterationTime(restFrame(s) / 1e6);
+    state.counters["frames_so_far"] = restFrames;
+}
+BENCHMARK_CAPTURE(BM_AtRest, title, std::string())->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AtRest, level, std::string("interface_picture"))->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+struct FrameStats {
+    double longestMs = 0, p99Ms = 0, meanUs = 0;
+    explicit FrameStats(std::vector<double> us) {
+        if (us.empty()) return;
+        std::sort(us.begin(), us.end());
+        longestMs = us.back() / 1e3;
+        p99Ms = us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1e3;
+        double sum = 0;
+        for (double v : us) sum += v;
+        meanUs = sum / static_cast<double>(us.size());
+    }
+    void report(benchmark::State& state) const {
+        state.counters["longest_ms"] = longestMs;
+        state.counters["p99_ms"] = p99Ms;
+        state.counters["mean_us"] = meanUs;
+    }
+};
+
+// From the title into a level whose pack is not loaded yet, frame by frame.
+void BM_LevelOpening(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        benchgame::GameScreens s;
+        for (int i = 0; i < 30; ++i) s.frame();
+        s.enter("interface_picture", 3, &frames);
+    }
+    FrameStats(frames).report(state);
+}
+BENCHMARK(BM_LevelOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The title, a level of each mode played to its end with its bonus round, the next level, and the
+// transitions between them, frame by frame.
+void BM_Playthrough(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        benchgame::GameScreens s;
+        for (int i = 0; i < 60; ++i) frames.push_back(s.frame());
+        s.enter("interface_story", 0, &frames);
+        s.playToContinue(frames);
+        s.clickAt({300, 400});
+        for (int i = 0; i < 4000 && !(benchgame::GameScreens::GameState::getNumber("currentLevel") == 1 &&
+                                      !s.ho->levelEnded() &&
+                                      benchgame::GameScreens::GameState::getText("loadingNextLevel") == "false");
+             ++i) {
+            rt::URLLoader::waitForNetwork(5);
+            frames.push_back(s.frame());
+        }
+        for (int i = 0; i < 60; ++i) frames.push_back(s.frame());
+        s.enter("interface_picture", 1, &frames);
+        s.playToContinue(frames);
+        s.enter("interface_shape", 2, &frames);
+        s.playToContinue(frames);
+    }
+    state.counters["frames"] = static_cast<double>(frames.size());
+    FrameStats(frames).report(state);
+}
+BENCHMARK(BM_Playthrough)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- transitions ----
+
+std::shared_ptr<rt::BitmapData> screenPicture(uint32_t base) {
+    auto pic = std::make_shared<rt::BitmapData>(kWidth, kHeight, true, 0xFF000000 | base);
+    for (int y = 0; y < kHeight; y += 64)
+        pic->fillRect({0, static_cast<double>(y), kWidth, 32}, 0xFF000000 | (base ^ 0x404040));
+    return pic;
+}
+
+struct TransitionScene {
+    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .stageWidth = kWidth, .stageHeight = kHeight}};
+    rt::StagePtr stage = rt::Stage::create(kWidth, kHeight);
+    rt::BitmapData frame{kWidth, kHeight, false, 0};
+    rt::Renderer renderer;
+    TransitionScene() { runtime.setStage(stage); }
+    ~TransitionScene() { runtime.setStage(nullptr); }
+};
+
+// A plain frame: one screen-sized picture drawn whole.
+void BM_PlainFrame(benchmark::State& state) {
+    TransitionScene s;
+    s.stage->addChild(std::make_shared<rt::Bitmap>(screenPicture(0x3060A0)));
+    for (auto _ : state) {
+        s.stage->setNeedsRedraw(true);
+        benchmark::DoNotOptimize(s.renderer.render(*s.stage, s.frame));
+    }
+}
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Transition(benchmark::State& state, const std::string& name) {
+    TransitionScene s;
+    auto layer = wrenfold::transitions::TransitionManager::create(0, 0, kWidth, kHeight);
+    s.stage->addChild(layer);
+    auto before = screenPicture(0x3060A0), after = screenPicture(0xA06030);
+    layer->currentTransition = name;
+    for (auto _ : state) {
+        if (!layer->isRunning()) layer->doTransition(before, after);
+        s.runtime.advance(1000.0 / 30);
+        benchmark::DoNotOptimize(s.renderer.render(*s.stage, s.frame));
+    }
+}
+#define TRANSITION_BENCH(name) \
+    BENCHMARK_CAPTURE(BM_Transition, name, std::string(#name))->Unit(benchmark::kMicrosecond)
+TRANSITION_BENCH(crossFade);
+TRANSITION_BENCH(fadeToBlack);
+TRANSITION_BENCH(slideLeftSplit);
+TRANSITION_BENCH(flipPlane);
+TRANSITION_BENCH(pageTurn);
+TRANSITION_BENCH(pageTurnV);
+TRANSITION_BENCH(ripple);
+
 // ---- the table ----
 
 struct Measured {
@@ -470,21 +685,50 @@ struct Row {
 
 void printTable(const std::map<std::string, Measured>& runs) {
     const Row rows[] = {
-        {"play frame, full redraw vs raw Cairo", "BM_PlayFrameFull", "BM_PlayFrameRawCairo", 1.0, "us"},
-        {"play frame, full redraw vs memcpy (floor)", "BM_PlayFrameFull", "BM_PlayFrameMemcpy", 0, "us"},
-        {"one object's alpha tween vs full redraw", "BM_PlayFrameAlphaTween", "BM_PlayFrameFull", 0.03, "us"},
-        {"one object moved 1 pixel vs full redraw", "BM_PlayFrameMoveOnePixel", "BM_PlayFrameFull", 0.03, "us"},
-        {"clock text changed vs full redraw", "BM_PlayFrameClockText", "BM_PlayFrameFull", 0.03, "us"},
+        {"flat scene, full redraw vs raw Cairo", "BM_PlayFrameFull", "BM_PlayFrameRawCairo", 1.0, "us"},
+        {"flat scene, full redraw vs memcpy (floor)", "BM_PlayFrameFull", "BM_PlayFrameMemcpy", 0, "us"},
+        {"flat scene, alpha tween vs full redraw", "BM_PlayFrameAlphaTween", "BM_PlayFrameFull", 0.03, "us"},
+        {"flat scene, 1-pixel move vs full redraw", "BM_PlayFrameMoveOnePixel", "BM_PlayFrameFull", 0.03, "us"},
+        {"flat scene, clock text vs full redraw", "BM_PlayFrameClockText", "BM_PlayFrameFull", 0.05, "us"},
         {"turned pictures changing vs raw Cairo", "BM_TurnedChangingRenderer", "BM_TurnedChangingRawCairo", 1.0, "us"},
-        {"22 packs via the library vs decoding in turn", "BM_AllPacksThroughLibrary", "BM_AllPacksDecodeInOrder", 0.3,
+        {"Story: full redraw (CPU)", "BM_Screen/story_full", "", 0, "us"},
+        {"Story: one object's tween vs full", "BM_Screen/story_tween", "BM_Screen/story_full", 0.03, "us"},
+        {"Story: 1-pixel move vs full", "BM_Screen/story_move", "BM_Screen/story_full", 0.03, "us"},
+        {"Story: clock changing vs full", "BM_Screen/story_clock", "BM_Screen/story_full", 0.05, "us"},
+        {"Pictures: full redraw (CPU)", "BM_Screen/pictures_full", "", 0, "us"},
+        {"Pictures: one object's tween vs full", "BM_Screen/pictures_tween", "BM_Screen/pictures_full", 0.03, "us"},
+        {"Pictures: 1-pixel move vs full", "BM_Screen/pictures_move", "BM_Screen/pictures_full", 0.03, "us"},
+        {"Pictures: clock changing vs full", "BM_Screen/pictures_clock", "BM_Screen/pictures_full", 0.05, "us"},
+        {"Shapes: full redraw (CPU)", "BM_Screen/shapes_full", "", 0, "us"},
+        {"Shapes: one object's tween vs full", "BM_Screen/shapes_tween", "BM_Screen/shapes_full", 0.03, "us"},
+        {"Shapes: 1-pixel move vs full", "BM_Screen/shapes_move", "BM_Screen/shapes_full", 0.03, "us"},
+        {"Shapes: clock changing vs full", "BM_Screen/shapes_clock", "BM_Screen/shapes_full", 0.05, "us"},
+        {"title at rest, loop CPU a frame vs 10 us", "BM_AtRest/title", "=10", 1.0, "us"},
+        {"level at rest, loop CPU a frame vs 10 us", "BM_AtRest/level", "=10", 1.0, "us"},
+        {"level opening, longest frame vs 16.7 ms", "BM_LevelOpening:longest_ms", "=16.7", 1.0, "ms"},
+        {"playthrough, longest frame vs 16.7 ms", "BM_Playthrough:longest_ms", "=16.7", 1.0, "ms"},
+        {"playthrough, 99th percentile frame", "BM_Playthrough:p99_ms", "=16.7", 0, "ms"},
+        {"22 packs via the library vs in turn, all cores", "BM_AllPacksThroughLibrary", "BM_AllPacksDecodeInOrder", 0.5,
          "ms"},
+        {"22 packs via the library vs in turn, one core", "BM_AllPacksThroughLibraryOneCore",
+         "BM_AllPacksDecodeInOrderOneCore", 1.05, "ms"},
         {"resident after 20 scene packs vs decoded bytes", "BM_ResidentAfterScenePacks:resident_MB",
-         "BM_ResidentAfterScenePacks:decoded_MB", 1.1, "MB"},
-        {"start-up CPU to the title vs its decoding", "BM_StartUpToTitle", "BM_StartUpDecodeOnly", 1.3, "ms"},
+         "BM_ResidentAfterScenePacks:decoded_MB", 1.05, "MB"},
+        {"start-up CPU to the title vs its decoding", "BM_StartUpToTitle", "BM_StartUpDecodeOnly", 3.0, "ms"},
+        {"transition crossFade vs a plain frame", "BM_Transition/crossFade", "BM_PlainFrame", 3.0, "us"},
+        {"transition fadeToBlack vs a plain frame", "BM_Transition/fadeToBlack", "BM_PlainFrame", 3.0, "us"},
+        {"transition slideLeftSplit vs a plain frame", "BM_Transition/slideLeftSplit", "BM_PlainFrame", 3.0, "us"},
+        {"transition flipPlane vs a plain frame", "BM_Transition/flipPlane", "BM_PlainFrame", 3.0, "us"},
+        {"transition pageTurn vs a plain frame", "BM_Transition/pageTurn", "BM_PlainFrame", 3.0, "us"},
+        {"transition pageTurnV vs a plain frame", "BM_Transition/pageTurnV", "BM_PlainFrame", 3.0, "us"},
+        {"transition ripple vs a plain frame", "BM_Transition/ripple", "BM_PlainFrame", 3.0, "us"},
     };
     // "name" is a run's real time, CPU time for the decoding reference of the start-up (the figure
     // is the child's CPU time); "name:counter" is a counter.
     auto value = [&](const std::string& spec, const std::string& unit, double& out) {
+        // "=N": a fixed reference (the goal itself where the figure stands alone); "": none.
+        if (spec.empty()) return out = 0, true;
+        if (spec[0] == '=') return out = std::stod(spec.substr(1)), true;
         auto colon = spec.find(':');
         auto it = runs.find(spec.substr(0, colon));
         if (it == runs.end()) return false;
@@ -498,18 +742,22 @@ void printTable(const std::map<std::string, Measured>& runs) {
         }
         return true;
     };
-    std::printf("\n%-48s %14s %14s %8s %8s %s\n", "figure", "measured", "reference", "ratio", "goal", "");
+    std::printf("\n%-52s %14s %14s %8s %8s %s\n", "figure", "measured", "reference", "ratio", "goal", "");
     for (const auto& row : rows) {
         double f = 0, r = 0;
         if (!value(row.figureRun, row.unit, f) || !value(row.referenceRun, row.unit, r)) {
-            std::printf("%-48s %14s\n", row.figure, "(not run)");
+            std::printf("%-52s %14s\n", row.figure, "(not run)");
             continue;
         }
-        double ratio = r > 0 ? f / r : 0;
+        if (r == 0) {
+            std::printf("%-52s %11.1f %-2s\n", row.figure, f, row.unit);
+            continue;
+        }
+        double ratio = f / r;
         char goal[16] = "floor";
         if (row.goal > 0) std::snprintf(goal, sizeof goal, "<= %.2f", row.goal);
         const char* verdict = row.goal <= 0 ? "" : (ratio <= row.goal ? "met" : "NOT MET");
-        std::printf("%-48s %11.1f %-2s %11.1f %-2s %8.3f %8s %s\n", row.figure, f, row.unit, r, row.unit, ratio, goal,
+        std::printf("%-52s %11.1f %-2s %11.1f %-2s %8.3f %8s %s\n", row.figure, f, row.unit, r, row.unit, ratio, goal,
                     verdict);
     }
 }

@@ -159,12 +159,21 @@ struct GameState::State {
     }
 };
 
+namespace {
+uint64_t writes = 0;
+}  // namespace
+
+uint64_t GameState::revision() { return writes; }
+
 GameState::State& GameState::state() {
     static rt::ClassState<State> s;
     return *s;
 }
 
-void GameState::reset() { state() = State{}; }
+void GameState::reset() {
+    ++writes;
+    state() = State{};
+}
 
 rt::Value GameState::convert(Kind kind, const rt::Value& value) {
     switch (kind) {
@@ -188,6 +197,7 @@ rt::Value GameState::get(const std::string& name) {
 }
 
 void GameState::set(const std::string& name, const rt::Value& value) {
+    ++writes;
     auto& entry = state().vars[name];
     entry.value = entry.kind ? convert(*entry.kind, value) : value;
 }

@@ -33,6 +33,8 @@ public:
     static rt::Value get(const std::string& name);
     /// A declared variable converts the value to its kind; a dynamic name keeps it as given.
     static void set(const std::string& name, const rt::Value& value);
+    /// Grows with every write and reset: what was read from the variables still holds while it stays.
+    static uint64_t revision();
     /// A `gameVar` element's value: as `set`, except that any text makes a Boolean variable true.
     static void setFromConfig(const std::string& name, const std::string& text);
     /// The value as substituted into texts: "null" for nothing, numbers as the runtime writes them.

@@ -306,28 +306,41 @@ void MenuItemBase::applyFilters() {
     setFilters(myFilters_);
 }
 
+const MenuItemBase::StateAttributes& MenuItemBase::stateAttributes() {
+    if (states_.parsed) return states_;
+    states_.parsed = true;
+    states_.hasVisibleOnHost = myData_.hasAttr("visibleOnHost");
+    states_.visibleOnHost = myData_.attr("visibleOnHost");
+    states_.hasHideOnHost = myData_.hasAttr("hideOnHost");
+    states_.hideOnHost = myData_.attr("hideOnHost");
+    auto split = [](std::string var, std::string& name, bool& reversed) {
+        reversed = !var.empty() && var[0] == '!';
+        name = reversed ? var.substr(1) : std::move(var);
+    };
+    split(myData_.attr("visibleVar"), states_.visibleVar, states_.visibleReversed);
+    split(myData_.attr("enableVar"), states_.enableVar, states_.enableReversed);
+    return states_;
+}
+
 void MenuItemBase::checkStates() {
-    if (myData_.hasAttr("visibleOnHost")) setVisible(hostIn(myData_.attr("visibleOnHost")));
-    if (myData_.hasAttr("hideOnHost")) setVisible(!hostIn(myData_.attr("hideOnHost")));
-    std::string visibleVar = myData_.attr("visibleVar");
-    if (!visibleVar.empty()) {
-        bool reversed = visibleVar[0] == '!';
-        rt::Value v = GameState::get(reversed ? visibleVar.substr(1) : visibleVar);
+    const StateAttributes& s = stateAttributes();
+    if (s.hasVisibleOnHost) setVisible(hostIn(s.visibleOnHost));
+    if (s.hasHideOnHost) setVisible(!hostIn(s.hideOnHost));
+    if (!s.visibleVar.empty() || s.visibleReversed) {
+        rt::Value v = GameState::get(s.visibleVar);
         bool off = varEquals(v, "false") || varEquals(v, 0.0);
         bool on = varEquals(v, "true") || varEquals(v, 1.0);
         if (off)
-            setVisible(reversed);
+            setVisible(s.visibleReversed);
         else if (on)
-            setVisible(!reversed);
+            setVisible(!s.visibleReversed);
     }
-    std::string enableVar = myData_.attr("enableVar");
-    if (!enableVar.empty()) {
-        bool reversed = enableVar[0] == '!';
-        rt::Value v = GameState::get(reversed ? enableVar.substr(1) : enableVar);
+    if (!s.enableVar.empty() || s.enableReversed) {
+        rt::Value v = GameState::get(s.enableVar);
         if (v.isString() && v.asString() == "false")
-            active_ = reversed;
+            active_ = s.enableReversed;
         else if (v.isString() && v.asString() == "true")
-            active_ = !reversed;
+            active_ = !s.enableReversed;
     }
 }
 
@@ -371,6 +384,11 @@ void MenuItemBase::createText() {
 std::string MenuItemBase::getBaseText() { return Utility::replaceText(myText_); }
 
 void MenuItemBase::setText() {
+    // The text comes from the item's own text, the game's variables and the translating services:
+    // while none of them changed, the text shown is still the one.
+    auto translator = externalAPIs::ExternalAPIManager::REFERENCE;
+    TextInputs inputs{GameState::revision(), translator.get(), translator ? translator->apiList().size() : 0};
+    if (hasLastText_ && textField_ && inputs == textInputs_ && textSource_ == myText_) return;
     std::string text = getBaseText();
     if (GameState::getText("skipTranslations") != "true") {
         auto api = externalAPIs::ExternalAPIManager::REFERENCE;
@@ -379,6 +397,8 @@ void MenuItemBase::setText() {
     }
     text = fixXMLNewlines(text);
     if (!textField_) return;
+    textInputs_ = inputs;
+    textSource_ = myText_;
     if (hasLastText_ && text == lastText_) return;
     textField_->setText(text);
     lastText_ = text;

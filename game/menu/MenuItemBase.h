@@ -128,6 +128,25 @@ protected:
     core::ActionRegistrations itemActions_;
 
 private:
+    // The attributes that `checkStates` reads every frame, read once from the item's data.
+    struct StateAttributes {
+        bool parsed = false;
+        bool hasVisibleOnHost = false, hasHideOnHost = false;
+        std::string visibleOnHost, hideOnHost;
+        std::string visibleVar, enableVar;  // without a leading '!'
+        bool visibleReversed = false, enableReversed = false;
+    };
+    const StateAttributes& stateAttributes();
+    StateAttributes states_;
+    struct TextInputs {
+        uint64_t variables = 0;
+        const void* translator = nullptr;
+        size_t services = 0;
+        bool operator==(const TextInputs&) const = default;
+    };
+    TextInputs textInputs_;
+    std::string textSource_;
+
     bool listening_ = false;
 };
 

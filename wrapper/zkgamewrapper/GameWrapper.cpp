@@ -14,6 +14,7 @@
 #include "rt/module/UncaughtErrorEvent.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
+#include "ui/FailureNotice.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/GameConfig.h"
@@ -247,19 +248,8 @@ void GameWrapper::showFailure(const std::string& why) {
     auto stage = this->stage();
     if (!stage || failureText_) return;
     // The player is told, in place of an empty screen.
-    failureText_ = rt::TextField::create();
-    failureText_->setSelectable(false);
-    failureText_->setMultiline(true);
-    failureText_->setWordWrap(true);
-    rt::TextFormat format("Arial", 20, 0xFFFFFF);
-    format.align = rt::TextFormatAlign::Center;
-    failureText_->setDefaultTextFormat(format);
-    failureText_->setWidth(stage->stageWidth() - 40);
-    failureText_->setText("Sorry, the game could not be started.\n\nPlease install the application again.");
-    failureText_->setHeight(120);
-    failureText_->setX(20);
-    failureText_->setY(stage->stageHeight() / 2.0 - 60);
-    stage->addChild(failureText_);
+    failureText_ = ui::showFailureNotice(
+        *stage, "Sorry, the game could not be started.\n\nPlease install the application again.");
 }
 
 void GameWrapper::onGameLoaded() {

@@ -25,6 +25,7 @@
 #include "rt/storage/SharedObject.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
+#include "ui/FailureNotice.h"
 #include "ui/ICommand.h"
 #include "ui/StageButtonAdapter.h"
 #include "ui/StartGameCommand.h"
@@ -183,19 +184,8 @@ void MultiAppController::showPickerFailure(const std::string& why) {
     auto s = stage.lock();
     if (!s || failureText_) return;
     // The player is told, in place of an empty screen.
-    failureText_ = rt::TextField::create();
-    failureText_->setSelectable(false);
-    failureText_->setMultiline(true);
-    failureText_->setWordWrap(true);
-    rt::TextFormat format("Arial", 20, 0xFFFFFF);
-    format.align = rt::TextFormatAlign::Center;
-    failureText_->setDefaultTextFormat(format);
-    failureText_->setWidth(s->stageWidth() - 40);
-    failureText_->setText("Sorry, the games could not be shown.\n\nPlease install the application again.");
-    failureText_->setHeight(120);
-    failureText_->setX(20);
-    failureText_->setY(s->stageHeight() / 2.0 - 60);
-    s->addChild(failureText_);
+    failureText_ =
+        ui::showFailureNotice(*s, "Sorry, the games could not be shown.\n\nPlease install the application again.");
 }
 
 void MultiAppController::onPickerLoaded() {
@@ -428,7 +418,6 @@ void MultiAppController::setUpDeviceId(const std::shared_ptr<rt::TextField>& fie
     field->setVisible(false);
     // Shown to the developer only, and never written to a log.
     field->setText(kmr::kudi::KUDI::getKUDI());
-    if (playerNameField_) showDeviceIdFor(playerName_);
 }
 
 void MultiAppController::onNameFocusIn() {

@@ -74,6 +74,11 @@ void EventDispatcher::registerBroadcast(const std::string&) {
     if (auto* rt = Runtime::currentOrNull()) rt->registerFrameListener(this, nextSerial++);
 }
 
+void EventDispatcher::checkBroadcastLeft() {
+    if (listenerCount(Event::ENTER_FRAME) == 0 && listenerCount(Event::EXIT_FRAME) == 0)
+        if (auto* rt = Runtime::currentOrNull()) rt->unregisterFrameListener(this);
+}
+
 void EventDispatcher::removeEventListener(const std::string& type, const ListenerKey& key, bool useCapture) {
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return;
@@ -81,6 +86,7 @@ void EventDispatcher::removeEventListener(const std::string& type, const Listene
     for (auto& e : list)
         if (e.capture == useCapture && e.key == key) e.removed = true;
     list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
+    if (isBroadcastType(type)) checkBroadcastLeft();
 }
 
 void EventDispatcher::removeListenersOf(const void* owner) {
@@ -89,12 +95,14 @@ void EventDispatcher::removeListenersOf(const void* owner) {
             if (e.key.owner == owner) e.removed = true;
         list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
     }
+    checkBroadcastLeft();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& [type, list] : listeners_)
         for (auto& e : list) e.removed = true;
     listeners_.clear();
+    if (auto* rt = Runtime::currentOrNull()) rt->unregisterFrameListener(this);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const { return listenerCount(type) > 0; }
@@ -116,9 +124,19 @@ bool EventDispatcher::willTrigger(const std::string& type) const {
 void EventDispatcher::invoke(Event& event, bool capturePhase) {
     auto it = listeners_.find(event.type());
     if (it == listeners_.end()) return;
+    dropGone(it->second);
+    if (it->second.size() == 1) {
+        // One listener (the usual case of a frame listener): no snapshot to take.
+        const Entry& only = it->second.front();
+        if (only.capture != capturePhase) return;
+        auto fn = only.fn;
+        auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
+        event.currentTarget_ = self;
+        (*fn)(event);
+        return;
+    }
     // A snapshot: listeners added during dispatch wait for the next event; removed ones are skipped.
     std::vector<std::pair<ListenerKey, std::shared_ptr<Listener>>> calls;
-    dropGone(it->second);
     for (const auto& e : it->second)
         if (!e.removed && e.capture == capturePhase) calls.emplace_back(e.key, e.fn);
     auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
@@ -161,6 +179,16 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.phase_ = EventPhase::None;
     event.currentTarget_.reset();
     return !event.prevented_;
+}
+
+void EventDispatcher::dispatchBroadcast(Event& event) {
+    auto self = std::static_pointer_cast<EventDispatcher>(weak_from_this().lock());
+    event.target_ = self;
+    event.stopped_ = event.stoppedImmediate_ = false;
+    event.phase_ = EventPhase::AtTarget;
+    invoke(event, false);
+    event.phase_ = EventPhase::None;
+    event.currentTarget_.reset();
 }
 
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles, bool cancelable) {

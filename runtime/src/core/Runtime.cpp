@@ -170,30 +170,32 @@ void Runtime::registerFrameListener(EventDispatcher* d, uint64_t serial) {
     for (auto& [p, s] : frameListeners_)
         if (p == d) return;
     frameListeners_.emplace_back(d, serial);
+    ++frameListenersChanged_;
 }
 
 void Runtime::unregisterFrameListener(EventDispatcher* d) {
-    frameListeners_.erase(std::remove_if(frameListeners_.begin(), frameListeners_.end(),
-                                         [d](const auto& e) { return e.first == d; }),
-                          frameListeners_.end());
+    auto end = std::remove_if(frameListeners_.begin(), frameListeners_.end(), [d](const auto& e) { return e.first == d; });
+    if (end == frameListeners_.end()) return;
+    frameListeners_.erase(end, frameListeners_.end());
+    ++frameListenersChanged_;
 }
 
 void Runtime::runFrame() {
     ++frameCount_;
     auto broadcast = [this](const char* type) {
         auto snapshot = frameListeners_;
+        uint64_t taken = frameListenersChanged_;
+        Event e(type);
         for (auto& entry : snapshot) {
             const auto& d = entry.first;
             const auto& serial = entry.second;
             // A listener may have destroyed a later one: dispatch only to those still registered.
-            bool alive = std::any_of(frameListeners_.begin(), frameListeners_.end(),
-                                     [&](const auto& e) { return e.first == d && e.second == serial; });
+            bool alive = taken == frameListenersChanged_ ||
+                         std::any_of(frameListeners_.begin(), frameListeners_.end(),
+                                     [&](const auto& f) { return f.first == d && f.second == serial; });
             if (!alive || !d->hasEventListener(type)) continue;
             auto keep = d->weak_from_this().lock();
-            guard(type, [&] {
-                Event e(type);
-                d->dispatchEvent(e);
-            });
+            guard(type, [&] { d->dispatchBroadcast(e); });
         }
     };
     broadcast(Event::ENTER_FRAME);

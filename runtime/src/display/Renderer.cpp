@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "CairoPixels.h"
 #include "rt/display/BitmapFilter.h"
@@ -174,6 +175,8 @@ struct Renderer::Impl {
         int bx = 0, by = 0;  // picture position relative to the whole-pixel origin
         uint64_t used = 0;
         bool changing = false;  // built again over an earlier picture: it changes from frame to frame
+        uint64_t ownRevision = 0;
+        std::shared_ptr<BitmapData> maskPicture;  // the mask as drawn over the picture's box
     };
 
     bool useCache = true;
@@ -195,12 +198,25 @@ struct Renderer::Impl {
     uint64_t lastTargetRevision = 0;
     uint64_t lastStageRevision = 0;
     std::vector<IRect> dirty;
+    // Mended groups that hold, this frame, a descendant drawn through a scale, a turn or 3D: Cairo
+    // fixes such a transform's rounding from the extent it draws, so a part redrawn would not
+    // match the whole; those are drawn whole again when they change.
+    std::unordered_set<uint64_t> resampled;
+    uint64_t mending = 0;  // the mended group being collected
 
     bool needsGroup(const DisplayObject& n, const Matrix& g, bool inCache) const {
         if (!n.filters().empty() || n.mask() || n.cacheAsBitmap()) return true;
         if (n.blendMode() != BlendMode::Normal) return true;
         // A scaled or rotated subtree is drawn once at its transform and then composited straight.
         return useCache && !inCache && !linearIdentity(g);
+    }
+
+    // A group whose picture is kept and mended where its descendants changed: without filters
+    // (which spread a change), not turned in 3D, drawn onto the frame itself.
+    bool mendable(const DisplayObject& n) const {
+        if (!useCache || !n.filters().empty() || n.is3D()) return false;
+        auto* kids = childrenOf(n);
+        return kids && !kids->empty();
     }
 
     static ColorTransform combined(const DisplayObject& n, const ColorTransform& parent) {
@@ -219,19 +235,26 @@ struct Renderer::Impl {
         if (!c.empty()) dirty.push_back(c);
     }
 
-    void collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt) {
+    // `inGroup`: below a mended group, where objects are drawn into its picture (no place in the
+    // frame's drawing order, no cover of the frame).
+    void collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt,
+                 bool inGroup = false) {
         if (!n.visible() || n.isMask()) return;
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
-        uint32_t k = order++;
-        bool group = needsGroup(n, g, false) || n.is3D();
+        uint32_t k = inGroup ? kUnordered : order++;
+        bool group = needsGroup(n, g, inGroup) || n.is3D();
+        bool mended = group && !inGroup && mendable(n);
+        if (mended) mending = n.id();
+        if (inGroup && (n.is3D() || !linearIdentity(g))) resampled.insert(mending);
         Record rec{};
         rec.matrix = g;
         rec.ct = ct;
         rec.seen = frame;
         if (group) {
-            rec.revision = n.revision();
+            // A mended group's descendants keep records of their own, which say where it changed.
+            rec.revision = mended ? n.ownRevision() : n.revision();
             if (n.mask()) {
                 rec.maskRevision = n.mask()->revision();
                 rec.maskMatrix = maskDeviceMatrix(n, g);
@@ -242,8 +265,8 @@ struct Renderer::Impl {
         } else {
             rec.revision = n.ownRevision();
             rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
-            if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
-                n.contentOpaque())
+            if (!inGroup && ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) &&
+                g.ty == std::floor(g.ty) && n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
         auto it = records.find(n.id());
@@ -261,9 +284,9 @@ struct Renderer::Impl {
             }
             old = rec;
         }
-        if (group) return;
+        if (group && !mended) return;
         if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) collect(*c, g, ct);
+            for (const auto& c : *kids) collect(*c, g, ct, inGroup || mended);
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -362,7 +385,7 @@ struct Renderer::Impl {
         }
         if (needsGroup(n, g, inCache)) {
             if (drawnStraight(n, t, g, ct)) return;
-            drawGroup(n, t, g, ct);
+            drawGroup(n, t, g, ct, !inCache && mendable(n) && !resampled.count(n.id()));
             return;
         }
         IRect db = detail::roundOut(n.boundsThrough(g));
@@ -566,8 +589,36 @@ struct Renderer::Impl {
         drawChildren(m, t, g, {}, true);
     }
 
+    // Draws the group's content and children into its picture (at `box` in the group's whole-pixel
+    // space) inside `regions` (picture pixels), and keeps only what the mask covers there.
+    void paintGroup(const DisplayObject& n, const Matrix& g0, BitmapData& pic, const BitmapData* maskPic,
+                    const IRect& box, const std::vector<IRect>& regions, bool clear) {
+        auto surface = detail::surfaceOf(pic);
+        detail::ContextPtr cr(cairo_create(surface.get()));
+        for (const auto& r : regions) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
+        cairo_clip(cr.get());
+        if (clear) {
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr.get());
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        }
+        Target gt{cr.get(), surface.get(), box.x, box.y, regions, true};
+        drawContent(n, gt, g0, {});
+        drawChildren(n, gt, g0, {}, true);
+        if (maskPic) {
+            auto ms = detail::sourceOf(*maskPic);
+            cairo_identity_matrix(cr.get());
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_IN);
+            cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+            cairo_mask_surface(cr.get(), ms.get(), 0, 0);
+        }
+        cr.reset();
+        cairo_surface_flush(surface.get());
+    }
+
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
-                                           IRect& box, bool& clipped) {
+                                           IRect& box, bool& clipped,
+                                           std::shared_ptr<BitmapData>* keptMask = nullptr) {
         Rectangle lb = groupBounds(n, g0);
         box = detail::roundOut(lb);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
@@ -579,49 +630,30 @@ struct Renderer::Impl {
         box = kept;
         if (box.empty()) return nullptr;
         auto pic = std::make_shared<BitmapData>(box.w, box.h, true, 0);
-        {
-            auto surface = detail::surfaceOf(*pic);
+        std::shared_ptr<BitmapData> mp;
+        if (auto mask = n.mask()) {
+            mp = std::make_shared<BitmapData>(box.w, box.h, true, 0);
+            auto surface = detail::surfaceOf(*mp);
             detail::ContextPtr cr(cairo_create(surface.get()));
-            Target gt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
-            drawContent(n, gt, g0, {});
-            drawChildren(n, gt, g0, {}, true);
+            Target mt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
+            Matrix mg = maskDeviceMatrix(n, g0);
+            drawMask(*mask, mt, mg);
             cr.reset();
             cairo_surface_flush(surface.get());
         }
-        if (auto mask = n.mask()) {
-            BitmapData mp(box.w, box.h, true, 0);
-            {
-                auto surface = detail::surfaceOf(mp);
-                detail::ContextPtr cr(cairo_create(surface.get()));
-                Target mt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
-                Matrix mg = maskDeviceMatrix(n, g0);
-                drawMask(*mask, mt, mg);
-                cr.reset();
-                cairo_surface_flush(surface.get());
-            }
-            for (int y = 0; y < box.h; ++y) {
-                auto* p =
-                    reinterpret_cast<uint32_t*>(pic->data() + static_cast<ptrdiff_t>(y) * pic->stride());
-                auto* q =
-                    reinterpret_cast<const uint32_t*>(mp.data() + static_cast<ptrdiff_t>(y) * mp.stride());
-                for (int x = 0; x < box.w; ++x) {
-                    uint32_t k = q[x] >> 24, v = p[x];
-                    auto s = [k](uint32_t c) { return (c * k + 127) / 255; };
-                    p[x] = (s(v >> 24) << 24) | (s((v >> 16) & 0xFF) << 16) | (s((v >> 8) & 0xFF) << 8) |
-                           s(v & 0xFF);
-                }
-            }
-        }
+        paintGroup(n, g0, *pic, mp.get(), box, {{0, 0, box.w, box.h}}, false);
         for (const auto& f : n.filters()) {
             auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             f->apply(*pic, *out);
             pic = std::move(out);
         }
         pic->touch();
+        if (keptMask) *keptMask = std::move(mp);
         return pic;
     }
 
-    void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
+    // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
+    void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend = false) {
         BlendMode mode = n.blendMode();
         if ((mode == BlendMode::Erase || mode == BlendMode::Alpha) && !t.inLayer) return;
         int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
@@ -642,17 +674,54 @@ struct Renderer::Impl {
                     cache = &c;
             }
         }
+        Cache* stale = nullptr;
+        if (!cache && mend) {
+            // Only descendants changed: their records put their old and new places in the dirty
+            // regions, which is all of the picture that differs.
+            auto it = caches.find(n.id());
+            if (it != caches.end()) {
+                Cache& c = it->second;
+                if (c.picture && c.ownRevision == n.ownRevision() && c.linear == g0 && c.maskRevision == maskRev &&
+                    c.maskMatrix == maskM && c.ix == ix && c.iy == iy && (!n.mask() || c.maskPicture)) {
+                    Rectangle lb = groupBounds(n, g0);
+                    IRect want = detail::roundOut(lb);
+                    Rectangle fm = filterMargin(n);
+                    want = want.intersect(detail::roundOut(grow(
+                        {double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, fm)));
+                    if (want.x == c.bx && want.y == c.by && want.w == c.picture->width() &&
+                        want.h == c.picture->height())
+                        stale = &c;
+                }
+            }
+        }
         if (cache) {
             cache->used = frame;
             pic = cache->picture;
             box = {cache->bx, cache->by, pic ? pic->width() : 0, pic ? pic->height() : 0};
+        } else if (stale) {
+            pic = stale->picture;
+            box = {stale->bx, stale->by, pic->width(), pic->height()};
+            std::vector<IRect> regions;
+            IRect at{ix + box.x, iy + box.y, box.w, box.h};
+            for (const auto& d : dirty)
+                if (IRect r = d.intersect(at); !r.empty()) regions.push_back({r.x - at.x, r.y - at.y, r.w, r.h});
+            if (!regions.empty()) {
+                if (pic.use_count() > 2) pic = pic->clone();  // someone else holds this picture
+                paintGroup(n, g0, *pic, stale->maskPicture.get(), box, regions, true);
+                pic->touch();
+            }
+            stale->picture = pic;
+            stale->revision = n.revision();
+            stale->used = frame;
         } else {
             bool clipped = false;
-            pic = buildGroup(n, g0, ix, iy, box, clipped);
+            std::shared_ptr<BitmapData> keptMask;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, &keptMask);
             if (useCache) {
                 auto& slot = caches[n.id()];
-                bool changing = slot.used != 0;  // an earlier picture of it was there
-                slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame, changing};
+                bool changing = slot.used != 0 && !mend;  // an earlier picture of it was there
+                slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame, changing,
+                             n.ownRevision(), std::move(keptMask)};
             }
         }
         if (!pic) return;
@@ -690,6 +759,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     im.dirty.clear();
     im.covers.clear();
     im.order = 0;
+    im.resampled.clear();
     Matrix sm = stage.matrix();
     ColorTransform sct = Impl::combined(stage, {});
     if (auto* kids = &stage.children())

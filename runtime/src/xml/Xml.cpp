@@ -21,16 +21,18 @@ bool matches(const pugi::xml_node& n, std::string_view name) {
     return n.type() == pugi::node_element && (name.empty() || localName(n.name()) == name);
 }
 
+// One pass: the exact name wins wherever it is; else the first prefixed attribute ("ns:id") whose
+// local name it is, unless that one declares a namespace.
 pugi::xml_attribute findAttr(const pugi::xml_node& n, std::string_view name) {
-    for (auto a = n.first_attribute(); a; a = a.next_attribute())
-        if (std::string_view(a.name()) == name) return a;
-    // A prefixed attribute ("ns:id") answers to its local name unless it declares a namespace.
+    pugi::xml_attribute local;
     for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
         std::string_view an = a.name();
-        if (an.starts_with("xmlns")) continue;
-        if (localName(an) == name) return a;
+        if (an == name) return a;
+        if (!local && an.size() > name.size() && an[an.size() - name.size() - 1] == ':' && an.ends_with(name) &&
+            !an.starts_with("xmlns") && localName(an) == name)
+            local = a;
     }
-    return {};
+    return local;
 }
 
 std::string print(const pugi::xml_node& n, unsigned flags) {

@@ -56,6 +56,9 @@ public:
     bool dispatchEvent(Event& event);
     /// Convenience: dispatch a plain event of this type.
     bool dispatchEvent(const std::string& type, bool bubbles = false, bool cancelable = false);
+    /// A broadcast event (enter and exit frame): to this object's own listeners only, with no capture
+    /// or bubble phase.
+    void dispatchBroadcast(Event& event);
 
     bool hasEventListener(const std::string& type) const;
     /// True when this object or an object on its propagation path listens for the type.
@@ -85,6 +88,8 @@ private:
     void dropGone(std::vector<Entry>& list);
     void invoke(Event& event, bool capturePhase);
     void registerBroadcast(const std::string& type);
+    // Leaves the loop's broadcast list once no frame listener is left.
+    void checkBroadcastLeft();
 
     std::map<std::string, std::vector<Entry>> listeners_;
     uint64_t nextOrder_ = 0;

@@ -148,6 +148,7 @@ private:
     std::map<int, std::function<void()>> shutdownHooks_;
     int nextHookId_ = 1;
     std::vector<std::pair<EventDispatcher*, uint64_t>> frameListeners_;
+    uint64_t frameListenersChanged_ = 0;  // counts registrations and removals
     UncaughtHandler uncaught_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
