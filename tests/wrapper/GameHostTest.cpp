@@ -25,6 +25,7 @@
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
+#include "assets/ActionManager.h"
 #include "assets/AssetLibrary.h"
 #include "zkgamewrapper/menu/MenuItem.h"
 #include "zkgamewrapper/menu/MenuItemBase.h"
@@ -662,6 +663,21 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     ASSERT_TRUE(message->shown());
     body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     EXPECT_NE(body->text().find("level3completed"), std::string::npos);
+}
+
+TEST_F(DesktopPanelsTest, AnOverlaysOpenAppActionOpensTheStorePageThroughTheHost) {
+    auto ctx = AppContext::googlePlayContext();
+    auto handler = std::make_shared<RecordingHandler>();
+    ctx->urlHandler = handler;
+    ctx->useMoreGames = true;
+    ctx->directLinks = {{"com.brindlecove.twin", "market://details?id=twin"}};
+    start(APP_DIR, ctx);
+    WrapperState::appController = controller_;
+    overlays::OverlayManager::getInstance();
+    brindlecove::assets::ActionManager::doAction("openApp,com.brindlecove.twin");
+    ASSERT_EQ(handler->opened.size(), 1u);
+    EXPECT_EQ(handler->opened[0].rfind("market://details?id=twin", 0), 0u) << handler->opened[0];
+    EXPECT_TRUE(logged("Opening app:com.brindlecove.twin"));
 }
 
 TEST_F(DesktopPanelsTest, TheTapThatRaisesAMessageDoesNotCloseItWhenItIsReleasedOverClose) {

@@ -50,7 +50,7 @@ protected:
 
 TEST(OverlayEntry, TheFieldsOfAnOvrItemAreNameThenVerticalThenHorizontal) {
     struct Case {
-        const char* spec;
+        const char* item;
         const char *name, *vertical, *horizontal;
         bool aligned;
     } cases[] = {
@@ -62,8 +62,8 @@ TEST(OverlayEntry, TheFieldsOfAnOvrItemAreNameThenVerticalThenHorizontal) {
         {"", "", "useDefault", "useDefault", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        auto e = OverlayManager::parseEntry(c.spec);
+        SCOPED_TRACE(c.item);
+        auto e = OverlayManager::parseEntry(c.item);
         EXPECT_EQ(e.name, c.name);
         EXPECT_EQ(e.vertical, c.vertical);
         EXPECT_EQ(e.horizontal, c.horizontal);
@@ -75,7 +75,7 @@ TEST_F(OverlayTest, TheBoxIsPlacedInTheDesignAreaOfEitherOrientation) {
     writeOverlay("box", promotionXml(R"(<config visibleOn="here" width="450" height="135" alignX="right" alignY="top"/>)", kMenus));
     struct Case {
         const char* orientation;
-        const char* spec;
+        const char* item;
         double x, y;
     } cases[] = {
         {"landscape", "box,bottom,center", 287, 465}, {"landscape", "box,bottom", 0, 465},
@@ -85,9 +85,9 @@ TEST_F(OverlayTest, TheBoxIsPlacedInTheDesignAreaOfEitherOrientation) {
         {"portrait", "box", 150, 0},                  {"unknown", "box", 150, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.orientation) + " " + c.spec);
+        SCOPED_TRACE(std::string(c.orientation) + " " + c.item);
         WrapperState::ORIENTATION = c.orientation;
-        OverlayManager::registerOverlay(c.spec);
+        OverlayManager::registerOverlay(c.item);
         settle();
         auto o = OverlayManager::getInstance()->overlays().back();
         ASSERT_TRUE(o->loaded());

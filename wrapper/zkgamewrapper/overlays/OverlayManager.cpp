@@ -37,8 +37,8 @@ std::shared_ptr<OverlayManager> OverlayManager::getInstance() {
 
 void OverlayManager::reset() { instance_.reset(); }
 
-OverlayManager::Entry OverlayManager::parseEntry(const std::string& spec) {
-    auto fields = splitEvery(spec, ',');
+OverlayManager::Entry OverlayManager::parseEntry(const std::string& item) {
+    auto fields = splitEvery(item, ',');
     Entry entry{fields[0], "useDefault", "useDefault", fields.size() > 1};
     if (entry.aligned) {
         entry.vertical = fields[1];
@@ -47,10 +47,10 @@ OverlayManager::Entry OverlayManager::parseEntry(const std::string& spec) {
     return entry;
 }
 
-void OverlayManager::registerOverlay(const std::string& spec) {
+void OverlayManager::registerOverlay(const std::string& item) {
     auto manager = getInstance();
-    textDebug("registering overlay:" + spec);
-    const Entry entry = parseEntry(spec);
+    textDebug("registering overlay:" + item);
+    const Entry entry = parseEntry(item);
     auto overlay = XMLOverlay::create(entry.name);
     manager->overlays_.push_back(overlay);
     if (entry.aligned) overlay->setAlign(entry.horizontal, entry.vertical);

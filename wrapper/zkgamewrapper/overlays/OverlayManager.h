@@ -20,7 +20,7 @@ class XMLOverlay;
 class OverlayManager : public std::enable_shared_from_this<OverlayManager> {
 public:
     static std::shared_ptr<OverlayManager> getInstance();
-    static void registerOverlay(const std::string& spec);
+    static void registerOverlay(const std::string& item);
     static void checkOverlaysWithGameLocation(const std::string& location);
     /// Called by the app controller on every activation; the overlays keep their state.
     static void onActivate();
@@ -31,7 +31,7 @@ public:
         bool aligned = false;  // more than one field
     };
     /// The fields of one `ovr` item: name, then vertical, then horizontal alignment.
-    static Entry parseEntry(const std::string& spec);
+    static Entry parseEntry(const std::string& item);
 
     const std::vector<std::shared_ptr<XMLOverlay>>& overlays() const { return overlays_; }
     /// The first registered overlay of that name (null when none).
