@@ -50,6 +50,41 @@ TEST_F(AdProvidersTest, AFailureGivesExactlyOneBackupAndALaterOneNone) {
     }
 }
 
+TEST_F(AdProvidersTest, AShowThatTheNetworkRefusesGivesExactlyOneBackup) {
+    struct Case {
+        const char* kind;
+        const char* call;
+    };
+    const Case cases[] = {{"admob", "loadInterstitial"},  {"adbudiz", "showAd"},
+                          {"fusebox", "checkAdAvailable"}, {"gamehouse", "present"},
+                          {"chartboost", "showInterstitial"}, {"heyzap", "showInterstitial"},
+                          {"mobilecore", "showOfferWall"},  {"applovin", "loadAndShowInterstitial"},
+                          {"vungle", "displayAd"},          {"mediabrix", "show"}};
+    for (const auto& c : cases) {
+        rt::resetClassState();
+        shows_.clear();
+        settings("");
+        auto net = ScriptedAdNetwork::make(c.kind);
+        withBackup(*net);
+        net->sdk->emitStatus("onAdReady", "Android_Flex");  // MediaBrix's interstitial zone; others ignore it
+        runtime_->advance(0);
+        net->sdk->fail(c.call, "refused");
+        IntersitialAdManager::showAd("L");
+        runtime_->advance(0);
+        EXPECT_EQ(backups(), 1) << c.kind;
+        EXPECT_EQ(net->sdk->count(c.call), 1) << c.kind;
+    }
+}
+
+TEST_F(AdProvidersTest, AdMobWithoutItsExtensionIsStillPickedAndGoesOnElsewhereAtOnce) {
+    settings(R"(<text lang="adm">unit</text>)");
+    backup_ = add("backup");
+    brindlecove::zkgamewrapper::adservices::AdMobAd::create();
+    IntersitialAdManager::showAd("L");
+    EXPECT_EQ(manager()->currentNetwork()->networkName, "admob");
+    EXPECT_EQ(backups(), 1);
+}
+
 TEST_F(AdProvidersTest, AShownAdvertEndsTheRequestSoALaterFailureShowsNothing) {
     for (const char* kind : kInterstitialNetworks) {
         freshStart();

@@ -216,13 +216,14 @@ TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMi
                   "/api/network?c=googleplay&o=unknown&p=com.brindlecove.larkspurquest&d=" + kudi()),
               std::string::npos);
     // The logs show the request and the device id only by its first characters.
-    EXPECT_NE(wrapper_->debugText().find("ad provider request:"), std::string::npos);
-    EXPECT_EQ(wrapper_->debugText().find(kudi()), std::string::npos);
+    EXPECT_NE(all_.find("ad provider request:"), std::string::npos);
     EXPECT_EQ(all_.find(kudi()), std::string::npos);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     ASSERT_TRUE(wrapper_->fullyInitialised());
+    // A store build logs natively and puts no debug text over the game.
+    EXPECT_FALSE(wrapper_->debugFieldExists());
     EXPECT_TRUE(inOrder(
-        debugLines(),
+        native_,
         {"Starting DSO with context:googleplay",
          kudiLine(),
          "Google Context",
@@ -295,7 +296,7 @@ TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMi
 
     // A resize after `stg` took effect is logged.
     stage_->setStageSize(800, 480);
-    EXPECT_EQ(debugLines().back(), "800 x 480");
+    EXPECT_EQ(native_.back(), "800 x 480");
 }
 
 TEST_F(StartupTest, NoKeyTokenOrAddressReachesAnyLog) {
@@ -588,7 +589,9 @@ TEST_F(StartupTest, EveryShippedStoreDescriptorStartsToTheEnd) {
         EXPECT_TRUE(ZKGameWrapper::ctx->skipSplash);
         EXPECT_EQ(ZKGameWrapper::ctx->developer, "default");
         EXPECT_EQ(stage_->quality(), rt::StageQuality::Medium);
-        EXPECT_TRUE(inOrder(debugLines(), {"Tap to resume: true", "Fully Initialized."}));
+        EXPECT_TRUE(inOrder(native_, {"Tap to resume: true", "Fully Initialized."}));
+        // Nothing of the log is drawn over the title of a store build.
+        EXPECT_FALSE(wrapper_->debugFieldExists());
     }
 }
 

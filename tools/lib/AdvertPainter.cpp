@@ -176,7 +176,7 @@ Surface page(const std::vector<Surface>& cards, bool landscape, const EmojiRende
     bokeh(cr, w, h, landscape ? 40 : 46, 97);
     const Color gold = Color::parse("#f2c14e");
     const double headingY = landscape ? 62 : 70;
-    emoji(cr, renderer, "\U0001F426", 40, -8, w / 2.0 - (landscape ? 200 : 190), headingY);
+    emoji(cr, renderer, "\U0001F426", 40, -8, w / 2.0 - 214, headingY);
     words(cr, "More Games", "URW Bookman Bold", 52, w / 2.0, headingY, gold, true);
     words(cr, "from Brindle Cove", "Liberation Sans Bold", 20, w / 2.0, headingY + 46, Color{0.88, 0.84, 0.95}, false);
     const double cw = AdvertPainter::kBannerWidth, ch = AdvertPainter::kBannerHeight;

@@ -41,7 +41,7 @@ void AdBudizAd::onNotice(rt::StatusEvent& notice) {
 void AdBudizAd::showAd(const std::string& location) {
     IntersitialAdBase::showAd(location);
     DebugLog::textDebug("Showing Adbuddiz Ad");
-    callNetwork(ctx_, "showAd");
+    if (!callNetworkOk(ctx_, "showAd")) failed();
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

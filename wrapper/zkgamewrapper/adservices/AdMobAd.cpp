@@ -57,7 +57,8 @@ void AdMobAd::onNotice(rt::StatusEvent& notice) {
 
 void AdMobAd::showAd(const std::string&) {
     DebugLog::textDebug("Calling admob intersitial.");
-    callNetwork(ctx_, "loadInterstitial", {ALSettings::getSetting("adm").value_or(""), true});
+    // Without the network at all nothing can load: the request goes on elsewhere at once.
+    if (!callNetworkOk(ctx_, "loadInterstitial", {ALSettings::getSetting("adm").value_or(""), true})) failed();
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

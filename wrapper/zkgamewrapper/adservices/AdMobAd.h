@@ -14,7 +14,8 @@ namespace brindlecove::zkgamewrapper::adservices {
 /// Network "com.admob.ane". Calls: "isSupported" → Boolean, "getVersion" → text, "init"(unit),
 /// "loadInterstitial"(unit, true: present once loaded). Notices: "failedToReceiveAd" (level: the
 /// reason), "receivedAd", "screenPresented", "screenDismissed", "leaveApplication".
-/// Registered even without support, so it can still be picked; its loads then go nowhere.
+/// Registered even without support, so it can still be picked; its loads then go nowhere, and
+/// without the extension at all every request goes on to another network at once.
 class AdMobAd : public IntersitialAdBase {
 public:
     static constexpr const char* kExtensionId = "com.admob.ane";

@@ -42,7 +42,7 @@ void ChartBoostAd::onNotice(rt::StatusEvent& notice) {
 void ChartBoostAd::showAd(const std::string& location) {
     DebugLog::textDebug("Showing ChartBoost Ad");
     IntersitialAdBase::showAd(location);
-    callNetwork(ctx_, "showInterstitial");
+    if (!callNetworkOk(ctx_, "showInterstitial")) failed();
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

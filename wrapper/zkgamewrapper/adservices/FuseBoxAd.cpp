@@ -62,7 +62,7 @@ void FuseBoxAd::showAd(const std::string&) {
     }
     adRequested_ = true;
     DebugLog::textDebug("Fuse, showAd(), checking if one is available.");
-    callNetwork(ctx_, "checkAdAvailable");
+    if (!callNetworkOk(ctx_, "checkAdAvailable")) backupCheck();
 }
 
 void FuseBoxAd::backupCheck() {

@@ -38,7 +38,7 @@ void HeyzapAd::onNotice(rt::StatusEvent& notice) {
 
 void HeyzapAd::showAd(const std::string& location) {
     IntersitialAdBase::showAd(location);
-    callNetwork(ctx_, "showInterstitial");
+    if (!callNetworkOk(ctx_, "showInterstitial")) failed();
 }
 
 }  // namespace brindlecove::zkgamewrapper::adservices

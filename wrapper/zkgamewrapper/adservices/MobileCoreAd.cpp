@@ -36,7 +36,7 @@ void MobileCoreAd::onNotice(rt::StatusEvent& notice) {
 
 void MobileCoreAd::showAd(const std::string& location) {
     IntersitialAdBase::showAd(location);
-    callNetwork(ctx_, "showOfferWall");
+    if (!callNetworkOk(ctx_, "showOfferWall")) failed();
 }
 
 void MobileCoreAd::receiveGameState(const std::string& state) {
