@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rt/display/BitmapData.h"
-#include "rt/input/Keyboard.h"
-#include "rt/display/Renderer.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/BitmapData.h"
+#include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
 #include "rt/text/TextField.h"
 

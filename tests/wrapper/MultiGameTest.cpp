@@ -2,21 +2,21 @@
 // its pages, the player-name field, the back key per state and the failures a player must see.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/kudi/KUDI.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/input/FocusEvent.h"
 #include "rt/input/InputDispatcher.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/module/DisplayModule.h"
@@ -28,8 +28,8 @@
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/MultiAppController.h"
 #include "zkgamewrapper/adservices/WebViewReviews.h"
-#include "zkgamewrapper/urlHandlers/SimpleURL.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
+#include "zkgamewrapper/urlHandlers/SimpleURL.h"
 
 using namespace brindlecove::zkgamewrapper;
 namespace apis = brindlecove::apis;

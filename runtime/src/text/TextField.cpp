@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rt/input/Keyboard.h"
 #include "display/RenderContext.h"
+#include "rt/core/Keyboard.h"
 #include "rt/display/Stage.h"
 #include "text/HtmlText.h"
 #include "text/PangoShared.h"
