@@ -2,6 +2,7 @@
 
 #include "core/ActionManager.h"
 #include "menu/MenuItem.h"
+#include "menu/MenuItemBase.h"
 #include "menu/TimerItem.h"
 
 using wrenfold::core::ActionManager;
@@ -12,6 +13,15 @@ std::shared_ptr<MenuScreen> MenuScreen::create(const rt::XmlNode& menuElement) {
     auto screen = std::make_shared<MenuScreen>();
     screen->renderData_ = menuElement;
     return screen;
+}
+
+std::vector<ImageExport> MenuScreen::exportPNGs() const {
+    std::vector<ImageExport> records;
+    for (const auto& holder : menuList_) {
+        if (!holder->myItem()) continue;
+        for (auto& record : holder->myItem()->exportPNG()) records.push_back(std::move(record));
+    }
+    return records;
 }
 
 void MenuScreen::renderMenu() {

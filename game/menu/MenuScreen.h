@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/ImageExport.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/xml/Xml.h"
 
@@ -23,6 +24,8 @@ public:
 
     void renderMenu();
     void dispose();
+    /// The export records of every item of this screen, in its order (for an authoring tool).
+    std::vector<ImageExport> exportPNGs() const;
 
     bool active() const { return active_; }
     const rt::XmlNode& renderData() const { return renderData_; }

@@ -5,6 +5,7 @@
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "menu/MenuScreen.h"
+#include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
 #include "transitions/TransitionManager.h"
@@ -28,16 +29,29 @@ std::shared_ptr<MenuScreenManager> MenuScreenManager::create(const rt::XmlNode& 
     if (GameState::getText("disableMenuTransitions") != "true") {
         auto layer = transitions::TransitionManager::create(0, 0, GameState::get("nativeGameWidth").toInt(),
                                                             GameState::get("nativeGameHeight").toInt());
-        std::weak_ptr<MenuScreenManager> weak = manager;
         // The screen entered comes out from under the layer as soon as the animation ends.
-        layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>([weak](rt::Event*) {
-            auto self = weak.lock();
-            if (self && self->currentMenu_) self->currentMenu_->setVisible(true);
-        }));
+        layer->addCompleteHandler(std::make_shared<std::function<void(rt::Event*)>>(
+            rt::bound(manager, [](MenuScreenManager& self, rt::Event*) {
+                if (self.currentMenu_) self.currentMenu_->setVisible(true);
+            })));
         manager->transitionLayer_ = layer;
         manager->addChild(layer);
     }
     return manager;
+}
+
+std::vector<ImageExport> MenuScreenManager::exportPNGs() {
+    std::string shownBefore = currentMenu_ ? GameState::getText("currentMenuName") : std::string();
+    std::vector<ImageExport> records;
+    for (const auto& menu : menuXml_.children("menu")) {
+        std::string id = menu.attr("id");
+        if (!id.starts_with(prefix_)) continue;  // another variant's menu
+        renderMenu(id.substr(prefix_.size()), true, true);
+        if (!currentMenu_) continue;
+        for (auto& record : currentMenu_->exportPNGs()) records.push_back(std::move(record));
+    }
+    if (!shownBefore.empty()) renderMenu(shownBefore, true, true);
+    return records;
 }
 
 rt::XmlNode MenuScreenManager::findMenu(const std::string& name) const {

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "menu/ImageExport.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/xml/Xml.h"
@@ -35,6 +37,10 @@ public:
 
     /// `skipTransition` changes the screen at once even when the menu names a transition.
     void renderMenu(const std::string& mName, bool skipTransition = false, bool skipAudio = false);
+    /// For an authoring tool (the game never calls it): shows every menu in turn, without transition
+    /// or audio, and gathers the export records of all their items, menu by menu; the menu shown
+    /// before is shown again.
+    std::vector<ImageExport> exportPNGs();
     /// Leaves the shown screen as it is (its timers go on); the preloader calls it on leaving.
     void cleanUp() {}
     const std::shared_ptr<MenuScreen>& currentMenu() const { return currentMenu_; }

@@ -163,4 +163,31 @@ TEST_F(MenuScreens, HoldersArePlacedOnceAndFollowTheirOwnSwitches) {
     EXPECT_DOUBLE_EQ(list[4]->x(), 0) << "an unknown type stays empty at the origin";
 }
 
+TEST_F(MenuScreens, ExportGathersTheRecordsOfEveryMenuInOrderAndShowsTheFirstMenuAgain) {
+    menus(R"(
+      <menu id="root">
+        <item type="button" medium="text" text="Play" width="120" height="40" src="out/play.png"
+              srcOver="out/playOver.png"/>
+        <item type="static" medium="text" text="no picture of its own"/>
+      </menu>
+      <menu id="options">
+        <item type="button" medium="text" text="Back" width="80" height="30" src="out/back.png"
+              srcOver="out/backOver.png"/>
+        <item type="button" medium="text" text="sizeless" src="out/none.png"/>
+      </menu>)");
+    manager->renderMenu("root");
+    auto records = manager->exportPNGs();
+    std::vector<std::string> paths;
+    for (const auto& r : records) {
+        paths.push_back(r.imagePath);
+        ASSERT_TRUE(r.imageData) << r.imagePath;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"out/play.png", "out/playOver.png", "out/back.png",
+                                               "out/backOver.png"}));
+    EXPECT_EQ(records[2].imageData->width(), 80);
+    EXPECT_EQ(records[2].imageData->height(), 30);
+    EXPECT_EQ(manager->currentMenu()->renderData().attr("id"), "root");
+    EXPECT_EQ(screensShown(), 1) << "the menus shown for the export are gone again";
+}
+
 }  // namespace

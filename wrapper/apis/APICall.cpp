@@ -44,10 +44,10 @@ std::shared_ptr<APICall> APICall::send(const std::optional<std::string>& base, c
     rt::URLRequest request(call->url_);
     request.requestHeaders = std::move(headers);
     auto loader = rt::URLLoader::create();
-    std::weak_ptr<rt::URLLoader> weak = loader;
-    // The loader keeps itself, and so these listeners and the record, alive until its last event.
-    loader->addEventListener(rt::Event::COMPLETE, [call, weak](rt::Event&) {
-        if (auto l = weak.lock()) call->complete(l->data().toString());
+    // The loader keeps itself, and so these listeners and the record, alive until its last event:
+    // they hold the record, not the other way round, so they are not owner-bound.
+    loader->addEventListener(rt::Event::COMPLETE, [call](rt::Event& e) {
+        if (auto l = std::dynamic_pointer_cast<rt::URLLoader>(e.target())) call->complete(l->data().toString());
     });
     for (const char* type : {rt::ErrorEvent::IO_ERROR, rt::ErrorEvent::SECURITY_ERROR}) {
         loader->addEventListener(type, [call](rt::Event& e) {

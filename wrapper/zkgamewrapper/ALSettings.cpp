@@ -8,10 +8,10 @@
 
 namespace brindlecove::zkgamewrapper {
 
-std::string ALSettings::applicationId_;
-std::string ALSettings::renderMode_;
-std::map<std::string, std::string> ALSettings::settings_;
-static const rt::ClassReset resetSettings([] { ALSettings::clear(); });
+ALSettings::Fields& ALSettings::fields() {
+    static rt::ClassState<Fields> f;
+    return *f;
+}
 
 namespace {
 
@@ -35,9 +35,7 @@ std::string attrByLocalName(const rt::XmlNode& node, std::string_view name) {
 }  // namespace
 
 void ALSettings::clear() {
-    applicationId_.clear();
-    renderMode_.clear();
-    settings_.clear();
+    fields() = Fields{};
 }
 
 bool ALSettings::loadXML(std::string_view descriptorText) {
@@ -49,11 +47,11 @@ bool ALSettings::loadXML(std::string_view descriptorText) {
         return false;
     }
     auto root = doc->root();
-    applicationId_ = trim(root.child("id").text());
-    renderMode_ = trim(root.child("initialWindow").child("renderMode").text());
+    fields().applicationId = trim(root.child("id").text());
+    fields().renderMode = trim(root.child("initialWindow").child("renderMode").text());
     for (const auto& t : root.child("description").children("text")) {
         // A later element of the same key wins.
-        settings_[attrByLocalName(t, "lang")] = trim(t.text());
+        fields().settings[attrByLocalName(t, "lang")] = trim(t.text());
     }
     return true;
 }
@@ -70,8 +68,9 @@ bool ALSettings::loadFile(const std::string& path) {
 }
 
 std::optional<std::string> ALSettings::getSetting(const std::string& key) {
-    auto it = settings_.find(key);
-    if (it == settings_.end()) return std::nullopt;
+    auto& settings = fields().settings;
+    auto it = settings.find(key);
+    if (it == settings.end()) return std::nullopt;
     return it->second;
 }
 

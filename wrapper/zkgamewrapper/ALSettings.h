@@ -40,14 +40,18 @@ public:
     /// The value of item `name` in a setting of the form "name,value;name,value".
     static std::optional<std::string> getSubSetting(const std::string& key, const std::string& name);
 
-    static const std::string& applicationId() { return applicationId_; }
-    static const std::string& renderMode() { return renderMode_; }
-    static const std::map<std::string, std::string>& settings() { return settings_; }
+    static const std::string& applicationId() { return fields().applicationId; }
+    static const std::string& renderMode() { return fields().renderMode; }
+    static const std::map<std::string, std::string>& settings() { return fields().settings; }
 
 private:
-    static std::string applicationId_;
-    static std::string renderMode_;
-    static std::map<std::string, std::string> settings_;
+    /// Everything read from one descriptor, reset as one.
+    struct Fields {
+        std::string applicationId;
+        std::string renderMode;
+        std::map<std::string, std::string> settings;
+    };
+    static Fields& fields();
 };
 
 }  // namespace brindlecove::zkgamewrapper

@@ -66,10 +66,13 @@ void AppController::openTestConsole() {
         return rt::Value();
     })});
     // Lines still reach the developer output as well, for the terminal a desktop run starts from.
-    std::weak_ptr<ui::TestHarness> console = harness;
-    auto through = [console](std::function<void(const std::string&, int)> previous) {
-        return [console, previous](const std::string& message, int level) {
-            if (auto h = console.lock()) h->log(message, level);
+    std::function<void(const std::string&, int)> toConsole =
+        rt::bound(harness, [](ui::TestHarness& console, const std::string& message, int level) {
+            console.log(message, level);
+        });
+    auto through = [toConsole](std::function<void(const std::string&, int)> previous) {
+        return [toConsole, previous](const std::string& message, int level) {
+            toConsole(message, level);
             if (previous) previous(message, level);
         };
     };

@@ -64,7 +64,6 @@ GameWrapper::GameWrapper(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenR
 }
 
 GameWrapper::~GameWrapper() {
-    *alive_ = false;
     if (timeOutReference_)
         if (auto* runtime = rt::Runtime::currentOrNull()) runtime->clearTimeout(timeOutReference_);
 }
@@ -137,14 +136,12 @@ void GameWrapper::loadAndShowSplash() {
 void GameWrapper::onSplashLoaded() {
     auto stage = this->stage();
     if (!stage || !splash_) return;
-    std::weak_ptr<bool> alive = alive_;
-    timeOutReference_ = rt::Runtime::current().setTimeout(
-        [this, alive] {
-            if (alive.expired()) return;
-            timeOutReference_ = 0;
-            onSplashComplete();
-        },
-        SPLASH_DURATION);
+    timeOutReference_ = rt::Runtime::current().setTimeout(rt::bound(this,
+                                                                     [](GameWrapper& self) {
+                                                                         self.timeOutReference_ = 0;
+                                                                         self.onSplashComplete();
+                                                                     }),
+                                                          SPLASH_DURATION);
     auto info = splash_->info();
     splash_->setX(stage->stageWidth() / 2.0 - info->width() / 2.0);
     splash_->setY(stage->stageHeight() / 2.0 - info->height() / 2.0);
@@ -279,18 +276,22 @@ void GameWrapper::onGameLoaded() {
     } catch (const rt::Error&) {
         log("Outdated Client API used", 0);
     }
+    // The session is this host's own: while it lasts, the host does too.
     std::weak_ptr<bool> session = session_;
-    std::weak_ptr<bool> alive = alive_;
+    std::function<void(const std::string&, const rt::Args&)> onEvent =
+        rt::bound(this, [](GameWrapper& self, const std::string& command, const rt::Args& args) {
+        rt::Args list;
+        if (args.size() > 2 && args[2].isList()) list = *args[2].asList();
+        self.onGameApiEvent(command, args.size() > 1 ? args[1].toString() : "", list);
+    });
     auto receiver = rt::Value::function(
-        [this, alive, session](const rt::Args& args) -> rt::Value {
+        [onEvent, session](const rt::Args& args) -> rt::Value {
             std::string command = args.size() > 0 ? args[0].toString() : "";
-            if (alive.expired() || session.expired()) {
+            if (session.expired()) {
                 rt::logInfo("GameWrapper", "dropped the command \"" + command + "\" of a game that is no longer hosted");
                 return {};
             }
-            rt::Args list;
-            if (args.size() > 2 && args[2].isList()) list = *args[2].asList();
-            onGameApiEvent(command, args.size() > 1 ? args[1].toString() : "", list);
+            onEvent(command, args);
             return {};
         },
         "onGameApiEvent");
@@ -357,14 +358,12 @@ void GameWrapper::retire(std::shared_ptr<void> keep) {
     retired_.push_back(std::move(keep));
     if (cleanupPosted_) return;
     cleanupPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
     // Freed from the loop, once every call that led here (the game's own quit among them) has returned.
-    rt::Runtime::current().post([this, alive] {
-        if (alive.expired()) return;
-        cleanupPosted_ = false;
-        auto old = std::move(retired_);
-        retired_.clear();
-    });
+    rt::Runtime::current().post(rt::bound(this, [](GameWrapper& self) {
+        self.cleanupPosted_ = false;
+        auto old = std::move(self.retired_);
+        self.retired_.clear();
+    }));
 }
 
 void GameWrapper::shutdownGame() {

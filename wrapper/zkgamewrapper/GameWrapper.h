@@ -183,7 +183,6 @@ private:
     std::string lastGameState_;
     std::vector<std::shared_ptr<void>> retired_;
     bool cleanupPosted_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace brindlecove::zkgamewrapper

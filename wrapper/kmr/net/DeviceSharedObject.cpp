@@ -126,12 +126,12 @@ void DeviceSharedObject::request(const std::string& method, const std::string& p
         return;
     }
     auto loader = rt::URLLoader::create();
-    std::weak_ptr<rt::URLLoader> weakLoader = loader;
     auto sentWith = std::make_shared<Snapshot>(snapshot());
     rt::listenLoad(*loader, this, "reply",
                    {.complete =
-                        [weakLoader, sentWith](DeviceSharedObject& self, rt::Event&) {
-                            if (auto l = weakLoader.lock()) self.handleReply(l->data().toString(), sentWith.get());
+                        [sentWith](DeviceSharedObject& self, rt::Event& e) {
+                            if (auto l = std::dynamic_pointer_cast<rt::URLLoader>(e.target()))
+                                self.handleReply(l->data().toString(), sentWith.get());
                         },
                     .failed =
                         [](DeviceSharedObject& self, rt::ErrorEvent& error) {

@@ -1,6 +1,7 @@
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ZKGameWrapper.h"
 #include "kmr/kudi/KUDI.h"
@@ -46,8 +47,12 @@ size_t draw(size_t size) {
 }
 }  // namespace
 
-bool IntersitialAdManager::usePromoline = false;
-std::shared_ptr<IntersitialAdManager> IntersitialAdManager::instance_;
+IntersitialAdManager::ClassLevel& IntersitialAdManager::cls() {
+    static ClassLevel c;
+    return c;
+}
+bool& IntersitialAdManager::usePromoline = cls().usePromoline;
+// The reset stops the manager's weights request before the state goes.
 static const rt::ClassReset resetInstance([] { IntersitialAdManager::reset(); });
 
 IntersitialAdManager::IntersitialAdManager() {
@@ -57,21 +62,20 @@ IntersitialAdManager::IntersitialAdManager() {
 }
 
 std::shared_ptr<IntersitialAdManager> IntersitialAdManager::getInstance() {
-    if (!instance_) {
-        instance_ = std::make_shared<IntersitialAdManager>();
-        instance_->requestWeights();  // its listeners need the manager owned
+    if (!cls().instance) {
+        cls().instance = std::make_shared<IntersitialAdManager>();
+        cls().instance->requestWeights();  // its listeners need the manager owned
     }
-    return instance_;
+    return cls().instance;
 }
 
 void IntersitialAdManager::reset() {
-    if (instance_) {
-        if (instance_->jsonLoader_) instance_->jsonLoader_->close();
-        if (auto* runtime = rt::Runtime::currentOrNull(); runtime && instance_->weightsTimer_)
-            runtime->clearTimeout(instance_->weightsTimer_);
+    if (cls().instance) {
+        if (cls().instance->jsonLoader_) cls().instance->jsonLoader_->close();
+        if (auto* runtime = rt::Runtime::currentOrNull(); runtime && cls().instance->weightsTimer_)
+            runtime->clearTimeout(cls().instance->weightsTimer_);
     }
-    instance_.reset();
-    usePromoline = false;
+    [[maybe_unused]] ClassLevel old = std::exchange(cls(), ClassLevel{});  // in place: the names stay bound
 }
 
 // --- the weights ---------------------------------------------------------------------------------

@@ -34,10 +34,11 @@ public:
     static constexpr double kWeightsWaitMs = 30000;
     static constexpr int kMaxBackups = 5;
     static constexpr int kBackupDraws = 100;
-    static bool usePromoline;
+    /// Set by the promoline provider: it takes every advert request.
+    static bool& usePromoline;
 
     static std::shared_ptr<IntersitialAdManager> getInstance();
-    static bool exists() { return instance_ != nullptr; }
+    static bool exists() { return cls().instance != nullptr; }
     static void reset();
 
     static void includeAdProvider(const std::shared_ptr<IntersitialAdBase>& provider);
@@ -78,7 +79,12 @@ public:
     IntersitialAdManager();
 
 private:
-    static std::shared_ptr<IntersitialAdManager> instance_;
+    /// The class-level state, reset as one.
+    struct ClassLevel {
+        std::shared_ptr<IntersitialAdManager> instance;
+        bool usePromoline = false;
+    };
+    static ClassLevel& cls();
     void requestWeights();
     void weightsArrived();
     void weightsFailed(rt::ErrorEvent& error);
