@@ -7,10 +7,10 @@
 #include "core/GameState.h"
 #include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Value.h"
 #include "rt/display/Stage.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
 
 namespace wrenfold::core {

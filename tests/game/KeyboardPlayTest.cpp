@@ -8,7 +8,7 @@
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/SceneThumb.h"
 #include "menu/SceneViewItem.h"
-#include "rt/input/Keyboard.h"
+#include "rt/core/Keyboard.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "menu/CustomButton.h"
 #include "menu/GallerySelectorItem.h"
 #include "menu/GameElementItem.h"
-#include "menu/ImageSelectorThumb.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
+#include "menu/ImageSelectorThumb.h"
 #include "menu/SceneThumb.h"
+#include "rt/core/Keyboard.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Shape.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/MouseEvent.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "menu/MenuItem.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuScreenManager.h"
-#include "rt/module/ApplicationDomain.h"
+#include "rt/core/Keyboard.h"
 #include "rt/display/Stage.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
+#include "rt/module/ApplicationDomain.h"
 #include "rt/xml/Xml.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -8,15 +7,15 @@
 #include <fstream>
 
 #include "rt/backend/Application.h"
-#include "rt/display/BitmapData.h"
 #include "rt/backend/HeadlessBackend.h"
-#include "rt/input/InputDispatcher.h"
-#include "rt/input/Keyboard.h"
-#include "rt/input/MouseEvent.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/BitmapData.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 
 namespace fs = std::filesystem;

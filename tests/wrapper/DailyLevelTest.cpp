@@ -192,6 +192,30 @@ TEST_F(DailyLevelTest, OneFailingFileLeavesTheOtherStored) {
     EXPECT_EQ(stored("lgr_a.xml").has_value() + stored("lgr_b.xml").has_value(), 1);
 }
 
+TEST_F(DailyLevelTest, AFailedFileCountsAsDoneInTheBar) {
+    peer_.reply(kList, "<files>" + entry("lgr_a.xml", "1", 1) + entry("lgr_b.xml", "1", 1) + "</files>");
+    peer_.reply("/daily_level/lgr/lgr_b.xml", "b");
+    peer_.next("/daily_level/lgr/lgr_a.xml", Fault::HttpError);
+    peer_.next("/daily_level/lgr/lgr_b.xml", Fault::Hold);
+    update([&] {
+        const auto& loaders = updater_->loaders();
+        return loaders.size() == 2 && !loaders[0]->downloading();
+    });
+    ASSERT_EQ(calls_, 0) << "the held file is still coming";
+    EXPECT_FALSE(updater_->loaders()[0]->complete());
+    EXPECT_DOUBLE_EQ(updater_->panel()->progress(), 0.5) << "the failed file is a full share, the held one none";
+    peer_.release();
+    // The bar is read on frames: the clock moves while the last file comes.
+    for (int i = 0; i < 200 && !updater_->ended(); ++i) {
+        rt::URLLoader::waitForNetwork(10);
+        runtime_->advance(20);
+    }
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(stored("lgr_b.xml"), "b");
+    EXPECT_FALSE(stored("lgr_a.xml"));
+    EXPECT_TRUE(logged("[DailyUpdater] Load complete"));
+}
+
 TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderOrNamingCodeAreRefusedAtTheList) {
     peer_.reply(kList, "<files>" + entry("../escape.xml", "1", 1) + entry("/etc/passwd", "1", 1) +
                            entry("game.mod", "1", 1) + entry("bubblepop.mod", "1", 1) + entry("lgr_ok.xml", "1", 2) +

@@ -1,16 +1,14 @@
 #include "zkgamewrapper/AppController.h"
 
-#include "zkgamewrapper/overlays/OverlayManager.h"
-
 #include "ZKGameWrapper.h"
-#include "rt/core/Event.h"
 #include "rt/core/Bound.h"
+#include "rt/core/Event.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
@@ -21,6 +19,7 @@
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/adservices/MoreGamesShim.h"
+#include "zkgamewrapper/overlays/OverlayManager.h"
 
 namespace brindlecove::zkgamewrapper {
 

@@ -9,6 +9,7 @@
 #include "kmr/kudi/KUDI.h"
 #include "rt/core/Bound.h"
 #include "rt/core/ErrorEvent.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Listen.h"
 #include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
@@ -18,7 +19,6 @@
 #include "rt/display/DisplayObjectContainer.h"
 #include "rt/display/InteractiveObject.h"
 #include "rt/input/FocusEvent.h"
-#include "rt/input/Keyboard.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/module/Loader.h"
 #include "rt/module/ModuleFormat.h"
@@ -33,9 +33,9 @@
 #include "zkgamewrapper/DailyLevelUpdater.h"
 #include "zkgamewrapper/DebugLog.h"
 #include "zkgamewrapper/FileStorage.h"
+#include "zkgamewrapper/PlatformType.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/adservices/WebViewReviews.h"
-#include "zkgamewrapper/PlatformType.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
 
@@ -421,7 +421,10 @@ void MultiAppController::setUpDeviceId(const std::shared_ptr<rt::TextField>& fie
 }
 
 void MultiAppController::onNameFocusIn() {
-    if (playerNameField_) playerNameField_->setText(playerName_);
+    if (!playerNameField_) return;
+    // The default is no one's name: the player types their own into an empty field rather than
+    // after "Player". A name of their own comes back bare, for editing.
+    playerNameField_->setText(playerName_ == DEFAULT_PLAYER ? std::string() : playerName_);
 }
 
 void MultiAppController::onNameFocusOut() {

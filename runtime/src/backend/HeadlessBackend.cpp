@@ -7,9 +7,9 @@
 #include <cstring>
 #include <thread>
 
-#include "rt/display/BitmapData.h"
-#include "rt/input/Keyboard.h"
+#include "rt/core/Keyboard.h"
 #include "rt/core/Log.h"
+#include "rt/display/BitmapData.h"
 #include "text/StyledText.h"
 
 namespace rt {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <map>
 
+#include "rt/core/Keyboard.h"
 #include "rt/core/Log.h"
 #include "rt/display/BitmapData.h"
-#include "rt/input/Keyboard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RT_LEAK_CHECKED 1

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rt/core/Event.h"
-#include "rt/input/Keyboard.h"
+#include "rt/core/Keyboard.h"
 
 namespace rt {
 

@@ -1,4 +1,5 @@
-// Key codes as the runtime names them, including the mobile device keys.
+// Key codes as the runtime names them, including the mobile device keys (the input layer reports
+// them, text fields read them).
 #pragma once
 
 namespace rt {
