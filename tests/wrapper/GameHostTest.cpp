@@ -28,6 +28,7 @@
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
+#include "zkgamewrapper/TestingMessages.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/menu/MenuItem.h"
@@ -660,6 +661,38 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     ASSERT_TRUE(message->shown());
     body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     EXPECT_NE(body->text().find("level3completed"), std::string::npos);
+}
+
+TEST_F(DesktopPanelsTest, MessagesThatComeTogetherAreShownOneAfterAnotherAsEachIsClosed) {
+    auto message = panel("message");
+    ASSERT_TRUE(message);
+    auto body = [&] { return message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField()->text(); };
+    // A level's end: its advert, then its achievement, then a score, all before the player looks.
+    host_->showAdvertisement("");
+    host_->grantAchievement("level3completed");
+    host_->submitScore("board", 1200, "");
+    runtime_->advance(0);
+    ASSERT_TRUE(message->shown());
+    EXPECT_EQ(body().rfind("Full screen ad called with location:\n", 0), 0u) << body();
+    const char* const next[] = {"level3completed", "Submitting score of:1200"};
+    for (const char* text : next) {
+        SCOPED_TRACE(text);
+        tap(300, 208);  // Close
+        runtime_->advance(0);
+        ASSERT_TRUE(message->shown());
+        EXPECT_NE(body().find(text), std::string::npos) << body();
+    }
+    tap(300, 208);
+    runtime_->advance(0);
+    EXPECT_FALSE(message->shown());
+    EXPECT_EQ(TestingMessages::waiting(), 0u);
+    // With the panel closed a message shows at once; the game moving on lets the next one wait.
+    host_->grantAchievement("a");
+    host_->grantAchievement("b");
+    host_->reportGameState("playing");
+    runtime_->advance(0);
+    EXPECT_NE(body().find("with id:\na\n"), std::string::npos) << body();
+    EXPECT_EQ(TestingMessages::waiting(), 1u);
 }
 
 TEST_F(DesktopPanelsTest, AnOverlaysOpenAppActionOpensTheStorePageThroughTheHost) {
