@@ -504,13 +504,14 @@ TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould
         const char* state;
         std::vector<std::string> messages;
         bool quits;
+        bool keptAwake;  // a game that says it leaves the key to the system lets the screen dim again
     } cases[] = {
-        {"page open", true, true, "playing", {"zkwMoreGamesShowing", "zkwMoreGamesDismissed"}, false},
-        {"game takes it", true, false, "main_menu", {"zkUserPressedBackButton"}, false},
-        {"in a level", false, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
-        {"old client in a level", std::nullopt, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
-        {"on the title menu", false, false, "main_menu", {"zkwGameQuitting", "dispose"}, true},
-        {"on the level list", std::nullopt, false, "level_select", {"zkwGameQuitting", "dispose"}, true},
+        {"page open", true, true, "playing", {"zkwMoreGamesShowing", "zkwMoreGamesDismissed"}, false, true},
+        {"game takes it", true, false, "main_menu", {"zkUserPressedBackButton"}, false, true},
+        {"in a level", false, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false, false},
+        {"old client in a level", std::nullopt, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false, true},
+        {"on the title menu", false, false, "main_menu", {"zkwGameQuitting", "dispose"}, true, false},
+        {"on the level list", std::nullopt, false, "level_select", {"zkwGameQuitting", "dispose"}, true, true},
     };
     for (const auto& c : cases) {
         start(APP_DIR);
@@ -518,10 +519,12 @@ TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould
         fake(client);
         host_->reportGameState(c.state);
         if (c.moreGamesOpen) controller_->showMoreGames();
+        runtime_->setIdleMode(rt::Runtime::IdleMode::KeepAwake);
         pressBack();
         SCOPED_TRACE(c.name);
         EXPECT_EQ(client.messages, c.messages);
         EXPECT_EQ(runtime_->quitRequested(), c.quits);
+        EXPECT_EQ(runtime_->idleMode() == rt::Runtime::IdleMode::KeepAwake, c.keptAwake);
         EXPECT_FALSE(controller_->showingMoreGames());
     }
     start(APP_DIR);

@@ -207,6 +207,14 @@ TEST_F(StartupTest, TheDesktopDescriptorLogsEveryStepInOrderAndNeverHearsFromThe
     for (const auto& l : native_) EXPECT_EQ(l.find("DSO is"), std::string::npos) << l;
 }
 
+TEST_F(StartupTest, TheDelayedPhaseKeepsTheScreenAwake) {
+    start("<text lang=\"dbg\">true</text>");
+    EXPECT_EQ(runtime_->idleMode(), rt::Runtime::IdleMode::Normal);
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_TRUE(wrapper_->fullyInitialised());
+    EXPECT_EQ(runtime_->idleMode(), rt::Runtime::IdleMode::KeepAwake);
+}
+
 TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMissingExtensions) {
     startWith(kDescriptors / "descriptors" / "googleplay-full.xml");
     // The ad manager's one request left during the immediate phase, with the orientation unknown.

@@ -185,8 +185,8 @@ void AppController::onMainKeyDown(rt::KeyboardEvent& event) {
             return;
         }
         textDebug("Game is not handling handling back button events.");
-        // The screen may dim again; a desktop has no such switch, so this is only noted.
-        textDebug("idle mode: normal");
+        // The screen may dim again.
+        rt::Runtime::current().setIdleMode(rt::Runtime::IdleMode::Normal);
     }
     systemBackAction();
 }
