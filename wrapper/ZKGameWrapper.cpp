@@ -371,7 +371,8 @@ void ZKGameWrapper::applyStageSettings(const std::shared_ptr<rt::Stage>& stage) 
         useExactScale = true;
         if (stage) stage->setScaleMode(rt::StageScaleMode::ExactFit);
     }
-    // Keeping the screen awake is the backend's: a desktop window never dims for the wrapper.
+    // The screen neither dims nor locks while the application runs.
+    rt::Runtime::current().setIdleMode(rt::Runtime::IdleMode::KeepAwake);
     if (stage) {
         auto q = ALSettings::getSetting("qua").value_or("");
         stage->setQuality(q == "best"     ? rt::StageQuality::Best

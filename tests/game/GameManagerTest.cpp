@@ -105,6 +105,13 @@ TEST_F(LevelFlow, APlayScreenWaitsForItsPackWhateverIsTappedMeanwhile) {
     GameState::set("currentMode", "interface_picture");
     ActionManager::doAction("newGame;setScene,0;setScene,0");
     EXPECT_EQ(shown(), "root") << "a second tap does not show the level before its pack";
+    // Each play screen asked for, and whether level 1's pictures were in when it was.
+    std::vector<std::string> asked;
+    auto watch = ActionManager::makeHandler([&](const wrenfold::core::ActionArgs& a) {
+        if (!a.empty() && a[0] == "interface_picture")
+            asked.push_back(AssetLibrary::getBitmap("images/scenes/1/Bucket.png") ? "level 1 in" : "too early");
+    }, 0, {}, true);
+    ActionManager::registerAction("showMenu", watch);
     ActionManager::doAction("setScene,1");
     EXPECT_EQ(shown(), "root");
     int screens = 0;
@@ -116,6 +123,8 @@ TEST_F(LevelFlow, APlayScreenWaitsForItsPackWhateverIsTappedMeanwhile) {
     runtime_->advance(100);
     EXPECT_EQ(shown(), "interface_picture");
     EXPECT_EQ(screens, 1) << "the play screen is drawn once, for the level asked for last";
+    EXPECT_EQ(asked, std::vector<std::string>{"level 1 in"}) << "an earlier level's pack never shows it";
+    ActionManager::unregister("showMenu", watch);
     EXPECT_EQ(GameState::getNumber("currentLevel"), 1);
     EXPECT_EQ(flow->scenesLoaded(), (std::vector<std::string>{"0", "1"}));
 }

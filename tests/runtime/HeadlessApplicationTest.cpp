@@ -248,6 +248,17 @@ TEST(HeadlessTest, ScriptLinesOutOfRangeAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
 }
 
+TEST(HeadlessTest, TheRuntimesIdleModeReachesTheBackendsScreenSaverSwitch) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir));
+    auto& backend = static_cast<rt::HeadlessBackend&>(app.backend());
+    for (auto mode : {rt::Runtime::IdleMode::KeepAwake, rt::Runtime::IdleMode::Normal, rt::Runtime::IdleMode::KeepAwake}) {
+        app.runtime().setIdleMode(mode);
+        app.step(100);
+        EXPECT_EQ(backend.keepAwake(), mode == rt::Runtime::IdleMode::KeepAwake);
+    }
+}
+
 TEST(HeadlessTest, ARefusedScriptLineIsEchoedEscaped) {
     TempDir dir;
     // Terminal escapes and a carriage return that would draw a fake line over the real one.

@@ -270,4 +270,23 @@ TEST_F(TextRenderTest, AlignmentPlacesTheLineInTheBox) {
     EXPECT_GT(right, 300 - 40);
 }
 
+TEST_F(TextRenderTest, TheCaretTakesTheTextsColour) {
+    auto stage = rt::Stage::create(200, 60);
+    runtime.setStage(stage);
+    auto tf = rt::TextField::create();
+    tf->setType(rt::TextFieldType::Input);
+    tf->setDefaultTextFormat(rt::TextFormat("Arial", 20, 0xFFF3C4));
+    tf->setWidth(150);
+    tf->setHeight(40);
+    tf->setBackground(true);
+    tf->setBackgroundColor(0x202020);
+    stage->addChild(tf);
+    auto light = [](uint32_t c) { return ((c >> 16) & 0xff) > 200 && ((c >> 8) & 0xff) > 200; };
+    // An empty field: whatever light shows is the caret.
+    EXPECT_EQ(countColored(*draw(tf, 150, 40), {0, 0, 150, 40}, light), 0) << "no caret without focus";
+    stage->setFocus(tf);
+    EXPECT_GT(countColored(*draw(tf, 150, 40), {0, 0, 150, 40}, light), 10) << "a caret seen on a dark field";
+    runtime.setStage(nullptr);
+}
+
 }  // namespace

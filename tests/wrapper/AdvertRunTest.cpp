@@ -32,19 +32,21 @@ protected:
         append(lines, top);
         append(lines, {"wait 3000", "click 300 780", "wait 1500"});
         append(lines, top);
-        append(lines, {"wait 6000", "click 300 780"});
+        append(lines, {"wait 6000"});
         return lines;
     }
 };
 
 TEST_F(AdvertRunTest, TheThirdLevelsEndShowsTheAdvertsTestingMessageAndTheGameGoesOnAfterItIsClosed) {
     // A level's end brings the desktop's testing message (its achievement's, and on every third
-    // level the advert's first), which stays over the next level until its Close is used.
+    // level the advert's first), which holds every tap until its Close is used; then the tap goes on.
     auto script = intoFirstLevel(410);
     for (int scene = 0; scene < 2; ++scene) append(script, playLevel(scene));
     append(script, levelTappingTheTopFirst(2));
+    // The achievement's message waits behind the advert's and comes when that one is closed.
     append(script, {"wait 300", "screenshot " + shot("advert-message"), kCloseMessage, "wait 500",
-                    "screenshot " + shot("advert-closed"), "wait 2500"});
+                    "screenshot " + shot("achievement-message"), kCloseMessage, "wait 500",
+                    "screenshot " + shot("advert-closed"), "click 300 780", "wait 2000"});
     append(script, playLevel(3));
     auto run = start(script);
     EXPECT_EQ(run.status, 0);
@@ -52,7 +54,9 @@ TEST_F(AdvertRunTest, TheThirdLevelsEndShowsTheAdvertsTestingMessageAndTheGameGo
     // message through the "message" overlay; the level's achievement message follows it.
     EXPECT_TRUE(inOrder(run.output, {"achievement granted:level1completed", "show advertisement:",
                                      "Check overlay with location of:message", "message Check Overlay true",
-                                     "achievement granted:level2completed", "achievement granted:level3completed"}))
+                                     "achievement granted:level2completed",
+                                     "The testing message waits until the one before it is closed.",
+                                     "achievement granted:level3completed"}))
         << run.output;
     EXPECT_EQ(run.output.find("No Ad Providers Available"), std::string::npos) << "no network is asked";
     EXPECT_EQ(run.output.find("ShowAd Request"), std::string::npos);

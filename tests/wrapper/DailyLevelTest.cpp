@@ -193,10 +193,38 @@ TEST_F(DailyLevelTest, OneFailingFileLeavesTheOtherStored) {
     EXPECT_EQ(stored("lgr_a.xml").has_value() + stored("lgr_b.xml").has_value(), 1);
 }
 
-TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderOrNamingCodeAreRefusedAtTheList) {
-    peer_.reply(kList, "<files>" + entry("../escape.xml", "1", 1) + entry("/etc/passwd", "1", 1) +
-                           entry("game.mod", "1", 1) + entry("bubblepop.mod", "1", 1) + entry("lgr_ok.xml", "1", 2) +
-                           "</files>");
+TEST_F(DailyLevelTest, AFailedFileCountsAsDoneInTheBar) {
+    peer_.reply(kList, "<files>" + entry("lgr_a.xml", "1", 1) + entry("lgr_b.xml", "1", 1) + "</files>");
+    peer_.reply("/daily_level/lgr/lgr_b.xml", "b");
+    peer_.next("/daily_level/lgr/lgr_a.xml", Fault::HttpError);
+    peer_.next("/daily_level/lgr/lgr_b.xml", Fault::Hold);
+    update([&] {
+        const auto& loaders = updater_->loaders();
+        return loaders.size() == 2 && !loaders[0]->downloading();
+    });
+    ASSERT_EQ(calls_, 0) << "the held file is still coming";
+    EXPECT_FALSE(updater_->loaders()[0]->complete());
+    EXPECT_DOUBLE_EQ(updater_->panel()->progress(), 0.5) << "the failed file is a full share, the held one none";
+    peer_.release();
+    // The bar is read on frames: the clock moves while the last file comes.
+    for (int i = 0; i < 200 && !updater_->ended(); ++i) {
+        rt::URLLoader::waitForNetwork(10);
+        runtime_->advance(20);
+    }
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(stored("lgr_b.xml"), "b");
+    EXPECT_FALSE(stored("lgr_a.xml"));
+    EXPECT_TRUE(logged("[DailyUpdater] Load complete"));
+}
+
+TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderNamingCodeOrSavedDataAreRefusedAtTheList) {
+    std::ofstream(dir_ / "store" / "saveStatelarkspurquest.json") << "{\"level\":7}";
+    const char* refused[] = {"../escape.xml", "/etc/passwd", "lgr/../../up.xml", "..", "",
+                             "game.mod", "bubblepop.mod", "./game.mod",
+                             "saveStatelarkspurquest.json", "sel_name.json", ".instance-lock"};
+    std::string list = "<files>";
+    for (const char* name : refused) list += entry(name, "1", 1);
+    peer_.reply(kList, list + entry("lgr_ok.xml", "1", 2) + "</files>");
     peer_.reply("/daily_level/lgr/lgr_ok.xml", "ok");
     EXPECT_EQ(update(), 1);
     auto files = fileRequests();
@@ -207,6 +235,13 @@ TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderOrNamingCodeAreRefusedAtTheLi
     EXPECT_TRUE(logged("refused: \"../escape.xml\" would leave the storage folder"));
     EXPECT_TRUE(logged("refused: \"game.mod\" names a code module"));
     EXPECT_TRUE(logged("refused: \"bubblepop.mod\" names a code module"));
+    EXPECT_TRUE(logged("refused: \"saveStatelarkspurquest.json\" is the application's own saved data"));
+    EXPECT_EQ(stored("saveStatelarkspurquest.json"), "{\"level\":7}") << "the player's progress stays";
+    EXPECT_FALSE(stored("sel_name.json"));
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DailyLevelUpdater::refusal(name).empty());
+    }
 }
 
 TEST_F(DailyLevelTest, AListThatCannotBeReadEndsTheUpdateOnce) {

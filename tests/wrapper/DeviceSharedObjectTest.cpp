@@ -144,6 +144,8 @@ TEST_F(DeviceSharedObjectTest, DumpMasksWhatLooksSecret) {
         {"title", "A long plain title with spaces in it", false},
         {"blob2", "Zm9vYmFy+YmF6cXV4/MTIzNDU2Nzg5==", true},
         {"list", "short,Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5", true},
+        {"listFirst", "Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5,short", true},  // not only the last item is looked at
+        {"listMiddle", "a,Zm9vYmFyYmF6cXV4MTIzNDU2Nzg5,b", true},
         {"list2", "a,b,c", false},
     };
     for (const auto& c : cases) {

@@ -118,7 +118,13 @@ TEST_F(FileStorageTest, StoresWholeFilesUnderTheFlatNameAndRefusesNamesThatLeave
     fs::create_symlink(dir_ / "outside.txt", store / "link_out");
     for (const std::string name :
          {"x/../../outside.txt", "a/..\\..\\outside.txt", "..", "", "link/out", "a/b\\c\\d", "q/../.."}) {
-        EXPECT_THROW(FileStorage::storeFile(name, "garbage"), rt::Error) << name;
+        // Refused for leaving the folder, before any write is tried.
+        try {
+            FileStorage::storeFile(name, "garbage");
+            ADD_FAILURE() << name << " was stored";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.name(), "SecurityError") << name << ": " << e.what();
+        }
     }
     // A link to nothing outside is not the store's to replace: the write is refused, the link
     // stays, and nothing appears where it pointed.

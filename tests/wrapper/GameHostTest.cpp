@@ -29,6 +29,7 @@
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
+#include "zkgamewrapper/TestingMessages.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/menu/MenuItem.h"
@@ -504,13 +505,14 @@ TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould
         const char* state;
         std::vector<std::string> messages;
         bool quits;
+        bool keptAwake;  // a game that says it leaves the key to the system lets the screen dim again
     } cases[] = {
-        {"page open", true, true, "playing", {"zkwMoreGamesShowing", "zkwMoreGamesDismissed"}, false},
-        {"game takes it", true, false, "main_menu", {"zkUserPressedBackButton"}, false},
-        {"in a level", false, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
-        {"old client in a level", std::nullopt, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false},
-        {"on the title menu", false, false, "main_menu", {"zkwGameQuitting", "dispose"}, true},
-        {"on the level list", std::nullopt, false, "level_select", {"zkwGameQuitting", "dispose"}, true},
+        {"page open", true, true, "playing", {"zkwMoreGamesShowing", "zkwMoreGamesDismissed"}, false, true},
+        {"game takes it", true, false, "main_menu", {"zkUserPressedBackButton"}, false, true},
+        {"in a level", false, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false, false},
+        {"old client in a level", std::nullopt, false, "playing", {"zkwGamePausing", "zkwGameResumed"}, false, true},
+        {"on the title menu", false, false, "main_menu", {"zkwGameQuitting", "dispose"}, true, false},
+        {"on the level list", std::nullopt, false, "level_select", {"zkwGameQuitting", "dispose"}, true, true},
     };
     for (const auto& c : cases) {
         start(APP_DIR);
@@ -518,10 +520,12 @@ TEST_F(GameHostTest, TheBackKeyClosesThePageOrTellsTheGameOrActsAsTheSystemWould
         fake(client);
         host_->reportGameState(c.state);
         if (c.moreGamesOpen) controller_->showMoreGames();
+        runtime_->setIdleMode(rt::Runtime::IdleMode::KeepAwake);
         pressBack();
         SCOPED_TRACE(c.name);
         EXPECT_EQ(client.messages, c.messages);
         EXPECT_EQ(runtime_->quitRequested(), c.quits);
+        EXPECT_EQ(runtime_->idleMode() == rt::Runtime::IdleMode::KeepAwake, c.keptAwake);
         EXPECT_FALSE(controller_->showingMoreGames());
     }
     start(APP_DIR);
@@ -644,7 +648,7 @@ protected:
     void callHost(const std::string& name) { host_->call(name, {}); }
 };
 
-TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
+TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopAndHoldsEveryTapUntilItsCloseButton) {
     auto message = panel("message");
     ASSERT_TRUE(message);
     host_->showAdvertisement("level_end");
@@ -652,8 +656,11 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     auto body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->text().rfind("Full screen ad called with location:\nlevel_end\n\n", 0), 0u) << body->text();
-    // The rest of the screen stays the game's.
-    EXPECT_FALSE(message->display()->contains(stage_->hitTestInteractive({300, 600})));
+    // A tap anywhere else (a level end's "tap to continue") is the message's, not the game's.
+    for (auto at : {rt::Point{300, 600}, rt::Point{5, 1019}, rt::Point{595, 300}})
+        EXPECT_TRUE(message->display()->contains(stage_->hitTestInteractive(at))) << at.x << "," << at.y;
+    tap(300, 600);
+    EXPECT_TRUE(message->shown());
     tap(300, 208);  // Close
     EXPECT_FALSE(message->shown());
     // The next message shows its own text.
@@ -661,6 +668,38 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     ASSERT_TRUE(message->shown());
     body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     EXPECT_NE(body->text().find("level3completed"), std::string::npos);
+}
+
+TEST_F(DesktopPanelsTest, MessagesThatComeTogetherAreShownOneAfterAnotherAsEachIsClosed) {
+    auto message = panel("message");
+    ASSERT_TRUE(message);
+    auto body = [&] { return message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField()->text(); };
+    // A level's end: its advert, then its achievement, then a score, all before the player looks.
+    host_->showAdvertisement("");
+    host_->grantAchievement("level3completed");
+    host_->submitScore("board", 1200, "");
+    runtime_->advance(0);
+    ASSERT_TRUE(message->shown());
+    EXPECT_EQ(body().rfind("Full screen ad called with location:\n", 0), 0u) << body();
+    const char* const next[] = {"level3completed", "Submitting score of:1200"};
+    for (const char* text : next) {
+        SCOPED_TRACE(text);
+        tap(300, 208);  // Close
+        runtime_->advance(0);
+        ASSERT_TRUE(message->shown());
+        EXPECT_NE(body().find(text), std::string::npos) << body();
+    }
+    tap(300, 208);
+    runtime_->advance(0);
+    EXPECT_FALSE(message->shown());
+    EXPECT_EQ(TestingMessages::waiting(), 0u);
+    // With the panel closed a message shows at once; the game moving on lets the next one wait.
+    host_->grantAchievement("a");
+    host_->grantAchievement("b");
+    host_->reportGameState("playing");
+    runtime_->advance(0);
+    EXPECT_NE(body().find("with id:\na\n"), std::string::npos) << body();
+    EXPECT_EQ(TestingMessages::waiting(), 1u);
 }
 
 TEST_F(DesktopPanelsTest, AnOverlaysOpenAppActionOpensTheStorePageThroughTheHost) {

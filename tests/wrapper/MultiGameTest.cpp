@@ -15,6 +15,7 @@
 #include "rt/core/Keyboard.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
 #include "rt/input/FocusEvent.h"
 #include "rt/input/InputDispatcher.h"
@@ -28,6 +29,7 @@
 #include "rt/util/ScriptedWebView.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/MultiAppController.h"
+#include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/adservices/WebViewReviews.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
 #include "zkgamewrapper/urlHandlers/SimpleURL.h"
@@ -342,7 +344,8 @@ TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDevelope
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         focus(rt::FocusEvent::FOCUS_IN);
-        EXPECT_EQ(name->text(), controller_->playerName()) << "editing shows the bare name";
+        EXPECT_EQ(name->text(), controller_->playerName() == "Player" ? "" : controller_->playerName())
+            << "editing shows the bare name, or nothing for the default";
         type(c.typed);
         EXPECT_EQ(device->visible(), c.deviceShown) << "every change of the text";
         focus(rt::FocusEvent::FOCUS_OUT);
@@ -356,6 +359,76 @@ TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDevelope
     EXPECT_NE(text.find("brc.dev0"), std::string::npos);
     std::string id = kmr::kudi::KUDI::getKUDI();
     for (const auto& line : log_) EXPECT_EQ(line.find(id), std::string::npos) << "the device id is never logged: " << line;
+}
+
+TEST_F(MultiGameTest, BannersComeWithTheirPageAndGoWithIt) {
+    begin();
+    storePicker({box("frame", {box("hidden", {box("content_ad300x250_never"), box("btn_quit")}, false)}),
+                 box("page_a", {box("content_ad300x250_first", {}, true, 150.4, 602.6), box("btn_showpage_b"),
+                                box("btn_showNextAd")}),
+                 box("page_b", {box("content_ad300x250_second", {}, true, 20, 40), box("btn_showpage_a")}, false)});
+    showPicker();
+    ASSERT_TRUE(controller_->picker());
+    EXPECT_TRUE(bound("btn_quit")) << "a button in a hidden container acts";
+    auto first = controller_->inGameAd;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->gameId(), "first") << "the banner in the hidden container is never made";
+    EXPECT_EQ(first->container()->x(), 150);
+    EXPECT_EQ(first->container()->y(), 603);
+    EXPECT_TRUE(controller_->showingAd());
+    for (int i = 0; i < 50 && !first->adRotator(); ++i) runtime_->advance(10);
+    ASSERT_TRUE(first->adRotator()) << "the packaged advert list";
+    EXPECT_TRUE(first->container()->onStage());
+
+    controller_->hidePicker();
+    EXPECT_FALSE(first->container()->onStage());
+    controller_->showPicker();
+    EXPECT_TRUE(first->container()->onStage());
+
+    click("btn_showpage_b");
+    EXPECT_TRUE(first->disposed()) << "a page switch shuts the banner down";
+    ASSERT_NE(controller_->inGameAd, first);
+    EXPECT_EQ(controller_->inGameAd->gameId(), "second");
+    click("btn_showpage_a");
+    EXPECT_EQ(controller_->inGameAd->gameId(), "first");
+    EXPECT_EQ(controller_->inGameAd->container()->x(), 150);
+}
+
+TEST_F(MultiGameTest, APlayerTypesTheirOwnNameNotAfterTheDefault) {
+    begin();
+    storePicker({box("frame", {field("txt_playerName")})});
+    showPicker();
+    ASSERT_TRUE(controller_->picker());
+    auto name = controller_->playerNameField();
+    ASSERT_TRUE(name);
+    rt::InputDispatcher input(stage_);
+    // Clicked, typed into and left by a click elsewhere, as on the screen.
+    auto enter = [&](const std::string& typed, bool clearFirst) {
+        input.pointerDown({100, 15});
+        input.pointerUp({100, 15});
+        if (clearFirst)
+            for (int i = 0; i < 20; ++i) input.keyDown(rt::Keyboard::BACKSPACE, 8);
+        input.textInput(typed);
+        input.pointerDown({100, 500});
+        input.pointerUp({100, 500});
+    };
+    struct Case {
+        const char* typed;
+        bool clearFirst;
+        const char* stored;
+    } cases[] = {
+        {"Robin", false, "Robin"},       // the default gave way at the first click
+        {"son", false, "Robinson"},      // a name of their own is kept for editing
+        {"", true, "Player"},            // emptied: the default again
+        {"Ada", false, "Ada"},           // and it gives way once more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(c.typed, c.clearFirst);
+        EXPECT_EQ(controller_->playerName(), c.stored);
+        EXPECT_EQ(name->text(), std::string("Welcome ") + c.stored);
+        EXPECT_EQ(rt::SharedObject::getLocal("sel_name")->data()->get("name").toString(), c.stored);
+    }
 }
 
 TEST_F(MultiGameTest, APickerThatCannotBeShownTellsThePlayerWhy) {

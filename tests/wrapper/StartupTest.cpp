@@ -208,6 +208,14 @@ TEST_F(StartupTest, TheDesktopDescriptorLogsEveryStepInOrderAndNeverHearsFromThe
     for (const auto& l : native_) EXPECT_EQ(l.find("DSO is"), std::string::npos) << l;
 }
 
+TEST_F(StartupTest, TheDelayedPhaseKeepsTheScreenAwake) {
+    start("<text lang=\"dbg\">true</text>");
+    EXPECT_EQ(runtime_->idleMode(), rt::Runtime::IdleMode::Normal);
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_TRUE(wrapper_->fullyInitialised());
+    EXPECT_EQ(runtime_->idleMode(), rt::Runtime::IdleMode::KeepAwake);
+}
+
 TEST_F(StartupTest, AStoreDescriptorRunsEveryConnectorInOrderWithoutStoppingOnMissingExtensions) {
     startWith(kDescriptors / "descriptors" / "googleplay-full.xml");
     // The ad manager's one request left during the immediate phase, with the orientation unknown.
@@ -708,6 +716,18 @@ TEST_F(StartupTest, PresentComponentsGetTheFixedValuesAndStillNoSecretIsLogged) 
     for (const char* secret : {"FLURRYSECRETKEY0001", "UA-99999999-1", "ca-app-pub-0000000000000001"}) {
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
     }
+}
+
+TEST_F(StartupTest, WithoutItsExtensionHualeIsNotSetUpAndTheBackKeyStaysTheApplications) {
+    start("<text lang=\"hua\"></text><text lang=\"dbg\">logcat</text>");
+    EXPECT_TRUE(inOrder(native_, {"Huale Ad System Created", "Error setting up HualeAd newtork"}));
+    for (const auto& p : adservices::IntersitialAdManager::getInstance()->adProviders())
+        EXPECT_NE(p->networkName, "huale");
+    int later = 0;
+    stage_->addEventListener(rt::KeyboardEvent::KEY_DOWN, [&](rt::Event&) { ++later; });
+    rt::KeyboardEvent back(rt::KeyboardEvent::KEY_DOWN, rt::Keyboard::ESCAPE);
+    stage_->dispatchEvent(back);
+    EXPECT_EQ(later, 1);
 }
 
 TEST_F(StartupTest, WithHualeEveryBackKeyGoesToItsQuitAndNoFurther) {

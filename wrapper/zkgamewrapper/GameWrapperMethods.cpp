@@ -21,6 +21,7 @@
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/NativeComponent.h"
 #include "zkgamewrapper/QuickLaunchManager.h"
+#include "zkgamewrapper/TestingMessages.h"
 #include "zkgamewrapper/adservices/InGameAd.h"
 #include "zkgamewrapper/adservices/IntersitialAdManager.h"
 #include "zkgamewrapper/gameservices/LootsieService.h"
@@ -192,10 +193,7 @@ void GameWrapper::onOpenAppPurchasePage(const std::string& packageId) {
     open(AppContext::appendReferrer(context_->defaultDirectLink + id));
 }
 
-void GameWrapper::showTestingMessage(const std::string& message) {
-    GameConfig::set("testingMessage", message);
-    overlays::OverlayManager::checkOverlaysWithGameLocation("message");
-}
+void GameWrapper::showTestingMessage(const std::string& message) { TestingMessages::show(message); }
 
 void GameWrapper::showAdvertisement(const std::string& location, const std::string&) {
     textDebug("show advertisement:" + location);

@@ -421,7 +421,10 @@ void MultiAppController::setUpDeviceId(const std::shared_ptr<rt::TextField>& fie
 }
 
 void MultiAppController::onNameFocusIn() {
-    if (playerNameField_) playerNameField_->setText(playerName_);
+    if (!playerNameField_) return;
+    // The default is no one's name: the player types their own into an empty field rather than
+    // after "Player". A name of their own comes back bare, for editing.
+    playerNameField_->setText(playerName_ == DEFAULT_PLAYER ? std::string() : playerName_);
 }
 
 void MultiAppController::onNameFocusOut() {

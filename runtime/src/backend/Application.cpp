@@ -237,6 +237,11 @@ void Application::renderNow() {
 }
 
 void Application::onFrame() {
+    bool awake = runtime_->idleMode() == Runtime::IdleMode::KeepAwake;
+    if (!keepAwakeApplied_ || *keepAwakeApplied_ != awake) {
+        backend_->setKeepAwake(awake);
+        keepAwakeApplied_ = awake;
+    }
     input_->refresh();
     renderNow();
     if (!windows_.empty()) renderWindows();

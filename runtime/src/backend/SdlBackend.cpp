@@ -427,6 +427,13 @@ void SdlBackend::setCursor(MouseCursor cursor) {
 
 void SdlBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
+void SdlBackend::setKeepAwake(bool awake) {
+    if (awake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
 int SdlBackend::screenWidth() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(impl_->window, &w, &h);

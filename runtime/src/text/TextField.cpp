@@ -381,7 +381,8 @@ void TextField::renderContent(RenderContext& ctx) const {
     if (caret >= 0 && !wordWrap_)
         scroll = std::max(0.0, layout_->caretRect(caret).x - (width_ - 2 * kGutter - 1));
     int sb = focused ? selectionBeginIndex() : 0, se = focused ? selectionEndIndex() : 0;
-    layout_->draw(cr, kGutter - scroll, kGutter, sb, se, caret);
+    // The caret takes the text's colour, so that it shows on a dark field as the letters do.
+    layout_->draw(cr, kGutter - scroll, kGutter, sb, se, caret, defaultFormat_.color.value_or(0x000000));
     cairo_restore(cr);
 }
 

@@ -185,7 +185,8 @@ int TextLayout::indexAt(double x, double y) const {
     return std::clamp(index, l.start, l.start + l.length);
 }
 
-void TextLayout::draw(cairo_t* cr, double ox, double oy, int selBegin, int selEnd, int caret) const {
+void TextLayout::draw(cairo_t* cr, double ox, double oy, int selBegin, int selEnd, int caret,
+                      uint32_t caretColor) const {
     for (const Line& l : lines_) {
         int b = std::max(selBegin, l.start), e = std::min(selEnd, l.start + l.length);
         if (b < e) {
@@ -199,7 +200,8 @@ void TextLayout::draw(cairo_t* cr, double ox, double oy, int selBegin, int selEn
     }
     if (caret >= 0) {
         Rectangle r = caretRect(caret);
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_source_rgb(cr, ((caretColor >> 16) & 0xFF) / 255.0, ((caretColor >> 8) & 0xFF) / 255.0,
+                             (caretColor & 0xFF) / 255.0);
         cairo_rectangle(cr, ox + std::floor(r.x), oy + r.y, 1, r.height);
         cairo_fill(cr);
     }

@@ -39,7 +39,8 @@ public:
 
     /// Draws the text with its top-left at (ox, oy); highlights [selBegin, selEnd) and draws a caret
     /// before character `caret` when caret >= 0.
-    void draw(cairo_t* cr, double ox, double oy, int selBegin = 0, int selEnd = 0, int caret = -1) const;
+    void draw(cairo_t* cr, double ox, double oy, int selBegin = 0, int selEnd = 0, int caret = -1,
+              uint32_t caretColor = 0x000000) const;
     /// Character index nearest to a point of the text box (caret position for a click).
     int indexAt(double x, double y) const;
     /// The caret's rectangle before character `index`, in the text box.

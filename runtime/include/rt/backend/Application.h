@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ private:
     int quitAtFrame_ = -1;
     std::shared_ptr<bool> alive_;
     std::unique_ptr<FolderLock> storageLock_;
+    std::optional<bool> keepAwakeApplied_;  // the screen-saver switch as last handed to the backend
     std::string storageRefusal_;
     struct FurtherWindow;
     std::vector<std::unique_ptr<FurtherWindow>> windows_;

@@ -28,6 +28,8 @@ public:
     virtual void waitEvents(double ms) = 0;
     virtual void setCursor(MouseCursor cursor) = 0;
     virtual void setTitle(const std::string& title) = 0;
+    /// Keeps the screen from dimming or locking (the screen saver off), or lets it again.
+    virtual void setKeepAwake(bool awake) = 0;
     /// Size of the window (or of the headless screen) in pixels.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;

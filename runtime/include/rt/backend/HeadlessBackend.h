@@ -25,6 +25,8 @@ public:
     void waitEvents(double ms) override;
     void setCursor(MouseCursor cursor) override { cursor_ = cursor; }
     void setTitle(const std::string& title) override { title_ = title; }
+    void setKeepAwake(bool awake) override { keepAwake_ = awake; }
+    bool keepAwake() const { return keepAwake_; }
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
 
@@ -60,6 +62,7 @@ private:
     int presents_ = 0;
     MouseCursor cursor_ = MouseCursor::Arrow;
     std::string title_;
+    bool keepAwake_ = false;
 };
 
 }  // namespace rt

@@ -29,6 +29,7 @@ public:
     void waitEvents(double ms) override;
     void setCursor(MouseCursor cursor) override;
     void setTitle(const std::string& title) override;
+    void setKeepAwake(bool awake) override;
     int screenWidth() const override;
     int screenHeight() const override;
 

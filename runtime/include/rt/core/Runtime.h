@@ -105,6 +105,11 @@ public:
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    /// Whether the screen may dim and lock while the program runs (`Normal`) or is kept awake; the
+    /// program runner hands it to the backend's screen-saver switch.
+    enum class IdleMode { Normal, KeepAwake };
+    void setIdleMode(IdleMode mode) { idleMode_ = mode; }
+    IdleMode idleMode() const { return idleMode_; }
 
     // Enter-frame broadcast: every dispatcher with an "enterFrame"/"exitFrame" listener.
     void registerFrameListener(EventDispatcher* d, uint64_t serial);
@@ -147,6 +152,7 @@ private:
     UncaughtHandler uncaught_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
+    IdleMode idleMode_ = IdleMode::Normal;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // see lifeToken()
 };
 
