@@ -288,6 +288,8 @@ TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
     runtime_->advance(100);
     rt::BitmapData frame(600, 1024, false, 0xFF000000);
     renderer.render(*stage, frame);
+    // Run alone (as ctest -j does), no other test has made the folder yet.
+    std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menus");
     EXPECT_TRUE(frame.savePNG(std::string(TEST_BINARY_DIR) + "/menus/gallery-after-a-level.png"));
 }
 
