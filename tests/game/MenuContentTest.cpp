@@ -23,6 +23,7 @@
 #include "rt/input/InputDispatcher.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "rt/text/TextField.h"
 #include "transitions/TransitionManager.h"
 
 namespace {
@@ -282,7 +283,39 @@ TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
     runtime_->advance(100);
     rt::BitmapData frame(600, 1024, false, 0xFF000000);
     renderer.render(*stage, frame);
+    // Run alone (as ctest -j does), no other test has made the folder yet.
+    std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menus");
     EXPECT_TRUE(frame.savePNG(std::string(TEST_BINARY_DIR) + "/menus/gallery-after-a-level.png"));
+}
+
+TEST_F(GameMenus, TheCardOfEachEndScreenSaysHowThePlayEnded) {
+    loadPacks();
+    beginFlow();
+    GameState::set("score", 1234);
+    GameState::set("displayPageNumber", 3);
+    const struct {
+        const char* menu;
+        std::vector<std::string> says;
+    } cases[] = {{"won", {"Final score: 1234"}},
+                 {"lose", {"Level 3", "The clock ran out", "Score: 1234"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        flow->menuManager()->renderMenu(c.menu);
+        runtime_->advance(100);
+        // What stands on the card between the title above it and the buttons at its foot.
+        std::vector<std::string> onCard;
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList()) {
+            auto item = holder->myItem();
+            if (!item || !holder->visible() || !item->visible() || !item->textField()) continue;
+            auto b = item->getBounds(stage.get());
+            if (b.y >= 190 && b.y + b.height <= 650) onCard.push_back(item->textField()->text());
+        }
+        for (const auto& line : c.says) {
+            bool found = false;
+            for (const auto& text : onCard) found = found || text.find(line) != std::string::npos;
+            EXPECT_TRUE(found) << "\"" << line << "\" is not on the card";
+        }
+    }
 }
 
 }  // namespace

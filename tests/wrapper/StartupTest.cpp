@@ -717,6 +717,18 @@ TEST_F(StartupTest, PresentComponentsGetTheFixedValuesAndStillNoSecretIsLogged) 
     }
 }
 
+TEST_F(StartupTest, WithoutItsExtensionHualeIsNotSetUpAndTheBackKeyStaysTheApplications) {
+    start("<text lang=\"hua\"></text><text lang=\"dbg\">logcat</text>");
+    EXPECT_TRUE(inOrder(native_, {"Huale Ad System Created", "Error setting up HualeAd newtork"}));
+    for (const auto& p : adservices::IntersitialAdManager::getInstance()->adProviders())
+        EXPECT_NE(p->networkName, "huale");
+    int later = 0;
+    stage_->addEventListener(rt::KeyboardEvent::KEY_DOWN, [&](rt::Event&) { ++later; });
+    rt::KeyboardEvent back(rt::KeyboardEvent::KEY_DOWN, rt::Keyboard::ESCAPE);
+    stage_->dispatchEvent(back);
+    EXPECT_EQ(later, 1);
+}
+
 TEST_F(StartupTest, WithHualeEveryBackKeyGoesToItsQuitAndNoFurther) {
     Natives n({"com.huale.ane"});
     start("<text lang=\"hua\"></text>");

@@ -56,6 +56,10 @@ DisplayObject::~DisplayObject() {
     if (mask_ && mask_->maskOwner_.expired()) mask_->isMask_ = false;
 }
 
+uint64_t DisplayObject::latestChange() { return nextRevision.load(std::memory_order_relaxed); }
+
+void DisplayObject::notePointerChange() { ++nextRevision; }
+
 void DisplayObject::invalidate() {
     uint64_t r = nextRevision++;
     ownRevision_ = revision_ = r;

@@ -21,13 +21,14 @@ std::shared_ptr<HualeAd> HualeAd::create() {
 
 HualeAd::HualeAd() : IntersitialAdBase("huale") {
     DebugLog::textDebug("Huale Ad System Created");
-    ctx_ = openNetwork(kExtensionId);
+    // Without its network the back key it takes would end nowhere: the provider is not set up.
+    ctx_ = requireNetwork(kExtensionId);
 }
 
 void HualeAd::showAd(const std::string& location) {
     DebugLog::textDebug("Showing HualeAd.");
     IntersitialAdBase::showAd(location);
-    if (ctx_) ctx_->call("showAd", {2, 102});
+    callNetwork(ctx_, "showAd", {2, 102});
 }
 
 HualeAd::~HualeAd() {

@@ -13,7 +13,8 @@ class KeyboardEvent;
 namespace brindlecove::zkgamewrapper::adservices {
 
 /// Network "com.huale.ane". Calls: "showAd"(mode 2: interstitial, position 102: game pass level),
-/// "quit". It reports nothing back, so it never asks for another network.
+/// "quit". It reports nothing back, so it never asks for another network. Without its network
+/// the set-up fails, so the application keeps its own back key.
 class HualeAd : public IntersitialAdBase {
 public:
     static constexpr const char* kExtensionId = "com.huale.ane";
