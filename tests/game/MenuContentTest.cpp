@@ -3,6 +3,7 @@
 #include "rt/display/BitmapData.h"
 #include "rt/display/Renderer.h"
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -10,6 +11,10 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "hiddenObject/HiddenObjectFindTheseDisplay.h"
+#include "hiddenObject/HiddenObjectGame.h"
+#include "hiddenObject/SceneTextEffect.h"
+#include "menu/GameElementItem.h"
 #include "menu/GallerySelectorItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItem.h"
@@ -314,6 +319,50 @@ TEST_F(GameMenus, TheCardOfEachEndScreenSaysHowThePlayEnded) {
             bool found = false;
             for (const auto& text : onCard) found = found || text.find(line) != std::string::npos;
             EXPECT_TRUE(found) << "\"" << line << "\" is not on the card";
+        }
+    }
+}
+
+TEST_F(GameMenus, RoundCompleteStandsOnTheSceneClearOfTheBonusMessageAndTapToContinue) {
+    // It shows from a round's end to the next level: first with the bonus message and its Start,
+    // later with "Tap to continue" above the list. In each play menu it reads on its own, first.
+    loadPacks();
+    auto engine = wrenfold::hiddenObject::HiddenObjectGame::create();  // files the play element and its list
+    beginFlow();
+    for (const char* menu : {"interface_story", "interface_picture", "interface_shape"}) {
+        SCOPED_TRACE(menu);
+        flow->menuManager()->renderMenu(menu);
+        runtime_->advance(100);
+        GameState::set("waitingForNextLevel", "true");
+        GameState::set("showBonusRoundMessage", "true");
+        runtime_->advance(100);
+        std::map<std::string, rt::Rectangle> at;
+        std::shared_ptr<wrenfold::hiddenObject::HiddenObjectFindTheseDisplay> list;
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList()) {
+            auto item = holder->myItem();
+            if (!item || !holder->visible() || !item->visible()) continue;
+            at[holder->name()] = item->getBounds(stage.get());
+            if (auto element = std::dynamic_pointer_cast<wrenfold::menu::GameElementItem>(item))
+                if (auto l = std::dynamic_pointer_cast<wrenfold::hiddenObject::HiddenObjectFindTheseDisplay>(
+                        element->element()))
+                    list = l;
+        }
+        ASSERT_TRUE(at.count("waiting")) << "Round complete! is shown";
+        ASSERT_TRUE(list);
+        list->showContinue();
+        runtime_->advance(40);
+        ASSERT_TRUE(list->continuebox);
+        at["Tap to continue"] = list->continuebox->getBounds(stage.get());
+        const auto& line = at["waiting"];
+        EXPECT_GE(line.y, 0);
+        EXPECT_LE(line.y + line.height, 820) << "on the scene, above the list's panel";
+        ASSERT_TRUE(at.count("bonusPanel"));
+        EXPECT_LE(line.y + line.height, at["bonusPanel"].y) << "read before the bonus message that it leads to";
+        for (const char* other : {"bonusPanel", "bonusText", "bonusStart", "Tap to continue"}) {
+            ASSERT_TRUE(at.count(other)) << other;
+            EXPECT_FALSE(line.intersects(at[other]))
+                << other << " at " << at[other].x << "," << at[other].y << " " << at[other].width << "x"
+                << at[other].height << "; Round complete! at y " << line.y << " " << line.height;
         }
     }
 }
