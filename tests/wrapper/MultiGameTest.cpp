@@ -508,7 +508,7 @@ public:
 };
 
 TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
-    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameLoading, MoreGames };
+    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
     struct Case {
         const char* what;
         Front front;
@@ -517,6 +517,8 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         {"the picker itself", Front::Picker, true, true, false, false},
         {"a game that handles the key", Front::GameTakesKey, false, false, true, true},
         {"a game that does not", Front::GameLeavesKey, true, false, false, true},
+        // The system's own back action: on the desktop a game off its play screen is left.
+        {"a game without the field", Front::GameWithoutField, true, false, false, false},
         {"a game still loading", Front::GameLoading, true, false, false, true},
         {"the more-games page", Front::MoreGames, true, false, false, true},
     };
@@ -526,8 +528,9 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         showPicker();
         ASSERT_TRUE(controller_->picker());
         auto host = controller_->gameWrapper;
-        FakeClient client(c.front == Front::GameTakesKey);
-        if (c.front == Front::GameTakesKey || c.front == Front::GameLeavesKey) {
+        FakeClient client(c.front == Front::GameWithoutField ? std::nullopt
+                                                             : std::optional<bool>(c.front == Front::GameTakesKey));
+        if (c.front == Front::GameTakesKey || c.front == Front::GameLeavesKey || c.front == Front::GameWithoutField) {
             host->apiProxy = std::make_shared<ApiProxy>(client.cls, rt::Value());
             host->gameLoader = std::make_shared<LocalLoader>();
             controller_->hidePicker();
@@ -544,7 +547,7 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         EXPECT_EQ(client.got(GameWrapper::CONTAINER_BACK_BUTTON_PRESSED), c.gameTold);
         EXPECT_EQ(key.isDefaultPrevented(), c.consumed);
         EXPECT_FALSE(controller_->showingMoreGames());
-        if (c.front == Front::GameLeavesKey) {
+        if (c.front == Front::GameLeavesKey || c.front == Front::GameWithoutField) {
             EXPECT_TRUE(client.got(GameWrapper::CONTAINER_GAME_QUITTING));
             EXPECT_FALSE(host->gameHandedOver());
         }
