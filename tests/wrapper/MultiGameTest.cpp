@@ -306,6 +306,22 @@ TEST_F(MultiGameTest, EventMarkersRaiseOverlayLocations) {
     EXPECT_EQ(checked, (std::vector<std::string>{"main_menu", "level"}));
 }
 
+TEST_F(MultiGameTest, InAHiddenContainerFieldsAndEventsActAsButtonsDo) {
+    begin();
+    // The hidden container is the first child, so it is scanned; only banner and news places wait
+    // for a visible container.
+    storePicker({box("frame", {box("hidden", {field("txt_playerName"), box("event_reportGameState_hiddenSpot"),
+                                              box("btn_quit")},
+                                   false)})});
+    showPicker();
+    ASSERT_TRUE(controller_->picker());
+    ASSERT_TRUE(controller_->playerNameField());
+    EXPECT_EQ(controller_->playerNameField()->text(), "Welcome Player");
+    EXPECT_TRUE(logged(log_, "Check overlay with location of:hiddenSpot"));
+    EXPECT_TRUE(bound("btn_quit"));
+    EXPECT_FALSE(controller_->pickerFailure());
+}
+
 TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDeveloper) {
     begin();
     storePicker({box("frame", {field("txt_playerName"), field("txt_deviceId")})});
