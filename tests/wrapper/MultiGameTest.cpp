@@ -524,12 +524,13 @@ public:
 };
 
 TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
-    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
+    enum class Front { NoPickerYet, Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
     struct Case {
         const char* what;
         Front front;
         bool pickerAfter, appQuits, gameTold, consumed;
     } cases[] = {
+        {"before the picker (the wait, the daily levels)", Front::NoPickerYet, false, true, false, false},
         {"the picker itself", Front::Picker, true, true, false, false},
         {"a game that handles the key", Front::GameTakesKey, false, false, true, true},
         {"a game that does not", Front::GameLeavesKey, true, false, false, true},
@@ -541,8 +542,10 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         begin();
-        showPicker();
-        ASSERT_TRUE(controller_->picker());
+        if (c.front != Front::NoPickerYet) {
+            showPicker();
+            ASSERT_TRUE(controller_->picker());
+        }
         auto host = controller_->gameWrapper;
         FakeClient client(c.front == Front::GameWithoutField ? std::nullopt
                                                              : std::optional<bool>(c.front == Front::GameTakesKey));
