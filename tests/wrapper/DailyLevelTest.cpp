@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ServicePeer.h"
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -53,8 +54,8 @@ protected:
         });
         ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>"
                             "<text xml:lang=\"dataHost\">" + peer_.base() + "</text></description></application>");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
         stage_ = rt::Stage::create(600, 1024);
         runtime_->setStage(stage_);
     }
@@ -99,7 +100,7 @@ protected:
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     std::shared_ptr<DailyLevelUpdater> updater_;
     int calls_ = 0;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/kudi/KUDI.h"
@@ -135,8 +136,8 @@ protected:
     }
     // A run whose application folder is `appDir` (the build's own by default).
     void begin(const fs::path& appDir = APP_DIR, int width = 600, int height = 1024) {
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
         stage_ = rt::Stage::create(width, height);
         runtime_->setStage(stage_);
         ctx_ = AppContext::desktopContext();
@@ -191,7 +192,7 @@ protected:
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_, controllerLog_, errors_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     AppContext::Ptr ctx_;
     std::shared_ptr<MultiAppController> controller_;
