@@ -33,8 +33,11 @@ int anotherInstanceRuns(rt::Application& app) {
     text->setY(app.stage()->stageHeight() / 2.0 - 60);
     text->setText("The game is already running on this computer. Close it first: this copy ends without saving.");
     app.stage()->addChild(text);
-    if (app.headless()) app.runtime().requestQuit();
+    // Without a window the run ends after the frame that shows it (a screenshot then has it).
+    int hook = -1;
+    if (app.headless()) hook = app.runtime().addFrameHook([&app] { app.runtime().requestQuit(); });
     app.run();
+    if (hook >= 0) app.runtime().removeFrameHook(hook);
     return 1;
 }
 

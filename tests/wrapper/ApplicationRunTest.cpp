@@ -38,6 +38,23 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
     return p;
 }
 
+// How many pixels of a screenshot are near white; 0 when the file cannot be read.
+int whitePixels(const fs::path& png) {
+    int count = 0;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+            auto row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                         y * cairo_image_surface_get_stride(s));
+            for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+                count += ((row[x] >> 16) & 0xFF) > 200 && ((row[x] >> 8) & 0xFF) > 200 && (row[x] & 0xFF) > 200;
+        }
+    }
+    cairo_surface_destroy(s);
+    return count;
+}
+
 bool dark(const Pixel& p) { return p.r < 16 && p.g < 16 && p.b < 16; }
 bool purple(const Pixel& p) { return p.b > p.g + 20 && p.r > p.g && p.b > 60; }
 bool orange(const Pixel& p) { return p.r > 200 && p.g > 60 && p.b < 80; }
@@ -92,6 +109,7 @@ TEST_F(ApplicationRunTest, ASecondInstanceOnTheSameFolderSaysSoAndEndsWithoutWri
     EXPECT_NE(second.output.find("is in use by another instance"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Starting DSO"), std::string::npos) << "the second started nothing";
     EXPECT_EQ(listing(), before) << "the second wrote nothing";
+    EXPECT_GT(whitePixels(shot("second")), 500) << "the second's screen says why it ends";
     ::kill(first.pid, SIGTERM);
     EXPECT_EQ(first.finish(), 0) << first.seen;
     // Once the first is gone, the folder is free again.
