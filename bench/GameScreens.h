@@ -122,12 +122,13 @@ public:
         for (int i = 0; i < 400 && transitionRunning(); ++i) frame();
     }
     void render() { renderer.render(*stage, picture); }
-    // One frame of the loop as the application runs it: timers and the enter-frame broadcast, then
-    // the drawing. Returns its CPU time in microseconds.
+    // One frame of the loop as the application runs it: timers and the enter-frame broadcast, the
+    // look under the pointer, then the drawing. Returns its CPU time in microseconds.
     double frame() {
         double t0 = threadCpuUs();
         rt::URLLoader::waitForNetwork(0);
         runtime->advance(frameMs());
+        input->refresh();
         render();
         return threadCpuUs() - t0;
     }

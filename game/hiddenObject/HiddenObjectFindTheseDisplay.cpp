@@ -11,6 +11,7 @@
 #include "hiddenObject/SceneTextEffect.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
+#include "rt/display/BitmapData.h"
 #include "rt/display/GlowFilter.h"
 #include "rt/input/MouseEvent.h"
 
@@ -155,8 +156,25 @@ void HiddenObjectFindTheseDisplay::showContinue() {
     continuebox = SceneTextEffect::create("Tap to continue", SceneTextEffect::FADE, 0, 0, 400, 100,
                                           {std::make_shared<rt::GlowFilter>(glow)}, format);
     continuebox->duration = 300000;
-    continuebox->textx = width / 2 - 150 * fontScale - 25;
-    continuebox->texty = height / 2 - 20 * fontScale + 10 - 25;
+    // Clear of the entries, which it would hide: just above the list, centred on the play area
+    // (on the list when the play element is not in the same display tree). Below the list when
+    // there is no room above it.
+    double textWidth = 300 * fontScale, textHeight = 40 * fontScale;
+    if (auto picture = continuebox->textPicture()) {
+        textWidth = picture->width();
+        textHeight = picture->height();
+    }
+    constexpr double kGap = 4;
+    double centre = width / 2;
+    double y = -textHeight - kGap;
+    if (owner && owner->root() == root()) {
+        double playWidth = numberOr(owner->myData, "width", 600);
+        centre = globalToLocal(owner->localToGlobal({playWidth / 2, 0})).x;
+        double playTop = globalToLocal(owner->localToGlobal({0, 0})).y;
+        if (y < playTop) y = height + kGap;
+    }
+    continuebox->textx = centre - textWidth / 2;
+    continuebox->texty = y;
     continueLayer_->addChild(continuebox);
     continuebox->run();
     listSprite->setAlpha(0.3);

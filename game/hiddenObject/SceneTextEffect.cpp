@@ -51,23 +51,25 @@ std::shared_ptr<SceneTextEffect> SceneTextEffect::create(
     return effect;
 }
 
-void SceneTextEffect::run() {
+std::shared_ptr<rt::BitmapData> SceneTextEffect::textPicture() {
     auto found = cache().find(text);
-    if (found != cache().end()) {
-        picture_ = found->second;
-    } else {
-        if (text.empty()) return;
-        auto field = rt::TextField::create();
-        field->setWidth(700);
-        field->setHeight(100);
-        field->setDefaultTextFormat(startFormat);
-        field->setText(text);
-        int w = static_cast<int>(field->textWidth() + 5);
-        int h = static_cast<int>(field->textHeight() + 5);
-        picture_ = std::make_shared<rt::BitmapData>(std::max(w, 1), std::max(h, 1), true, 0x00000000);
-        picture_->draw(*field);
-        cache()[text] = picture_;
-    }
+    if (found != cache().end()) return picture_ = found->second;
+    if (text.empty()) return nullptr;
+    auto field = rt::TextField::create();
+    field->setWidth(700);
+    field->setHeight(100);
+    field->setDefaultTextFormat(startFormat);
+    field->setText(text);
+    int w = static_cast<int>(field->textWidth() + 5);
+    int h = static_cast<int>(field->textHeight() + 5);
+    picture_ = std::make_shared<rt::BitmapData>(std::max(w, 1), std::max(h, 1), true, 0x00000000);
+    picture_->draw(*field);
+    cache()[text] = picture_;
+    return picture_;
+}
+
+void SceneTextEffect::run() {
+    if (!textPicture()) return;
     graphics().clear();
     graphics().beginBitmapFill(picture_, {}, false, true);
     graphics().drawRect(0, 0, picture_->width(), picture_->height());

@@ -37,6 +37,9 @@ public:
 
     /// Draws (or takes from the cache) and starts the effects; an empty text shows nothing.
     void run();
+    /// The text as drawn (the cached picture when there is one); none for an empty text. Lets a
+    /// caller place the effect by its size before it runs.
+    std::shared_ptr<rt::BitmapData> textPicture();
     /// Ends the effect early; a hidden effect is left alone.
     void dispose();
 

@@ -1,6 +1,7 @@
 #include "menu/SceneThumb.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
@@ -82,10 +83,37 @@ void SceneThumb::disable() {
         stopListening();
         active_ = false;
     }
+    drawLock();
+}
+
+void SceneThumb::drawLock() {
+    // The scene stays recognisable under the shade, and a padlock says why it does not open.
     auto& g = overlay_->graphics();
     g.clear();
-    g.beginFill(0x000000, 0.95);
+    g.beginFill(0x000000, kLockedShade);
     g.drawRect(0, 0, myWidth_, myHeight_);
+    g.endFill();
+    double size = std::min(myWidth_, myHeight_) * 0.4;
+    if (size <= 0) return;
+    double cx = myWidth_ / 2, bodyW = size, bodyH = size * 0.8;
+    double bodyTop = myHeight_ / 2 - bodyH / 2 + size * 0.2;
+    double r = bodyW * 0.3;  // the shackle's radius
+    // The shackle: two legs joined by a half round, a thick line above the body.
+    g.lineStyle(size * 0.13, 0xD9DCE3, 1);
+    g.moveTo(cx - r, bodyTop + 2);
+    g.lineTo(cx - r, bodyTop - r * 0.5);
+    g.curveTo(cx - r, bodyTop - r * 1.5, cx, bodyTop - r * 1.5);
+    g.curveTo(cx + r, bodyTop - r * 1.5, cx + r, bodyTop - r * 0.5);
+    g.lineTo(cx + r, bodyTop + 2);
+    // The body, gold with a dark rim, and its keyhole.
+    g.lineStyle(std::max(1.0, size * 0.04), 0x5A3D10, 1);
+    g.beginFill(0xE8B84A, 1);
+    g.drawRoundRect(cx - bodyW / 2, bodyTop, bodyW, bodyH, size * 0.18);
+    g.endFill();
+    g.lineStyle(std::nan(""));
+    g.beginFill(0x3A2410, 1);
+    g.drawCircle(cx, bodyTop + bodyH * 0.42, size * 0.09);
+    g.drawRect(cx - size * 0.035, bodyTop + bodyH * 0.42, size * 0.07, bodyH * 0.32);
     g.endFill();
 }
 

@@ -27,6 +27,7 @@ public:
     void receiveBitmapData(const std::shared_ptr<rt::BitmapData>& pixels);
     void constrain(double maxWidth, double maxHeight);
     void enable();
+    /// Stops the pointer and shades the thumb under a padlock.
     void disable();
     void mouseClick();
     void mouseIn();
@@ -51,7 +52,11 @@ public:
 
     SceneThumb() = default;
 
+    /// How dark a locked thumb's shade is: the scene still shows through it.
+    static constexpr double kLockedShade = 0.6;
+
 private:
+    void drawLock();
     std::shared_ptr<rt::BitmapData> myBitmapData_;
     std::shared_ptr<rt::Bitmap> myBitmap1_, myBitmap2_;
     int myID_ = 0;

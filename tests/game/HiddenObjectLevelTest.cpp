@@ -229,6 +229,33 @@ TEST_F(LevelWalk, CasualModeAndNoBonusEndTheLevelRightAfterTheLastFind) {
     GameState::set("casualMode", "false");
 }
 
+TEST_F(LevelWalk, TheLevelsAchievementNamesTheLevelJustPlayedCountedFromZero) {
+    // The player's "Level 4" is the achievement "level3completed", however the level was reached:
+    // in turn, picked on the level select, or continued from a save (whose number comes back as text).
+    struct Case {
+        const char* what;
+        rt::Value level;
+        const char* achievement;
+    } cases[] = {
+        {"the first level", rt::Value(0), "externalAPICall,awardAchievement,level0completed"},
+        {"picked on the level select", rt::Value(3), "externalAPICall,awardAchievement,level3completed"},
+        {"continued from a save", rt::Value(std::string("3")), "externalAPICall,awardAchievement,level3completed"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenes({normals(10), normals(10), normals(10), normals(10), normals(10)});
+        GameState::set("currentLevel", c.level);
+        play("useBonus=\"false\"");
+        findAllActive();
+        ASSERT_TRUE(ho->levelEnded());
+        std::vector<std::string> achievements;
+        for (const auto& line : fired)
+            if (line.find("awardAchievement") != std::string::npos) achievements.push_back(line);
+        EXPECT_EQ(achievements, std::vector<std::string>{c.achievement});
+        EXPECT_EQ(num("displayPageNumber"), num("currentLevel") + 1) << "the player's count starts at 1";
+    }
+}
+
 TEST_F(LevelWalk, TrainModeRevealsEachObjectAndEndsWhenNoneIsLeft) {
     scenes({normals(3)});
     play("mode=\"train\"", "itemStyle=\"train\" layoutStyle=\"grid\"");

@@ -222,6 +222,32 @@ TEST_F(FindTheseList, TapToContinueDimsTheEntriesUntilTheNextLayout) {
     EXPECT_DOUBLE_EQ(ho->itemFindDisplay->margin, 10) << "a list XML without margin keeps the last one";
 }
 
+TEST_F(FindTheseList, TapToContinueStandsClearOfTheEntriesCentredOnThePlayArea) {
+    scenes({normals(10)});
+    const struct {
+        const char* what;
+        double listY;
+        bool above;
+    } cases[] = {{"a list under the scene", 830, true}, {"a list at the top of the play area", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ho->itemFindDisplay->setX(10);
+        ho->itemFindDisplay->setY(c.listY);
+        play("width=\"600\" height=\"820\"", "layoutStyle=\"grid\" hCount=\"3\" vCount=\"3\"");
+        ho->itemFindDisplay->showContinue();
+        runtime_->advance(40);
+        auto box = ho->itemFindDisplay->continuebox;
+        ASSERT_TRUE(box && box->parent());
+        auto text = box->getBounds(stage.get());
+        ASSERT_GT(text.width, 100);
+        rt::Rectangle list{10, c.listY, 420, 184};
+        EXPECT_FALSE(text.intersects(list)) << text.x << "," << text.y << " " << text.width << "x" << text.height;
+        EXPECT_EQ(text.y + text.height <= c.listY, c.above);
+        EXPECT_NEAR(text.x + text.width / 2, 300, 1) << "centred on the play area, not on the list";
+        EXPECT_GE(text.y, 0);
+    }
+}
+
 class PopupText : public gametest::HiddenObjectFixture {};
 
 TEST_F(PopupText, APopupFadesAndFloatsThenLeavesItsLayerAndDrawsItsTextOnce) {

@@ -3,6 +3,7 @@
 #include "rt/display/BitmapData.h"
 #include "rt/display/Renderer.h"
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -10,6 +11,10 @@
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "hiddenObject/HiddenObjectFindTheseDisplay.h"
+#include "hiddenObject/HiddenObjectGame.h"
+#include "hiddenObject/SceneTextEffect.h"
+#include "menu/GameElementItem.h"
 #include "menu/GallerySelectorItem.h"
 #include "menu/HiddenObjectSceneSelectorItem.h"
 #include "menu/MenuItem.h"
@@ -23,6 +28,7 @@
 #include "rt/input/InputDispatcher.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "rt/text/TextField.h"
 #include "transitions/TransitionManager.h"
 
 namespace {
@@ -282,7 +288,83 @@ TEST_F(GameMenus, TheGalleryShowsTheScenesFinishedSoFar) {
     runtime_->advance(100);
     rt::BitmapData frame(600, 1024, false, 0xFF000000);
     renderer.render(*stage, frame);
+    // Run alone (as ctest -j does), no other test has made the folder yet.
+    std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menus");
     EXPECT_TRUE(frame.savePNG(std::string(TEST_BINARY_DIR) + "/menus/gallery-after-a-level.png"));
+}
+
+TEST_F(GameMenus, TheCardOfEachEndScreenSaysHowThePlayEnded) {
+    loadPacks();
+    beginFlow();
+    GameState::set("score", 1234);
+    GameState::set("displayPageNumber", 3);
+    const struct {
+        const char* menu;
+        std::vector<std::string> says;
+    } cases[] = {{"won", {"Final score: 1234"}},
+                 {"lose", {"Level 3", "The clock ran out", "Score: 1234"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        flow->menuManager()->renderMenu(c.menu);
+        runtime_->advance(100);
+        // What stands on the card between the title above it and the buttons at its foot.
+        std::vector<std::string> onCard;
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList()) {
+            auto item = holder->myItem();
+            if (!item || !holder->visible() || !item->visible() || !item->textField()) continue;
+            auto b = item->getBounds(stage.get());
+            if (b.y >= 190 && b.y + b.height <= 650) onCard.push_back(item->textField()->text());
+        }
+        for (const auto& line : c.says) {
+            bool found = false;
+            for (const auto& text : onCard) found = found || text.find(line) != std::string::npos;
+            EXPECT_TRUE(found) << "\"" << line << "\" is not on the card";
+        }
+    }
+}
+
+TEST_F(GameMenus, RoundCompleteStandsOnTheSceneClearOfTheBonusMessageAndTapToContinue) {
+    // It shows from a round's end to the next level: first with the bonus message and its Start,
+    // later with "Tap to continue" above the list. In each play menu it reads on its own, first.
+    loadPacks();
+    auto engine = wrenfold::hiddenObject::HiddenObjectGame::create();  // files the play element and its list
+    beginFlow();
+    for (const char* menu : {"interface_story", "interface_picture", "interface_shape"}) {
+        SCOPED_TRACE(menu);
+        flow->menuManager()->renderMenu(menu);
+        runtime_->advance(100);
+        GameState::set("waitingForNextLevel", "true");
+        GameState::set("showBonusRoundMessage", "true");
+        runtime_->advance(100);
+        std::map<std::string, rt::Rectangle> at;
+        std::shared_ptr<wrenfold::hiddenObject::HiddenObjectFindTheseDisplay> list;
+        for (const auto& holder : flow->menuManager()->currentMenu()->menuList()) {
+            auto item = holder->myItem();
+            if (!item || !holder->visible() || !item->visible()) continue;
+            at[holder->name()] = item->getBounds(stage.get());
+            if (auto element = std::dynamic_pointer_cast<wrenfold::menu::GameElementItem>(item))
+                if (auto l = std::dynamic_pointer_cast<wrenfold::hiddenObject::HiddenObjectFindTheseDisplay>(
+                        element->element()))
+                    list = l;
+        }
+        ASSERT_TRUE(at.count("waiting")) << "Round complete! is shown";
+        ASSERT_TRUE(list);
+        list->showContinue();
+        runtime_->advance(40);
+        ASSERT_TRUE(list->continuebox);
+        at["Tap to continue"] = list->continuebox->getBounds(stage.get());
+        const auto& line = at["waiting"];
+        EXPECT_GE(line.y, 0);
+        EXPECT_LE(line.y + line.height, 820) << "on the scene, above the list's panel";
+        ASSERT_TRUE(at.count("bonusPanel"));
+        EXPECT_LE(line.y + line.height, at["bonusPanel"].y) << "read before the bonus message that it leads to";
+        for (const char* other : {"bonusPanel", "bonusText", "bonusStart", "Tap to continue"}) {
+            ASSERT_TRUE(at.count(other)) << other;
+            EXPECT_FALSE(line.intersects(at[other]))
+                << other << " at " << at[other].x << "," << at[other].y << " " << at[other].width << "x"
+                << at[other].height << "; Round complete! at y " << line.y << " " << line.height;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "menu/SceneThumb.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
+#include "rt/display/Renderer.h"
 
 namespace {
 
@@ -60,6 +61,38 @@ TEST_F(LevelSelector, ThumbsOpenUpToTheHighestSceneReached) {
     EXPECT_TRUE(GameState::get("zazazResetScore").isBoolean());
     EXPECT_TRUE(GameState::get("zazazResetScore").toBoolean());
     EXPECT_EQ(GameState::getText("mouseEmulatedMoveAmount"), "25");
+}
+
+TEST_F(LevelSelector, ALockedThumbShowsItsSceneDimmedUnderAPadlock) {
+    GameState::set("highestSceneReached", 0);
+    // A scene of one light colour, 150 by 205 as the pack's thumbnails are.
+    auto scene = std::make_shared<rt::BitmapData>(150, 205, false, 0xFFC8B4A0);
+    rt::Renderer renderer;
+    auto draw = [&](int level) {
+        auto thumb = wrenfold::menu::SceneThumb::create(level, false);
+        thumb->receiveBitmapData(scene);
+        stage->addChild(thumb);
+        auto frame = std::make_shared<rt::BitmapData>(150, 205, false, 0xFF000000);
+        renderer.render(*stage, *frame);
+        stage->removeChild(thumb);
+        return frame;
+    };
+    auto brightness = [](uint32_t argb) {
+        return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
+    };
+    auto open = draw(0), locked = draw(1);
+    const int sceneLight = brightness(0xFFC8B4A0);
+    EXPECT_EQ(brightness(open->getPixel32(10, 10)), sceneLight) << "an open thumb is the scene as it is";
+    // Locked: the corner is the scene shaded, still far from black.
+    int corner = brightness(locked->getPixel32(10, 10));
+    EXPECT_LT(corner, sceneLight * 0.6);
+    EXPECT_GT(corner, sceneLight * 0.3) << "the scene shows through the shade";
+    // A padlock in the middle: its body and its shackle are much lighter than the shade around them.
+    int body = brightness(locked->getPixel32(60, 125));
+    EXPECT_GT(body, corner + 150) << "no padlock over the middle";
+    int shackleTop = 0;
+    for (int y = 50; y < 85; ++y) shackleTop = std::max(shackleTop, brightness(locked->getPixel32(75, y)));
+    EXPECT_GT(shackleTop, corner + 150) << "no shackle above the body";
 }
 
 TEST_F(LevelSelector, ThirtyLevelsFillOnePageOfTheDefaultGrid) {

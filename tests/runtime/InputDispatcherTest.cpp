@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rt/input/FocusEvent.h"
 #include "rt/input/InputDispatcher.h"
 #include "rt/input/KeyboardEvent.h"
@@ -121,6 +123,43 @@ TEST_F(InputTest, OverOutAndRollFollowThePointer) {
     a->setVisible(false);
     input.refresh();
     EXPECT_EQ(seen.front(), "a:mouseOut");
+}
+
+// A still pointer is looked under again only after something changed; every kind of change that
+// can move the target is seen, the switches that draw nothing included.
+TEST_F(InputTest, RefreshSeesEveryChangeUnderAStillPointer) {
+    using P = const rt::SpritePtr&;
+    struct Case {
+        const char* change;
+        std::function<void(P box, P a, P b)> apply;
+    } cases[] = {
+        {"moved away", [](P, P a, P) { a->setX(200); }},
+        {"hidden", [](P, P a, P) { a->setVisible(false); }},
+        {"removed", [](P box, P a, P) { box->removeChild(a); }},
+        {"pointer switched off", [](P, P a, P) { a->setMouseEnabled(false); }},
+        {"children switched off", [](P box, P, P) { box->setMouseChildren(false); }},
+        {"covered by b", [](P, P, P b) { b->setX(0); }},
+        {"hit area elsewhere", [](P, P a, P) { a->setHitArea(square("area", 300)); }},
+    };
+    for (const auto& c : cases) {
+        stage->removeChildren();
+        box = std::make_shared<rt::Sprite>();
+        box->setName("box");
+        a = square("a", 0);
+        b = square("b", 100);
+        SetUp();
+        input.pointerMove({50, 50});
+        ASSERT_EQ(input.overTarget(), a) << c.change;
+        input.refresh();  // nothing changed: still a
+        EXPECT_EQ(input.overTarget(), a) << c.change;
+        c.apply(box, a, b);
+        input.refresh();
+        // What a first look there finds.
+        rt::InputDispatcher fresh{stage};
+        fresh.pointerMove({50, 50});
+        EXPECT_NE(fresh.overTarget(), a) << c.change;
+        EXPECT_EQ(input.overTarget(), fresh.overTarget()) << c.change;
+    }
 }
 
 TEST_F(InputTest, HitsGoThroughScaledContainersWithLocalCoordinates) {

@@ -52,21 +52,21 @@ protected:
         append(lines, top);
         append(lines, {"wait 3000", "click 300 780", "wait 1500"});
         append(lines, top);
-        append(lines, {"wait 6000", "click 300 780"});
+        append(lines, {"wait 6000"});
         return lines;
     }
 };
 
 TEST_F(AdvertRunTest, TheThirdLevelsEndShowsTheAdvertsTestingMessageAndTheGameGoesOnAfterItIsClosed) {
     // A level's end brings the desktop's testing message (its achievement's, and on every third
-    // level the advert's first), which stays over the next level until its Close is used.
+    // level the advert's first), which holds every tap until its Close is used; then the tap goes on.
     auto script = intoFirstLevel(410);
     for (int scene = 0; scene < 2; ++scene) append(script, playLevel(scene));
     append(script, levelTappingTheTopFirst(2));
     // The achievement's message waits behind the advert's and comes when that one is closed.
     append(script, {"wait 300", "screenshot " + shot("advert-message"), kCloseMessage, "wait 500",
                     "screenshot " + shot("achievement-message"), kCloseMessage, "wait 500",
-                    "screenshot " + shot("advert-closed"), "wait 2000"});
+                    "screenshot " + shot("advert-closed"), "click 300 780", "wait 2000"});
     append(script, playLevel(3));
     auto run = start(script);
     EXPECT_EQ(run.status, 0);

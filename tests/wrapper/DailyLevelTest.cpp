@@ -216,10 +216,14 @@ TEST_F(DailyLevelTest, AFailedFileCountsAsDoneInTheBar) {
     EXPECT_TRUE(logged("[DailyUpdater] Load complete"));
 }
 
-TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderOrNamingCodeAreRefusedAtTheList) {
-    peer_.reply(kList, "<files>" + entry("../escape.xml", "1", 1) + entry("/etc/passwd", "1", 1) +
-                           entry("game.mod", "1", 1) + entry("bubblepop.mod", "1", 1) + entry("lgr_ok.xml", "1", 2) +
-                           "</files>");
+TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderNamingCodeOrSavedDataAreRefusedAtTheList) {
+    std::ofstream(dir_ / "store" / "saveStatelarkspurquest.json") << "{\"level\":7}";
+    const char* refused[] = {"../escape.xml", "/etc/passwd", "lgr/../../up.xml", "..", "",
+                             "game.mod", "bubblepop.mod", "./game.mod",
+                             "saveStatelarkspurquest.json", "sel_name.json", ".instance-lock"};
+    std::string list = "<files>";
+    for (const char* name : refused) list += entry(name, "1", 1);
+    peer_.reply(kList, list + entry("lgr_ok.xml", "1", 2) + "</files>");
     peer_.reply("/daily_level/lgr/lgr_ok.xml", "ok");
     EXPECT_EQ(update(), 1);
     auto files = fileRequests();
@@ -230,6 +234,13 @@ TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderOrNamingCodeAreRefusedAtTheLi
     EXPECT_TRUE(logged("refused: \"../escape.xml\" would leave the storage folder"));
     EXPECT_TRUE(logged("refused: \"game.mod\" names a code module"));
     EXPECT_TRUE(logged("refused: \"bubblepop.mod\" names a code module"));
+    EXPECT_TRUE(logged("refused: \"saveStatelarkspurquest.json\" is the application's own saved data"));
+    EXPECT_EQ(stored("saveStatelarkspurquest.json"), "{\"level\":7}") << "the player's progress stays";
+    EXPECT_FALSE(stored("sel_name.json"));
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DailyLevelUpdater::refusal(name).empty());
+    }
 }
 
 TEST_F(DailyLevelTest, AListThatCannotBeReadEndsTheUpdateOnce) {

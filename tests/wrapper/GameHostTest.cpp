@@ -647,7 +647,7 @@ protected:
     void callHost(const std::string& name) { host_->call(name, {}); }
 };
 
-TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
+TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopAndHoldsEveryTapUntilItsCloseButton) {
     auto message = panel("message");
     ASSERT_TRUE(message);
     host_->showAdvertisement("level_end");
@@ -655,8 +655,11 @@ TEST_F(DesktopPanelsTest, ATestingMessageShowsAlongTheTopUntilItsCloseButton) {
     auto body = message->menuManager()->currentMenu()->menuList.at(4)->myItem->textField();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->text().rfind("Full screen ad called with location:\nlevel_end\n\n", 0), 0u) << body->text();
-    // The rest of the screen stays the game's.
-    EXPECT_FALSE(message->display()->contains(stage_->hitTestInteractive({300, 600})));
+    // A tap anywhere else (a level end's "tap to continue") is the message's, not the game's.
+    for (auto at : {rt::Point{300, 600}, rt::Point{5, 1019}, rt::Point{595, 300}})
+        EXPECT_TRUE(message->display()->contains(stage_->hitTestInteractive(at))) << at.x << "," << at.y;
+    tap(300, 600);
+    EXPECT_TRUE(message->shown());
     tap(300, 208);  // Close
     EXPECT_FALSE(message->shown());
     // The next message shows its own text.

@@ -65,16 +65,17 @@ inline const std::string kCloseMessage = "click 300 208";
 inline bool levelEndsWithAdvert(int scene) { return (scene + 1) % 3 == 0; }
 
 // A level from its start to the next: the story's Start (elsewhere a tap the round forgives), the
-// round, the bonus round, the count of the time left into points, the tap that goes on, and the
-// Close of each testing message that the level's end brings up on the desktop (they stay until
-// closed, one after another: the advert's, where there is one, then the achievement's).
+// round, the bonus round, the count of the time left into points, the Close of each testing message
+// that the level's end brings up on the desktop (each takes every tap until closed, one after
+// another: the advert's, where there is one, then the achievement's), and the tap that goes on.
 inline std::vector<std::string> playLevel(int scene) {
     std::vector<std::string> lines = {"wait 2000", "click 300 556", "wait 2500"};
     append(lines, tapEveryObject(scene));
     append(lines, {"wait 3000", "click 300 780", "wait 1500"});
     append(lines, tapEveryObject(scene));
-    append(lines, {"wait 6000", "click 300 780", "wait 3000", kCloseMessage, "wait 300"});
+    append(lines, {"wait 6000", kCloseMessage, "wait 300"});
     if (levelEndsWithAdvert(scene)) append(lines, {kCloseMessage, "wait 300"});
+    append(lines, {"click 300 780", "wait 3000"});
     return lines;
 }
 

@@ -16,6 +16,7 @@
 #include "rt/display/Stage.h"
 #include "rt/input/InputDispatcher.h"
 #include "rt/text/TextField.h"
+#include "rt/util/Links.h"
 #include "rt/util/ScriptedWebView.h"
 #include "ui/InlineCommand.h"
 #include "zkgamewrapper/ALSettings.h"
@@ -204,6 +205,35 @@ TEST_F(MoreGamesShimTest, LoadErrorShowsTheOfflineTextKeepsTheViewOffAndAnyTapCl
     EXPECT_FALSE(view_->stage());
     tap(300, 300);
     EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(MoreGamesShimTest, WhereTheViewIsTheBrowserThePageSaysSoOrGoesOfflineAndATapCloses) {
+    // The runtime's own kind: the page goes to the user's browser, which may refuse it.
+    rt::WebView::setFactory(nullptr);
+    struct Case {
+        const char* name;
+        bool browserTakesIt;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"browser opens it", true, MoreGamesShim::BROWSER_TEXT},
+        {"no browser", false, MoreGamesShim::OFFLINE_TEXT},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> opened;
+        rt::setURLOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return c.browserTakesIt;
+        });
+        open();  // the load is handed to the browser at the next pump
+        rt::setURLOpener(nullptr);
+        EXPECT_EQ(opened, std::vector<std::string>{page_->remoteURL()}) << c.name;
+        EXPECT_EQ(page_->statusText()->text(), c.text) << c.name;
+        EXPECT_EQ(page_->openedOutside(), c.browserTakesIt) << c.name;
+        tap(300, 300);
+        EXPECT_EQ(closes_, 1) << c.name;
+        page_->removeFromParent();
+    }
 }
 
 TEST_F(MoreGamesShimTest, PageThatNeverLoadsClosesWithItsOwnButton) {

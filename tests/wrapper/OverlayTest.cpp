@@ -12,6 +12,9 @@
 #include "zkgamewrapper/QuickLaunchManager.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
+#include "rt/text/TextField.h"
+#include "zkgamewrapper/menu/MenuItem.h"
+#include "zkgamewrapper/menu/MenuItemBase.h"
 #include "zkgamewrapper/menu/MenuScreen.h"
 #include "zkgamewrapper/menu/MenuScreenManager.h"
 #include "zkgamewrapper/overlays/OverlayManager.h"
@@ -368,6 +371,54 @@ TEST_F(OverlayTest, TheShippedQuickLaunchPromptOpensTheSettingsOnlyWhileQuickLau
     const int opened = native->count("showSettings");
     tap(800, 60);
     EXPECT_EQ(native->count("showSettings") - opened, 1);
+    rt::ExtensionRegistry::unregister("com.kmr.quicklaunch");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OverlayTest, TheShippedOptInAndQuickLaunchPromptTakeTurnsInTheirCornerAndNeverCoverEachOther) {
+    // The portrait game of the shipped descriptors, with quick launch active.
+    for (const char* module : {"notifyDynamic.mod", "quickLaunch.mod"})
+        std::filesystem::copy_file(std::filesystem::path(APP_DIR) / module, dir_ / "app" / module);
+    auto native = rt::ScriptedProvider::install("com.kmr.quicklaunch");
+    WrapperState::ORIENTATION = "portrait";
+    stage_->setStageSize(600, 1024);
+    settings(R"(<text xml:lang="qui">true</text>)");
+    brindlecove::zkgamewrapper::QuickLaunchManager::create();
+    OverlayManager::registerOverlay("notifyDynamic");
+    OverlayManager::registerOverlay("quickLaunch");
+    settle();
+    ASSERT_TRUE(overlay("notifyDynamic")->loaded() && overlay("quickLaunch")->loaded());
+    struct Step {
+        const char* state;  // reported by the game, then passed on to quick launch as the host does
+        bool optIn, prompt;
+    } steps[] = {
+        {"main_menu", false, true},   {"level_select", false, false}, {"main_menu", false, true},
+        {"playing", false, false},    {"level_end", false, false},    {"game_end", true, false},
+        {"main_menu", false, true},   {"game_end", true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.state);
+        OverlayManager::checkOverlaysWithGameLocation(s.state);
+        brindlecove::zkgamewrapper::QuickLaunchManager::checkOverlaysWithGameLocation(s.state);
+        EXPECT_EQ(overlay("notifyDynamic")->shown(), s.optIn);
+        EXPECT_EQ(overlay("quickLaunch")->shown(), s.prompt);
+        std::vector<rt::Rectangle> shown;
+        for (const auto& o : OverlayManager::getInstance()->overlays())
+            if (o->shown()) shown.push_back(o->display()->getBounds(stage_.get()));
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i].intersects(shown[j]));
+    }
+    // The prompt names this game.
+    auto& items = overlay("quickLaunch")->menuManager()->currentMenu()->menuList;
+    bool named = false;
+    for (const auto& item : items) {
+        if (auto field = item->myItem ? item->myItem->textField() : nullptr)
+            named = named || field->text().find("how Larkspur Quest will appear") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
     rt::ExtensionRegistry::unregister("com.kmr.quicklaunch");
 }
 

@@ -153,17 +153,24 @@ uint32_t pixelOf(const fs::path& shotFile, int x, int y) {
 
 TEST_F(PlayThroughTest, TheOverlaysShowWhereTheyAreListedAndTheirButtonsWork) {
     // The title menu: the opt-in in its corner; a tap on it toggles the answer into the device store.
+    // Then the options and the play modes, screens off the title, where it is not listed.
     std::vector<std::string> script = {"wait 7000", "screenshot " + shot("title"), "click 250 100", "wait 500",
-                                       "screenshot " + shot("opted-in")};
+                                       "screenshot " + shot("opted-in"), "click 300 650", "wait 1500",
+                                       "screenshot " + shot("options"), "click 300 790", "wait 1500",
+                                       "screenshot " + shot("title-again"), "click 300 470", "wait 1500",
+                                       "screenshot " + shot("modes")};
     auto level = intoFirstLevel(410);
-    level.erase(level.begin());  // the title menu is already up
+    level.erase(level.begin(), level.begin() + 3);  // the play modes are already up
     append(script, level);
     append(script, {"screenshot " + shot("playing")});
-    // The level's end grants its achievement, which the desktop shows as a testing message.
+    // The level's end grants its achievement, which the desktop shows as a testing message; the tap
+    // that would go on to the next level is the message's until it is closed.
     auto play = playLevel(0);
-    play.resize(play.size() - 2);
+    play.resize(play.size() - 4);
     append(script, play);
-    append(script, {"screenshot " + shot("message"), "click 300 208", "wait 500", "screenshot " + shot("closed")});
+    append(script, {"screenshot " + shot("message"), "click 300 780", "wait 1500", "screenshot " + shot("held"),
+                    "click 300 208", "wait 500", "screenshot " + shot("closed"), "click 300 780", "wait 3000",
+                    "screenshot " + shot("next")});
     auto run = start(script);
     EXPECT_EQ(run.status, 0);
 
@@ -174,18 +181,29 @@ TEST_F(PlayThroughTest, TheOverlaysShowWhereTheyAreListedAndTheirButtonsWork) {
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record.value("notifyLarkspurQuest", ""), "true");
 
-    // The opt-in's close button (a red disc) is in the corner on the menu, and gone in the level.
+    // The opt-in's close button (a red disc) is in the corner on the title, and nowhere else.
     const uint32_t closeRed = pixelOf(shot("title"), 574, 40);
     EXPECT_GT(closeRed >> 16, 0x80u);
     EXPECT_LT(closeRed & 0xFF, 0x80u);
-    EXPECT_NE(pixelOf(shot("playing"), 574, 40), closeRed);
-    EXPECT_TRUE(inOrder(run.output, {"Game state is:playing", "notifyDynamic Check Overlay false",
+    EXPECT_EQ(pixelOf(shot("title-again"), 574, 40), closeRed);
+    for (const char* screen : {"options", "modes", "playing", "message", "next"})
+        EXPECT_NE(pixelOf(shot(screen), 574, 40), closeRed) << screen;
+    EXPECT_TRUE(inOrder(run.output, {"Game state is:level_select", "notifyDynamic Check Overlay false",
+                                     "Game state is:main_menu", "notifyDynamic Check Overlay true",
+                                     "Game state is:level_select", "Game state is:playing",
                                      "achievement granted:level0completed", "message Check Overlay true"}))
         << run.output;
-    // The message panel's header colour, over the level; gone after Close.
+    // The message panel's header colour, over the level; still there after the tap beside it, gone
+    // after Close; then the tap goes on to the next level, which loads.
     const uint32_t header = pixelOf(shot("message"), 450, 30);
     EXPECT_EQ(header, 0x4B2F7Au);
+    EXPECT_EQ(pixelOf(shot("held"), 450, 30), header);
     EXPECT_NE(pixelOf(shot("closed"), 450, 30), header);
+    EXPECT_NE(pixelOf(shot("next"), 450, 30), header);
+    // The held tap left the level's end as it was (the scene under the dimming unchanged).
+    for (auto [x, y] : {std::pair{100, 650}, std::pair{450, 500}})
+        EXPECT_EQ(pixelOf(shot("held"), x, y), pixelOf(shot("message"), x, y)) << x << "," << y;
+    EXPECT_TRUE(inOrder(run.output, {"message Check Overlay true", "loading:larkspurquest/1.mod"})) << run.output;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "ServicePeer.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKCoinsAPI.h"
@@ -326,6 +328,26 @@ TEST_F(ServicesPeerTest, TransfersRefreshTheBalanceThenTellTheCaller) {
     EXPECT_EQ(seen("/api/balance").size(), 2u);
     EXPECT_NE(log_.find("Succesful Transfer"), std::string::npos);
     EXPECT_NE(log_.find("Transfer Error"), std::string::npos);
+}
+
+TEST_F(ServicesPeerTest, AnErrorRepliesTextReachesTheLogOnlyAsItsSummary) {
+    // 400 KB of lines that pretend to be the program's own, as the error of every coin reply.
+    std::string forged;
+    while (forged.size() < 400 * 1024) forged += "[error] ZKCoinsAPI: forged line\n";
+    std::string reply = nlohmann::json{{"error", forged}}.dump();
+    for (const char* path : {"/api/spendCurrency", "/api/getInstalledApps", "/api/getCurrencySchemas"})
+        peer_.reply(path, reply);
+    logIn();
+    for (const auto& call : {ZKCoinsAPI::spendCurrency("gold", 1, "hint", "button", {}, {}),
+                             ZKCoinsAPI::getInstalledApps(), ZKCoinsAPI::getCurrencySchemas()}) {
+        ASSERT_TRUE(call);
+        ASSERT_TRUE(done(call));
+        EXPECT_TRUE(call->error);
+    }
+    for (const char* line : {"Transfer Error ", "AppsListError: ", "[APICall] Error "})
+        EXPECT_NE(log_.find(line + rt::summarizeText(forged)), std::string::npos) << line;
+    EXPECT_EQ(log_.find("forged line\n"), std::string::npos);
+    EXPECT_LT(log_.size(), 64u * 1024);
 }
 
 TEST_F(ServicesPeerTest, BalanceAppsAndSchemasReadTheirRecords) {

@@ -68,6 +68,14 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const char* font, d
     return layout;
 }
 
+double oneLineWidth(cairo_t* cr, const std::string& text, const char* font, double size) {
+    PangoLayout* layout = layoutFor(cr, text, font, size);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return logical.width;
+}
+
 // Centred text: a dark outline under a gold (or plain) fill.
 void words(cairo_t* cr, const std::string& text, const char* font, double size, double cx, double cy,
            const Color& fill, bool outlined, double width = -1) {
@@ -143,7 +151,10 @@ Surface banner(const Game& game, const EmojiRenderer& renderer, unsigned seed) {
     cairo_set_line_width(cr, 3);
     game.accent.apply(cr);
     cairo_stroke(cr);
-    words(cr, game.title, "URW Bookman Bold", 34, w / 2, 138, game.accent, true, w - 24);
+    // A long title gets smaller before it wraps: two lines would run into the tagline and the motif.
+    double titleSize = 34;
+    while (titleSize > 24 && oneLineWidth(cr, game.title, "URW Bookman Bold", titleSize) > w - 24) titleSize -= 1;
+    words(cr, game.title, "URW Bookman Bold", titleSize, w / 2, 138, game.accent, true, w - 24);
     words(cr, game.tagline, "Liberation Sans Bold", 15, w / 2, 176, Color{0.96, 0.94, 0.98}, false, w - 30);
     // The call to action.
     const double bw = 150, bh = 38, bx = (w - bw) / 2, by = h - bh - 16;

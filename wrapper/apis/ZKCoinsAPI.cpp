@@ -111,7 +111,7 @@ std::shared_ptr<APICall> ZKCoinsAPI::transfer(const char* method, const std::str
         if (successCallback) successCallback(reply);
     };
     request->onError = [failedCallback](const rt::Value& details) {
-        trace("Transfer Error " + details.get("error").toString());
+        trace("Transfer Error " + rt::summarizeText(details.get("error").toString()));
         requestBalance();
         if (failedCallback) failedCallback(details);
     };
@@ -137,7 +137,7 @@ std::shared_ptr<APICall> ZKCoinsAPI::getInstalledApps() {
     auto request = call("getInstalledApps", {{"device", deviceId}}, true);
     request->onSuccess = &readApps;
     request->onError = [](const rt::Value& details) {
-        trace("AppsListError: " + details.get("error").toString());
+        trace("AppsListError: " + rt::summarizeText(details.get("error").toString()));
     };
     return request;
 }

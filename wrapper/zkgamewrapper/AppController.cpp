@@ -45,7 +45,9 @@ std::shared_ptr<rt::TextField> label(const std::string& text, double size, uint3
 AppController::AppController(std::shared_ptr<rt::Stage> s, rt::Rectangle rect, AppContext::Ptr ctx)
     : context(std::move(ctx)), stage(s), screenRect(rect) {
     log = [](const std::string& message, int level) {
-        rt::log(level >= 2 ? rt::LogLevel::Error : rt::LogLevel::Debug, "AppController", message);
+        // 1 marks input that was refused and passed over: it shows where warnings do.
+        auto at = level >= 2 ? rt::LogLevel::Error : level == 1 ? rt::LogLevel::Warning : rt::LogLevel::Debug;
+        rt::log(at, "AppController", message);
     };
     gameWrapper = std::make_shared<GameWrapper>(s, rect, context, this);
     gameWrapper->signaller.bind(rt::bound(lifetime_, &AppController::onGameEvent));

@@ -14,6 +14,7 @@
 #include "rt/module/ModuleFormat.h"
 #include "rt/net/URLLoader.h"
 #include "rt/storage/FileStore.h"
+#include "rt/storage/FolderLock.h"
 #include "rt/xml/Xml.h"
 #include "ui/DailyLevelUpdaterUI.h"
 
@@ -30,6 +31,13 @@ bool isCodeFile(const std::string& path) {
     uint8_t head[4] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     return rt::moduleKindOf(head, static_cast<size_t>(in.gcount())) == rt::ModuleKind::Code;
+}
+
+// The application's own saved data in the storage folder: its local stores (saved games, the
+// player's name, the device store), each "<store>.json" directly in the folder, and the folder's lock.
+bool isSavedData(const std::string& name) {
+    if (name.find_first_of("/\\") != std::string::npos) return false;
+    return name == rt::FolderLock::kFileName || (name.size() > 5 && name.ends_with(".json"));
 }
 
 int sizeOf(const std::string& text) {
@@ -63,6 +71,8 @@ std::string DailyLevelUpdater::refusal(const std::string& name) {
     if (name.empty()) return "a file without a name";
     if (rt::FileStore::resolve(name).empty() || rt::FileStore::resolve(name + ".md5").empty())
         return "\"" + name + "\" would leave the storage folder";
+    // A day's list brings content; what the player has saved is never replaced by it.
+    if (isSavedData(name)) return "\"" + name + "\" is the application's own saved data";
     // Only data comes this way; the application's code modules are never replaced.
     if (auto packaged = rt::FileStore::resolveApp(name); !packaged.empty() && isCodeFile(packaged))
         return "\"" + name + "\" names a code module";

@@ -24,8 +24,8 @@ namespace brindlecove::zkgamewrapper {
 /// storage folder every listed file whose ".md5" marker differs from the list's `md5`, shows the
 /// progress panel meanwhile and calls back exactly once: after the downloads, on a failure of the
 /// list, or when the player skips. Stored files then take the packaged ones' place through
-/// FileStorage. The list is data only: a name that would leave the storage folder or that names a
-/// code module of the application is refused at the list.
+/// FileStorage. The list is data only: a name that would leave the storage folder, that names a
+/// code module of the application or the application's saved data is refused at the list.
 ///   updater_ = DailyLevelUpdater::create(stage, "lgr", rt::bound(this, &Controller::dailyLevelsDone));
 class DailyLevelUpdater : public std::enable_shared_from_this<DailyLevelUpdater> {
 public:
@@ -44,8 +44,8 @@ public:
     std::shared_ptr<ui::DailyLevelUpdaterUI> panel() const { return panel_; }
     bool ended() const { return ended_; }
 
-    /// Why a list name is not taken, or "" when it is: leaving the storage folder, or naming a code
-    /// module of the application folder.
+    /// Why a list name is not taken, or "" when it is: leaving the storage folder, naming a code
+    /// module of the application folder, or naming the application's own saved data.
     static std::string refusal(const std::string& name);
 
 private:

@@ -56,7 +56,9 @@ GameWrapper::GameWrapper(std::shared_ptr<rt::Stage> stage, rt::Rectangle screenR
       context_(std::move(context)),
       appController_(appController) {
     log = [](const std::string& text, int level) {
-        rt::log(level >= 2 ? rt::LogLevel::Error : rt::LogLevel::Debug, "GameWrapper", text);
+        // 1 marks input that was refused and passed over: it shows where warnings do.
+        auto at = level >= 2 ? rt::LogLevel::Error : level == 1 ? rt::LogLevel::Warning : rt::LogLevel::Debug;
+        rt::log(at, "GameWrapper", text);
     };
     bind(bindings());
     internalPackageIds_.push_back("empty");

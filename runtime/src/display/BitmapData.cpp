@@ -3,6 +3,8 @@
 #include "rt/display/BitmapData.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <climits>
 #include <cmath>
@@ -77,14 +79,65 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapPixels = false;  // the sanitizer watches pixels on the heap
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapPixels = false;
+#else
+constexpr bool kMapPixels = true;
+#endif
+#else
+constexpr bool kMapPixels = true;
+#endif
+constexpr size_t kMappedFrom = 256 * 1024;
+bool mappedPixels(size_t bytes) { return kMapPixels && bytes >= kMappedFrom; }
+
+// The decoders' own large buffers (freed as soon as their pixels are copied out) go back to the
+// system too, instead of raising the allocator's threshold and staying in its arenas.
+const bool kFixedMappingThreshold = [] {
+    if (kMapPixels) mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedFrom));
+    return true;
+}();
+}  // namespace
+
+template <typename T>
+T* detail::PixelAllocator<T>::allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    if (!mappedPixels(bytes)) return static_cast<T*>(::operator new(bytes));
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+
+template <typename T>
+void detail::PixelAllocator<T>::deallocate(T* p, size_t n) {
+    size_t bytes = n * sizeof(T);
+    if (mappedPixels(bytes))
+        munmap(p, bytes);
+    else
+        ::operator delete(p);
+}
+
+template struct detail::PixelAllocator<uint8_t>;
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
     : width_(0), height_(0), stride_(0), transparent_(transparent) {
     resize(width, height, fill);
 }
 
+BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
+    : width_(0), height_(0), stride_(0), transparent_(transparent) {
+    allocate(width, height, false, 0);
+}
+
 BitmapData::~BitmapData() = default;
 
-void BitmapData::resize(int width, int height, uint32_t fill) {
+void BitmapData::resize(int width, int height, uint32_t fill) { allocate(width, height, true, fill); }
+
+void BitmapData::allocate(int width, int height, bool fill, uint32_t colour) {
+    (void)kFixedMappingThreshold;
     width = std::clamp(width, 0, kMaxSide);
     height = std::clamp(height, 0, kMaxSide);
     if (static_cast<int64_t>(width) * height > kMaxPixels) {
@@ -96,10 +149,16 @@ void BitmapData::resize(int width, int height, uint32_t fill) {
     height_ = height;
     stride_ = width > 0 ? cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) : 0;
     // A fresh buffer: a clone that shared the old one keeps it.
-    pixels_ = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(stride_) * static_cast<size_t>(height), 0);
-    uint32_t p = detail::premultiply(transparent_ ? fill : (fill | 0xFF000000));
-    if (p != 0)
-        for (int y = 0; y < height_; ++y) std::fill_n(row(data(), stride_, y), width_, p);
+    size_t bytes = static_cast<size_t>(stride_) * static_cast<size_t>(height);
+    pixels_ = std::make_shared<detail::PixelBuffer>(bytes);
+    if (fill) {
+        uint32_t p = detail::premultiply(transparent_ ? colour : (colour | 0xFF000000));
+        // Freshly mapped pages are zero already.
+        if (p != 0)
+            for (int y = 0; y < height_; ++y) std::fill_n(row(pixels_->data(), stride_, y), width_, p);
+        else if (!mappedPixels(bytes))
+            std::memset(pixels_->data(), 0, bytes);
+    }
     touch();
 }
 
@@ -110,7 +169,16 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     };
     if (bytes.empty()) return fail("no picture data");
     if (std::string cut = truncatedPicture(bytes); !cut.empty()) return fail(cut);
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    // The format is told from its first bytes, which spares the loader guessing among all it knows.
+    const char* format = nullptr;
+    if (bytes.starts_with("\x89PNG"))
+        format = "png";
+    else if (bytes.starts_with("\xFF\xD8\xFF"))
+        format = "jpeg";
+    else if (bytes.starts_with("GIF8"))
+        format = "gif";
+    GdkPixbufLoader* loader = format ? gdk_pixbuf_loader_new_with_type(format, nullptr) : nullptr;
+    if (!loader) loader = gdk_pixbuf_loader_new();
     // The declared size is judged before any pixel memory is taken: a zero size makes the decoder stop.
     struct Declared {
         int width = 0, height = 0;
@@ -172,7 +240,8 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         g_object_unref(loader);
         return fail("unsupported picture layout or size");
     }
-    auto out = std::make_shared<BitmapData>(w, h, alpha, 0);
+    // Every pixel is written below: the buffer is not cleared first.
+    std::shared_ptr<BitmapData> out(new BitmapData(w, h, alpha, Unfilled{}));
     const guchar* src = gdk_pixbuf_read_pixels(pix);
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * rs;
@@ -421,7 +490,7 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 uint8_t* BitmapData::data() {
     // The one way to the pixels for writing: shared pixels are copied first, so a clone never
     // changes under its siblings.
-    if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<uint8_t>>(*pixels_);
+    if (pixels_.use_count() > 1) pixels_ = std::make_shared<detail::PixelBuffer>(*pixels_);
     return pixels_->data();
 }
 

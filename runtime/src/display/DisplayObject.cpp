@@ -56,6 +56,10 @@ DisplayObject::~DisplayObject() {
     if (mask_ && mask_->maskOwner_.expired()) mask_->isMask_ = false;
 }
 
+uint64_t DisplayObject::latestChange() { return nextRevision.load(std::memory_order_relaxed); }
+
+void DisplayObject::notePointerChange() { ++nextRevision; }
+
 void DisplayObject::invalidate() {
     uint64_t r = nextRevision++;
     ownRevision_ = revision_ = r;
@@ -127,9 +131,10 @@ Matrix3D DisplayObject::matrix3D() const {
 }
 
 Matrix DisplayObject::matrix() const {
+    // Most objects are not turned: no trigonometry for them (the walks ask for every matrix every frame).
+    if (rotation_ == 0) return {scaleX_, 0, 0, scaleY_, x_, y_};
     double r = rotation_ * kPi / 180.0;
     double cs = std::cos(r), sn = std::sin(r);
-    if (rotation_ == 0) cs = 1, sn = 0;
     return {scaleX_ * cs, scaleX_ * sn, -scaleY_ * sn, scaleY_ * cs, x_, y_};
 }
 

@@ -225,9 +225,68 @@ struct Renderer::Impl {
         return own.then(parent);
     }
 
+    // Subtree bounds of containers kept from frame to frame: the walks ask for them at every level,
+    // and a subtree that did not change (its revision holds) has the bounds it had through the same
+    // transform. Two transforms each, as a group is asked through the frame's and its own origin.
+    struct Bounds {
+        uint64_t revision = 0;
+        Matrix through[2];
+        Rectangle bounds[2];
+        uint8_t filled = 0, next = 0;
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Bounds> bounds;
+
+    // What `DisplayObject::boundsThrough` gives, to the bit: the same steps in the same order.
+    Rectangle subtreeBounds(const DisplayObject& n, const Matrix& toTarget) {
+        auto* kids = childrenOf(n);
+        Bounds* kept = nullptr;
+        if (kids && !kids->empty()) {
+            kept = &bounds[n.id()];
+            kept->used = frame;
+            if (kept->revision != n.revision()) {
+                kept->revision = n.revision();
+                kept->filled = kept->next = 0;
+            }
+            for (int i = 0; i < kept->filled; ++i)
+                if (kept->through[i] == toTarget) return kept->bounds[i];
+        }
+        Rectangle out;
+        bool any = false;
+        Rectangle own = n.contentBounds();
+        if (own.width > 0 || own.height > 0) {
+            out = toTarget.applyBounds(own);
+            any = true;
+        }
+        if (kids)
+            for (const auto& child : *kids) {
+                Rectangle b = subtreeBounds(*child, child->matrix().then(toTarget));
+                if (b.width <= 0 && b.height <= 0) continue;
+                if (!any) {
+                    out = b;
+                    any = true;
+                    continue;
+                }
+                double l = std::min(out.x, b.x), t = std::min(out.y, b.y);
+                double r = std::max(out.right(), b.right()), bt = std::max(out.bottom(), b.bottom());
+                out = {l, t, r - l, bt - t};
+            }
+        if (!any) {
+            Point o = toTarget.apply({0, 0});
+            out = {o.x, o.y, 0, 0};
+        }
+        if (kept) {
+            kept->through[kept->next] = toTarget;
+            kept->bounds[kept->next] = out;
+            kept->next ^= 1;
+            kept->filled = std::max<uint8_t>(kept->filled, kept->next == 0 ? 2 : 1);
+        }
+        return out;
+    }
+
     // Device rectangle a group's picture covers, before clipping.
-    static Rectangle groupBounds(const DisplayObject& n, const Matrix& g) {
-        return grow(n.boundsThrough(g), filterMargin(n));
+    Rectangle groupBounds(const DisplayObject& n, const Matrix& g) {
+        return grow(subtreeBounds(n, g), filterMargin(n));
     }
 
     void markDirty(const IRect& r) {
@@ -388,7 +447,7 @@ struct Renderer::Impl {
             drawGroup(n, t, g, ct, !inCache && mendable(n) && !resampled.count(n.id()));
             return;
         }
-        IRect db = detail::roundOut(n.boundsThrough(g));
+        IRect db = detail::roundOut(subtreeBounds(n, g));
         if (db.empty() || !touchesClips(db, t)) {
             // The places the collecting walk gave this subtree are taken all the same, so that
             // the covers after it keep their order.
@@ -812,6 +871,14 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
         else
             ++it;
     }
+    // Kept bounds go with the objects that left the frame, now and then, not every frame.
+    if (im.frame % 64 == 0)
+        for (auto it = im.bounds.begin(); it != im.bounds.end();) {
+            if (im.frame - it->second.used > 64)
+                it = im.bounds.erase(it);
+            else
+                ++it;
+        }
     im.lastTarget = &frame;
     im.lastTargetRevision = frame.revision();
     im.lastStageRevision = stage.revision();

@@ -102,6 +102,9 @@ void InputDispatcher::dispatchMouse(const std::shared_ptr<DisplayObject>& target
 }
 
 void InputDispatcher::updateOver(Point p) {
+    // The change serial is read before the look: whatever the handlers below change is looked at again.
+    lookedAtChange_ = DisplayObject::latestChange();
+    lookedAt_ = p;
     auto now = targetAt(p);
     auto old = over_.lock();
     if (now == old) return;
@@ -181,7 +184,11 @@ void InputDispatcher::wheel(Point p, int delta) {
 }
 
 void InputDispatcher::refresh() {
-    if (pointerKnown_) updateOver(pointer_);
+    if (!pointerKnown_) return;
+    if (lookedAt_.x == pointer_.x && lookedAt_.y == pointer_.y && lookedAtChange_ == DisplayObject::latestChange() &&
+        !over_.expired())
+        return;
+    updateOver(pointer_);
 }
 
 void InputDispatcher::moveFocus(const std::shared_ptr<DisplayObject>& to) {

@@ -1,6 +1,7 @@
 #include "zkgamewrapper/adservices/ApplovinAd.h"
 
 #include "rt/core/Listen.h"
+#include "rt/core/Log.h"
 #include "rt/core/StatusEvent.h"
 #include "rt/ext/ExtensionContext.h"
 #include "zkgamewrapper/ALSettings.h"
@@ -88,7 +89,7 @@ void ApplovinAd::rewarded(const rt::Value& result) {
         else if (outcome == "declined")
             DebugLog::textDebug("AppLovin Ad Failed, user declined");
         else
-            DebugLog::textDebug("AppLovin Ad Failed, with error:" + result.get("error").toString());
+            DebugLog::textDebug("AppLovin Ad Failed, with error:" + rt::summarizeText(result.get("error").toString()));
         tellGame("rewardVideoFail");
     }
     preload();

@@ -34,7 +34,9 @@ bool isWebAddress(const std::string& address) {
 InGameAd::InGameAd(std::shared_ptr<rt::Stage> stage, AppContext::Ptr context, std::string gameId)
     : stage_(stage), context_(std::move(context)), gameId_(std::move(gameId)) {
     log = [](const std::string& text, int level) {
-        rt::log(level >= 2 ? rt::LogLevel::Error : rt::LogLevel::Debug, "InGameAd", text);
+        // 1 marks input that was refused and passed over: it shows where warnings do.
+        auto at = level >= 2 ? rt::LogLevel::Error : level == 1 ? rt::LogLevel::Warning : rt::LogLevel::Debug;
+        rt::log(at, "InGameAd", text);
     };
 }
 

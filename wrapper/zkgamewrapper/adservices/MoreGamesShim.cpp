@@ -182,8 +182,8 @@ void MoreGamesShim::makeCloseButton() {
 void MoreGamesShim::onPageTap(rt::MouseEvent& event) {
     auto target = std::dynamic_pointer_cast<rt::DisplayObject>(event.target());
     bool onButton = target && closeButton_ && (target == closeButton_ || closeButton_->contains(target));
-    // After a load error, and on the picture, a tap anywhere closes.
-    if (onButton || pictureMode_ || hadError_) runClose();
+    // After a load error, on the picture, and once the page is in the browser, a tap anywhere closes.
+    if (onButton || pictureMode_ || hadError_ || openedOutside_) runClose();
 }
 
 void MoreGamesShim::onPictureFailed() {
@@ -199,6 +199,12 @@ void MoreGamesShim::onWebComplete() {
     rt::unlisten(*webView_, rt::Event::COMPLETE, this, &MoreGamesShim::onWebComplete);
     if (hadError_) return;
     webView_->setStage(stage);
+    if (!webView_->showsInWindow()) {
+        // Nothing covers the page here: it says where the page went instead of "Loading...", and
+        // any tap returns, as after an error.
+        openedOutside_ = true;
+        statusText_->setText(BROWSER_TEXT);
+    }
 }
 
 void MoreGamesShim::onWebError(rt::ErrorEvent&) {

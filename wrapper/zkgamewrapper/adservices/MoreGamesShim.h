@@ -35,6 +35,9 @@ public:
     static constexpr int VERSION = 2;
     static constexpr const char* OFFLINE_TEXT =
         "This feature requires an internet connection.\nPlease use your back button to return to the game.";
+    /// Where the web view is the user's browser: the window's page says where the page went.
+    static constexpr const char* BROWSER_TEXT =
+        "More games opened in your web browser.\nPlease use your back button to return to the game.";
 
     static std::shared_ptr<MoreGamesShim> create(rt::Rectangle rect, std::shared_ptr<ui::ICommand> closeCmd,
                                                  AppContext::Ptr context, std::string gameId,
@@ -59,6 +62,8 @@ public:
     const rt::Rectangle& pageRect() const { return pageRect_; }
     bool pictureMode() const { return pictureMode_; }
     bool hadError() const { return hadError_; }
+    /// The page loaded in the user's browser, not inside the window.
+    bool openedOutside() const { return openedOutside_; }
     std::shared_ptr<rt::WebView> webView() const { return webView_; }
     std::shared_ptr<rt::TextField> statusText() const { return statusText_; }
     std::shared_ptr<rt::Sprite> closeButton() const { return closeButton_; }
@@ -86,6 +91,7 @@ private:
     std::shared_ptr<rt::Sprite> closeButton_;
     bool pictureMode_ = false;
     bool hadError_ = false;
+    bool openedOutside_ = false;
     bool started_ = false;
     bool disposed_ = false;
 };

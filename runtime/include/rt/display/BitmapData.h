@@ -22,6 +22,30 @@ enum class BlendMode;
 ///   auto pic = rt::BitmapData::decode(pngBytes);
 ///   auto copy = std::make_shared<rt::BitmapData>(100, 100, true, 0x00000000);
 ///   copy->copyPixels(*pic, {0, 0, 100, 100}, {0, 0});
+namespace detail {
+/// Pixel memory: large buffers are mapped on their own, so that freeing a picture gives its memory
+/// back to the system at once, and fresh pixels are not written until something fills them.
+template <typename T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n);
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    bool operator==(const PixelAllocator&) const { return true; }
+};
+using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
+}  // namespace detail
+
 class BitmapData {
 public:
     /// A picture of that size filled with `fill` (0xAARRGGBB; ignored alpha when not transparent).
@@ -87,7 +111,11 @@ public:
 private:
     int width_, height_, stride_;
     bool transparent_;
-    std::shared_ptr<std::vector<uint8_t>> pixels_ = std::make_shared<std::vector<uint8_t>>();
+    std::shared_ptr<detail::PixelBuffer> pixels_ = std::make_shared<detail::PixelBuffer>();
+    struct Unfilled {};
+    // Pixels left as they come, for a decoder that writes every one of them.
+    BitmapData(int width, int height, bool transparent, Unfilled);
+    void allocate(int width, int height, bool fill, uint32_t colour);
     uint64_t revision_ = 1;
 };
 

@@ -96,11 +96,11 @@ public:
 
     /// Pointer switch of this object (children of containers have their own `mouseChildren`).
     bool mouseEnabled() const { return mouseEnabled_; }
-    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+    void setMouseEnabled(bool v) { setPointerFlag(mouseEnabled_, v); }
     bool buttonMode() const { return buttonMode_; }
-    void setButtonMode(bool v) { buttonMode_ = v; }
+    void setButtonMode(bool v) { setPointerFlag(buttonMode_, v); }
     bool useHandCursor() const { return useHandCursor_; }
-    void setUseHandCursor(bool v) { useHandCursor_ = v; }
+    void setUseHandCursor(bool v) { setPointerFlag(useHandCursor_, v); }
 
     std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
     /// The stage when this object is on the display list, else null.
@@ -142,6 +142,9 @@ public:
     uint64_t revision() const { return revision_; }
     /// Serial that changes only when this object itself changes (its transform, look or content).
     uint64_t ownRevision() const { return ownRevision_; }
+    /// Serial of the latest change to any object, its pointer switches included: while it holds,
+    /// what lies under a pointer that did not move is what it was.
+    static uint64_t latestChange();
     /// Unique for the life of the process (the renderer keys its records by it).
     uint64_t id() const { return id_; }
     /// Whether the object can be the target of pointer input (see InteractiveObject).
@@ -156,6 +159,13 @@ public:
 
 protected:
     std::shared_ptr<EventDispatcher> eventParent() const override;
+    /// A switch that decides pointer targets but not the look: counted as a change, not redrawn.
+    static void setPointerFlag(bool& field, bool v) {
+        if (field == v) return;
+        field = v;
+        notePointerChange();
+    }
+    static void notePointerChange();
     friend class DisplayObjectContainer;
     friend class Stage;
     /// Called by the container when the object joins or leaves the stage (sends the events down the subtree).

@@ -38,7 +38,7 @@ public:
 
     /// Pointer switch for the whole subtree below this container.
     bool mouseChildren() const { return mouseChildren_; }
-    void setMouseChildren(bool v) { mouseChildren_ = v; }
+    void setMouseChildren(bool v) { setPointerFlag(mouseChildren_, v); }
 
     /// Topmost interactive object under a stage point (respecting visible, mouseEnabled, mouseChildren).
     DisplayObjectPtr hitTestInteractive(Point stagePoint) const;

@@ -24,7 +24,10 @@ public:
     /// content and children.
     /// Held strongly, as the runtime does: a hit area need not be on the display list.
     std::shared_ptr<DisplayObject> hitArea() const { return hitArea_; }
-    void setHitArea(std::shared_ptr<DisplayObject> area) { hitArea_ = std::move(area); }
+    void setHitArea(std::shared_ptr<DisplayObject> area) {
+        if (area != hitArea_) notePointerChange();
+        hitArea_ = std::move(area);
+    }
 
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitTestContent(Point local, bool shapeFlag) const override;

@@ -42,7 +42,8 @@ public:
     bool active() const { return active_; }
 
     /// Re-runs the over/out bookkeeping at the last pointer position (the tree may have changed
-    /// under a pointer that did not move); the runner calls it once per frame.
+    /// under a pointer that did not move); the runner calls it once per frame. While neither the
+    /// pointer nor any display object changed since the last look, nothing is tested.
     void refresh();
 
     /// Objects besides the stage that hear "activate"/"deactivate" (held weakly).
@@ -68,6 +69,9 @@ private:
     std::weak_ptr<DisplayObject> down_;
     Point pointer_{-1, -1};
     bool pointerKnown_ = false;
+    // What the last look under the pointer saw: where, and the display objects' latest change.
+    Point lookedAt_{-1, -1};
+    uint64_t lookedAtChange_ = 0;
     bool buttonDown_ = false;
     bool shift_ = false, ctrl_ = false, alt_ = false;
     bool active_ = true;

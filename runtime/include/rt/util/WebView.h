@@ -38,6 +38,9 @@ public:
 
     virtual void loadURL(const std::string& url);
     virtual void stop() {}
+    /// Whether the page shows inside the window, over the viewport. The browser kind's page is in the
+    /// user's browser, so attaching it covers nothing.
+    virtual bool showsInWindow() const { return false; }
     /// Ends the view: detached, no more events.
     virtual void dispose();
     bool disposed() const { return disposed_; }

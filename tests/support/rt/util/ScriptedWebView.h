@@ -13,6 +13,8 @@ namespace rt {
 class ScriptedWebView : public WebView {
 public:
     void loadURL(const std::string& url) override;
+    /// Stands for a device's own page view.
+    bool showsInWindow() const override { return true; }
     /// The last load completes at its address.
     void finishLoad(const std::string& title = {});
     void failLoad(const std::string& text = "page failed to load");
