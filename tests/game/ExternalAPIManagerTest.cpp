@@ -4,6 +4,7 @@
 
 #include "GameFixture.h"
 #include "StatsManager.h"
+#include "TestRuntime.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
@@ -157,7 +158,7 @@ TEST(StatsManagerConfig, TrackingReadsItsAccountAndDropsMetricsUntilStarted) {
          "apiKey=\"k\"/>",
          12, "00112233aabbccdd"},
     };
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime runtime;
     for (const auto& c : cases) {
         ActionManager::reset();
         DataXML::setText(std::string("<brcGame><config>") + c.element + "</config></brcGame>");

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "TestRuntime.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
@@ -60,7 +61,7 @@ protected:
         ZKGameAPI::makeClass()->set("wrapperAPI", rt::Value(std::static_pointer_cast<rt::Object>(host)));
     }
 
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
     rt::Value receiver_;
     std::vector<std::string> commands_;
 };

@@ -12,33 +12,28 @@
 
 #include "LogCapture.h"
 #include "StatsManager.h"
+#include "TempDir.h"
+#include "TestRuntime.h"
 #include "apis/GameDataAPI.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/ClassState.h"
-#include "rt/util/Links.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/util/Links.h"
 #include "zkgameapi/ZKGameAPI.h"
 
 namespace gametest {
 
-inline std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gametest-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    return made ? std::string(made) : std::string();
-}
-
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        storage_ = makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = storage_});
+        // One folder for both: a test's files are found where it writes them, and a restart keeps them.
+        storage_ = folder_.str();
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .seed = 7, .storageDir = storage_, .applicationDir = storage_});
         resetModuleState();
         // No test ever starts a browser.
         rt::setURLOpener([](const std::string&) { return false; });
@@ -48,8 +43,6 @@ protected:
         log_.reset();
         resetModuleState();
         runtime_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(storage_, ec);
     }
     static void resetModuleState() {
         rt::resetClassState();
@@ -61,8 +54,9 @@ protected:
         return false;
     }
 
+    TempDir folder_;
     std::string storage_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> logLines_;
     std::optional<LogCapture> log_;
 };

@@ -5,9 +5,10 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "TestRuntime.h"
 #include "rt/display/DisplayObjectContainer.h"
-#include "rt/module/Loader.h"
 #include "rt/display/Stage.h"
+#include "rt/module/Loader.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ rt::DisplayObjectPtr findByClass(const rt::DisplayObjectPtr& from, const std::st
 class GameModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        storage = gametest::makeTempDir();
-        runtime = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 3, .storageDir = storage, .applicationDir = APP_DIR});
+        runtime = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .seed = 3, .applicationDir = APP_DIR});
         stage = rt::Stage::create(600, 1024);
         runtime->setStage(stage);
         sink = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view m) {
@@ -41,10 +41,8 @@ protected:
         stage.reset();
         runtime->setStage(nullptr);
         runtime.reset();
-        std::filesystem::remove_all(storage);
     }
-    std::string storage;
-    std::unique_ptr<rt::Runtime> runtime;
+    std::unique_ptr<rt::test::TestRuntime> runtime;
     rt::StagePtr stage;
     std::shared_ptr<rt::Loader> loader;
     int sink = 0;

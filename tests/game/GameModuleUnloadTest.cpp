@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "TestRuntime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/DisplayObjectContainer.h"
@@ -28,8 +29,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         runtime_.reset();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 3, .storageDir = storage_, .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .seed = 3, .storageDir = storage_, .applicationDir = APP_DIR});
         rt::SoundMixer::select(rt::SoundMixer::Kind::Silent);
         stage = rt::Stage::create(600, 1024);
         runtime_->setStage(stage);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GameFixture.h"
+#include "TestRuntime.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
@@ -165,8 +166,7 @@ protected:
     void restart() {
         resetModuleState();
         runtime_.reset();
-        runtime_ = std::make_unique<rt::Runtime>(
-            rt::Runtime::Options{.manualClock = true, .seed = 7, .storageDir = storage_});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.seed = 7, .storageDir = storage_});
         DataXML::setText("<brcGame><config><gameName name=\"larkspurquest\"/></config></brcGame>");
         GameState::init();
     }

@@ -301,7 +301,7 @@ TEST_F(GameMenus, TheCardOfEachEndScreenSaysHowThePlayEnded) {
     const struct {
         const char* menu;
         std::vector<std::string> says;
-    } cases[] = {{"won", {"Final score: 1234"}},
+    } cases[] = {{"won", {"Well done!", "Final score: 1234"}},  // the title too, clear of the overlays above
                  {"lose", {"Level 3", "The clock ran out", "Score: 1234"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);

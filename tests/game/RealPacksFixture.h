@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "TestRuntime.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameState.h"
@@ -12,9 +13,9 @@ namespace gametest {
 class RealPacksFixture : public GameFixture {
 protected:
     void SetUp() override {
-        storage_ = makeTempDir();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
+        storage_ = folder_.str();
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
         resetModuleState();
         log_.emplace(logLines_);
         wrenfold::core::GameState::set("gameName", "larkspurquest");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestRuntime.h"
 #include "graphics/Rippler.h"
 #include "rt/core/Event.h"
 #include "rt/core/Runtime.h"
@@ -18,7 +19,7 @@ using wrenfold::graphics::Rippler;
 class Water : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true, .frameRate = 1000});
+        runtime = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.frameRate = 1000});
         stage = rt::Stage::create(64, 64);
         runtime->setStage(stage);
         runtime->advance(0);  // the frame at 0 ms: from here on every step() is one frame
@@ -49,7 +50,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<rt::Runtime> runtime;
+    std::unique_ptr<rt::test::TestRuntime> runtime;
     std::shared_ptr<rt::Stage> stage;
     std::shared_ptr<rt::BitmapData> picture;
     std::shared_ptr<rt::Bitmap> source;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Renderer.h"
@@ -27,8 +28,7 @@ protected:
     static constexpr Quarters kNew{0xFF00FF00, 0xFFFFFF00, 0xFFFFFFFF, 0xFF808080};
 
     void SetUp() override {
-        runtime = std::make_unique<rt::Runtime>(
-            rt::Runtime::Options{.manualClock = true, .seed = 7, .frameRate = 1000});
+        runtime = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.seed = 7, .frameRate = 1000});
         stage = rt::Stage::create(kWidth, kHeight);
         stage->setColor(0x000000);
         runtime->setStage(stage);
@@ -80,7 +80,7 @@ protected:
         return frame;
     }
 
-    std::unique_ptr<rt::Runtime> runtime;
+    std::unique_ptr<rt::test::TestRuntime> runtime;
     std::shared_ptr<rt::Stage> stage;
     std::shared_ptr<wrenfold::transitions::TransitionManager> layer;
     std::shared_ptr<rt::BitmapData> before, after;

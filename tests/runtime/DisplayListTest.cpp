@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "TestRuntime.h"
 #include "rt/core/Error.h"
-#include "rt/display/MovieClip.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/MovieClip.h"
 #include "rt/display/Shape.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
@@ -289,7 +290,7 @@ TEST(DisplayListTest, MatrixRoundTripsThroughItsParts) {
 }
 
 TEST(DisplayListTest, StageSizeFrameRateAndScaling) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime runtime;
     auto stage = rt::Stage::create(600, 1024);
     EXPECT_EQ(runtime.stage(), stage);
     stage->setFrameRate(12);
@@ -316,7 +317,7 @@ TEST(DisplayListTest, StageSizeFrameRateAndScaling) {
 }
 
 TEST(DisplayListTest, MovieClipStepsItsFramesOnEnterFrame) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .frameRate = 10});
+    rt::test::TestRuntime runtime{{.frameRate = 10}};
     auto stage = rt::Stage::create(100, 100);
     auto clip = std::make_shared<rt::MovieClip>();
     auto f1 = box(0, 0, 1, 1), f2 = box(0, 0, 2, 2), f3 = box(0, 0, 3, 3);

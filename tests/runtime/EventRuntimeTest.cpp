@@ -2,10 +2,11 @@
 
 #include <thread>
 
-#include "rt/core/Timer.h"
+#include "TestRuntime.h"
 #include "rt/core/EventDispatcher.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/Timer.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(EventTest, PreventDefaultOnlyForCancelableAndRemovedListenerSkipped) {
 }
 
 TEST(RuntimeTest, TimersFireInDueOrderUnderTheManualClock) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .frameRate = 10});
+    rt::test::TestRuntime runtime{{.frameRate = 10}};
     std::vector<std::string> order;
     runtime.setTimeout([&] { order.push_back("b300"); }, 300);
     runtime.setTimeout([&] { order.push_back("a100"); }, 100);
@@ -129,7 +130,7 @@ TEST(RuntimeTest, TimersFireInDueOrderUnderTheManualClock) {
 }
 
 TEST(RuntimeTest, FramesRunAtTheFrameRateAndPostedWorkArrivesLater) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .frameRate = 20});
+    rt::test::TestRuntime runtime{{.frameRate = 20}};
     auto d = std::make_shared<Node>();
     int frames = 0;
     d->addEventListener(rt::Event::ENTER_FRAME, [&](rt::Event&) { ++frames; });
@@ -145,7 +146,7 @@ TEST(RuntimeTest, FramesRunAtTheFrameRateAndPostedWorkArrivesLater) {
 }
 
 TEST(RuntimeTest, ErrorsInDispatchReachTheUncaughtHandlerAndTheLoopGoesOn) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime runtime;
     std::vector<std::string> errors;
     runtime.setUncaughtHandler(
         [&](const std::exception& e, const std::string&) { errors.push_back(e.what()); });
@@ -158,7 +159,7 @@ TEST(RuntimeTest, ErrorsInDispatchReachTheUncaughtHandlerAndTheLoopGoesOn) {
 }
 
 TEST(RuntimeTest, ATimerReArmingItselfAtZeroDelayCannotHoldTheClock) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true, .frameRate = 10});
+    rt::test::TestRuntime runtime{{.frameRate = 10}};
     std::vector<std::string> warnings;
     int sink = rt::addLogSink([&](rt::LogLevel level, std::string_view tag, std::string_view) {
         if (level == rt::LogLevel::Warning && tag == "runtime") warnings.emplace_back(tag);
@@ -184,8 +185,8 @@ TEST(RuntimeTest, ATimerReArmingItselfAtZeroDelayCannotHoldTheClock) {
 }
 
 TEST(RuntimeTest, RuntimesMayBeDestroyedInAnyOrder) {
-    auto a = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
-    auto b = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
+    auto a = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{});
+    auto b = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{});
     EXPECT_EQ(rt::Runtime::currentOrNull(), b.get());
     a.reset();
     EXPECT_EQ(rt::Runtime::currentOrNull(), b.get());
@@ -194,7 +195,7 @@ TEST(RuntimeTest, RuntimesMayBeDestroyedInAnyOrder) {
 }
 
 TEST(RuntimeTest, ATimerStopsOnTheRuntimeItStartedOnAndOutlivesIt) {
-    auto a = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true});
+    auto a = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{});
     auto timer = rt::Timer::create(10, 0);
     int ticks = 0;
     timer->addEventListener(rt::TimerEvent::TIMER, [&](rt::Event&) { ++ticks; });
@@ -202,7 +203,7 @@ TEST(RuntimeTest, ATimerStopsOnTheRuntimeItStartedOnAndOutlivesIt) {
     a->advance(10);
     EXPECT_EQ(ticks, 1);
     {
-        rt::Runtime b(rt::Runtime::Options{.manualClock = true});
+        rt::test::TestRuntime b;
         timer->stop();  // b is current, but the interval is on a
         a->advance(50);
         EXPECT_EQ(ticks, 1);

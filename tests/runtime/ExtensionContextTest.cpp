@@ -2,9 +2,10 @@
 
 #include <thread>
 
+#include "TestRuntime.h"
 #include "rt/core/Error.h"
-#include "rt/ext/ExtensionContext.h"
 #include "rt/core/Runtime.h"
+#include "rt/ext/ExtensionContext.h"
 #include "rt/ext/ScriptedProvider.h"
 
 namespace {
@@ -13,7 +14,7 @@ class ExtensionContextTest : public ::testing::Test {
 protected:
     void TearDown() override { rt::ExtensionRegistry::unregister(kId); }
     static constexpr const char* kId = "com.example.tool";
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
 };
 
 TEST_F(ExtensionContextTest, AbsentExtensionGivesNull) {
@@ -98,7 +99,7 @@ TEST_F(ExtensionContextTest, StatusAfterItsRuntimeIsGoneReachesNothing) {
     std::shared_ptr<rt::ExtensionContext> ctx;
     int seen = 0;
     {
-        rt::Runtime inner(rt::Runtime::Options{.manualClock = true});
+        rt::test::TestRuntime inner;
         ctx = rt::ExtensionContext::create(kId, "");
         ctx->addEventListener(rt::StatusEvent::STATUS, [&](rt::Event&) { ++seen; });
         tool->emitStatus("BEFORE", "info");

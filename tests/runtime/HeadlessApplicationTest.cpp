@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "rt/backend/Application.h"
 #include "rt/backend/HeadlessBackend.h"
 #include "rt/core/Keyboard.h"
@@ -21,24 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("rt-headless-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string str() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
 
 rt::Application::Options headlessOptions(const TempDir& dir, std::vector<std::string> args = {}) {
     rt::Application::Options base;
@@ -118,21 +101,21 @@ TEST(HeadlessTest, ResizedScreenShowsTheStageScaled) {
 
 TEST(HeadlessTest, FramesLimitAndScriptDriveARun) {
     TempDir dir;
-    std::ofstream(dir.file("input.txt")) << "# click the square, then keep a picture\n"
-                                            "wait 100\n"
-                                            "click 60 40\n"
-                                            "wait 50\n"
-                                            "screenshot "
-                                         << dir.file("mid.png")
-                                         << "\n"
-                                            "jump 1 2\n";
+    std::ofstream(dir / "input.txt") << "# click the square, then keep a picture\n"
+                                        "wait 100\n"
+                                        "click 60 40\n"
+                                        "wait 50\n"
+                                        "screenshot "
+                                     << dir / "mid.png"
+                                     << "\n"
+                                        "jump 1 2\n";
     rt::Application app(headlessOptions(
-        dir, {"--frames", "12", "--script", dir.file("input.txt"), "--screenshot", dir.file("last.png")}));
+        dir, {"--frames", "12", "--script", dir / "input.txt", "--screenshot", dir / "last.png"}));
     addToggle(app);
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.framesRendered(), 12);
     for (const char* name : {"mid.png", "last.png"}) {
-        auto pic = rt::BitmapData::load(dir.file(name));
+        auto pic = rt::BitmapData::load(dir / name);
         ASSERT_TRUE(pic) << name;
         EXPECT_EQ(pic->width(), 200);
         EXPECT_EQ(pic->getPixel(60, 40), 0x00FF00u) << name;
@@ -155,8 +138,8 @@ TEST(HeadlessTest, TheStageHearsOnceThatTheApplicationIsEndingBeforeItsLastPictu
 
 TEST(HeadlessTest, ScriptWithoutFrameLimitEndsTheHeadlessRun) {
     TempDir dir;
-    std::ofstream(dir.file("input.txt")) << "wait 1000\nclick 60 40\n";
-    rt::Application app(headlessOptions(dir, {"--script", dir.file("input.txt")}));
+    std::ofstream(dir / "input.txt") << "wait 1000\nclick 60 40\n";
+    rt::Application app(headlessOptions(dir, {"--script", dir / "input.txt"}));
     addToggle(app);
     app.run();
     EXPECT_GE(app.runtime().now(), 1000);
@@ -240,7 +223,8 @@ namespace {
 
 struct LogCapture {
     LogCapture() {
-        sink = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view m) { text += std::string(m) + "\n"; });
+        sink = rt::addLogSink(
+            [this](rt::LogLevel, std::string_view, std::string_view m) { text += std::string(m) + "\n"; });
     }
     ~LogCapture() { rt::removeLogSink(sink); }
     bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
@@ -261,17 +245,17 @@ TEST(HeadlessTest, OutOfRangeNumbersInOptionsAreRefused) {
 
 TEST(HeadlessTest, ScriptLinesOutOfRangeAreRefusedWithTheirLineNumber) {
     TempDir dir;
-    std::ofstream(dir.file("input.txt")) << "wait 1e308\n"
-                                            "key 99999999999\n"
-                                            "wait -5\n"
-                                            "click nan 3\n"
-                                            "click 60 40\n";
+    std::ofstream(dir / "input.txt") << "wait 1e308\n"
+                                        "key 99999999999\n"
+                                        "wait -5\n"
+                                        "click nan 3\n"
+                                        "click 60 40\n";
     LogCapture log;
-    rt::Application app(headlessOptions(dir, {"--script", dir.file("input.txt")}));
+    rt::Application app(headlessOptions(dir, {"--script", dir / "input.txt"}));
     auto square = addToggle(app);
     app.run();
-    for (const char* line : {"input.txt:1: a wait needs", "input.txt:2: a key needs", "input.txt:3: a wait needs",
-                             "input.txt:4: not understood"})
+    for (const char* line : {"input.txt:1: a wait needs", "input.txt:2: a key needs",
+                             "input.txt:3: a wait needs", "input.txt:4: not understood"})
         EXPECT_TRUE(log.has(line)) << line << "\n" << log.text;
     // The refused waits did not stall the run: the click on line 5 happened at once.
     EXPECT_LT(app.runtime().now(), 1000);
@@ -292,11 +276,12 @@ TEST(HeadlessTest, TheRuntimesIdleModeReachesTheBackendsScreenSaverSwitch) {
 TEST(HeadlessTest, ARefusedScriptLineIsEchoedEscaped) {
     TempDir dir;
     // Terminal escapes and a carriage return that would draw a fake line over the real one.
-    std::ofstream(dir.file("input.txt"), std::ios::binary) << "\x1b[2Jjump\r[error] forged line\x07\n";
+    std::ofstream(dir / "input.txt", std::ios::binary) << "\x1b[2Jjump\r[error] forged line\x07\n";
     LogCapture log;
-    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir.file("input.txt")}));
+    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir / "input.txt"}));
     app.run();
-    EXPECT_TRUE(log.has(R"(input.txt:1: not understood: 29 bytes "\x1b[2Jjump\r[error] forged line\x07")")) << log.text;
+    EXPECT_TRUE(log.has(R"(input.txt:1: not understood: 29 bytes "\x1b[2Jjump\r[error] forged line\x07")"))
+        << log.text;
     EXPECT_FALSE(log.has("\x1b")) << log.text;
     EXPECT_FALSE(log.has("\r")) << log.text;
 }
@@ -304,12 +289,13 @@ TEST(HeadlessTest, ARefusedScriptLineIsEchoedEscaped) {
 TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
     TempDir dir;
     {
-        std::ofstream out(dir.file("endless.txt"), std::ios::binary);
+        std::ofstream out(dir / "endless.txt", std::ios::binary);
         std::string zeros(1 << 20, '\0');
-        for (size_t written = 0; written <= rt::Application::kScriptByteLimit; written += zeros.size()) out << zeros;
+        for (size_t written = 0; written <= rt::Application::kScriptByteLimit; written += zeros.size())
+            out << zeros;
     }
     LogCapture log;
-    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir.file("endless.txt")}));
+    rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir / "endless.txt"}));
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(log.has("endless.txt:1: line longer than")) << log.text;
     EXPECT_TRUE(log.has("the script stops after")) << log.text;
@@ -317,27 +303,28 @@ TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
 
 TEST(HeadlessTest, AScreenshotNeverReplacesALinkOrAFifo) {
     TempDir dir;
-    std::ofstream(dir.file("mine.txt")) << "someone's own";
-    fs::create_symlink(dir.file("mine.txt"), dir.file("link.png"));
-    ASSERT_EQ(::mkfifo(dir.file("fifo.png").c_str(), 0644), 0);
+    std::ofstream(dir / "mine.txt") << "someone's own";
+    fs::create_symlink(dir / "mine.txt", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
     for (const char* name : {"link.png", "fifo.png"}) {
-        auto type = fs::symlink_status(dir.file(name)).type();
+        auto type = fs::symlink_status(dir / name).type();
         LogCapture log;
         // From the option and from a script line alike.
-        std::ofstream(dir.file("input.txt")) << "screenshot " << dir.file(name) << "\n";
-        rt::Application app(headlessOptions(dir, {"--frames", "2", "--script", dir.file("input.txt"), "--screenshot", dir.file(name)}));
+        std::ofstream(dir / "input.txt") << "screenshot " << (dir / name) << "\n";
+        rt::Application app(headlessOptions(
+            dir, {"--frames", "2", "--script", dir / "input.txt", "--screenshot", (dir / name)}));
         EXPECT_EQ(app.run(), 0);
-        EXPECT_TRUE(log.has("could not write the screenshot " + dir.file(name))) << log.text;
+        EXPECT_TRUE(log.has("could not write the screenshot " + (dir / name))) << log.text;
         EXPECT_TRUE(log.has("not replaced")) << log.text;
-        EXPECT_EQ(fs::symlink_status(dir.file(name)).type(), type) << name;
+        EXPECT_EQ(fs::symlink_status(dir / name).type(), type) << name;
     }
-    std::ifstream in(dir.file("mine.txt"));
+    std::ifstream in(dir / "mine.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's own");
 }
 
 TEST(HeadlessTest, AScreenshotThatCannotBeWrittenLeavesTheOldFile) {
     TempDir dir;
-    std::string shot = dir.file("shot.png");
+    std::string shot = dir / "shot.png";
     std::ofstream(shot) << "earlier picture";
     rt::Application app(headlessOptions(dir, {"--frames", "1", "--screenshot", shot}));
     {

@@ -2,13 +2,14 @@
 
 #include <functional>
 
+#include "TestRuntime.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Sprite.h"
+#include "rt/display/Stage.h"
 #include "rt/input/FocusEvent.h"
 #include "rt/input/InputDispatcher.h"
 #include "rt/input/KeyboardEvent.h"
 #include "rt/input/MouseEvent.h"
-#include "rt/core/Runtime.h"
-#include "rt/display/Sprite.h"
-#include "rt/display/Stage.h"
 #include "rt/input/TextEvent.h"
 #include "rt/text/TextField.h"
 
@@ -19,7 +20,7 @@ using Kind = rt::InputEvent::Kind;
 // A stage with two sibling boxes a (0..100) and b (100..200) inside a container at (0, 0).
 class InputTest : public ::testing::Test {
 protected:
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .stageWidth = 400, .stageHeight = 400}};
+    rt::test::TestRuntime runtime{{.stageWidth = 400, .stageHeight = 400}};
     rt::StagePtr stage = rt::Stage::create(400, 400);
     rt::SpritePtr box = std::make_shared<rt::Sprite>();
     rt::SpritePtr a = square("a", 0), b = square("b", 100);

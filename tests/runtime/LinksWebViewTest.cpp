@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
+#include "rt/core/Runtime.h"
 #include "rt/util/Links.h"
 #include "rt/util/LocationChangeEvent.h"
-#include "rt/core/Runtime.h"
 #include "rt/util/ScriptedWebView.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
         view->addEventListener(rt::Event::COMPLETE, [this](rt::Event&) { events.push_back("complete"); });
         view->addEventListener("error", [this](rt::Event&) { events.push_back("error"); });
     }
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime;
     std::vector<std::string> opened, events;
 };
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "TempDir.h"
+#include "TestRuntime.h"
 #include "rt/storage/Files.h"
 #include "rt/module/Loader.h"
 #include "rt/core/Log.h"
@@ -72,13 +74,8 @@ struct LoadOutcome {
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        storage_ = std::filesystem::temp_directory_path() /
-                   ("rt-module-test-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(storage_);
-        std::filesystem::create_directories(storage_);
-        runtime_ = std::make_unique<Runtime>(Runtime::Options{
-            .manualClock = true, .storageDir = storage_.string(), .applicationDir = APP_DIR});
+        storage_ = folder_.path();
+        runtime_ = std::make_unique<TestRuntime>(Runtime::Options{.storageDir = storage_.string(), .applicationDir = APP_DIR});
         stage_ = Stage::create(600, 1024);
         runtime_->setStage(stage_);
         log_.emplace(logLines_, LogLevel::Warning);
@@ -87,7 +84,6 @@ protected:
         log_.reset();
         stage_.reset();
         runtime_.reset();
-        std::filesystem::remove_all(storage_);
     }
 
     std::shared_ptr<Loader> makeLoader(bool onStage = true) {
@@ -137,8 +133,9 @@ protected:
         return false;
     }
 
+    TempDir folder_;
     std::filesystem::path storage_;
-    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<TestRuntime> runtime_;
     std::shared_ptr<Stage> stage_;
     std::vector<std::string> logLines_;
     std::optional<LogCapture> log_;

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
 
@@ -46,7 +47,7 @@ TEST(NetCertificateTest, RefusedCertificateIsASecurityError) {
 
     std::vector<std::string> events;
     {
-        rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+        rt::test::TestRuntime runtime;
         auto loader = rt::URLLoader::create();
         for (const char* type : {"complete", "ioError", "securityError"})
             loader->addEventListener(type, [&events, type](rt::Event&) { events.push_back(type); });

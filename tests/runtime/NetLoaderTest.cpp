@@ -11,13 +11,14 @@
 #include <thread>
 
 #include "LogCapture.h"
-
+#include "TempDir.h"
+#include "TestRuntime.h"
 #include "rt/core/Error.h"
-#include "rt/storage/FileStore.h"
-#include "rt/net/HTTPStatusEvent.h"
 #include "rt/core/Runtime.h"
+#include "rt/net/HTTPStatusEvent.h"
 #include "rt/net/URLLoader.h"
 #include "rt/net/URLVariables.h"
+#include "rt/storage/FileStore.h"
 
 namespace fs = std::filesystem;
 
@@ -80,13 +81,11 @@ private:
 class NetLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/rt-net-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "app" / "data");
         fs::create_directories(dir_ / "storage");
         runtime_ =
-            std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true,
-                                                               .storageDir = (dir_ / "storage").string(),
+            std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = (dir_ / "storage").string(),
                                                                .applicationDir = (dir_ / "app").string()});
 
         server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
@@ -120,7 +119,6 @@ protected:
         runtime_.reset();  // closes the connections the transfers kept open
         server_.stop();
         serverThread_.join();
-        fs::remove_all(dir_);
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -151,8 +149,9 @@ protected:
         }
     }
 
+    TempDir folder_;  // outlives every runtime of the test: a restart finds its files
     fs::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     httplib::Server server_;
     std::thread serverThread_;
     int port_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Shape.h"
@@ -16,7 +17,7 @@ using namespace rt::particles;
 class ParticlesTest : public ::testing::Test {
 protected:
     // 10 frames a second, so a second is exactly ten steps.
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .seed = 3, .frameRate = 10}};
+    rt::test::TestRuntime runtime{{.seed = 3, .frameRate = 10}};
 
     static std::shared_ptr<rt::DisplayObject> square(double side) {
         auto shape = std::make_shared<rt::Shape>();

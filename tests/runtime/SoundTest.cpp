@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "TestRuntime.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
 #include "rt/sound/Sound.h"
 #include "rt/sound/SoundChannel.h"
 #include "rt/sound/SoundMixer.h"
-#include "rt/display/Stage.h"
 #include "rt/tween/Tween.h"
 
 namespace {
@@ -122,7 +123,7 @@ protected:
         return s;
     }
 
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .frameRate = 100}};
+    rt::test::TestRuntime runtime{{.frameRate = 100}};
     std::vector<std::string> warnings;
     int sink_ = 0;
 };
@@ -180,7 +181,7 @@ TEST_F(SoundTest, LoopsAndStartOffsetsDecideWhenTheLastLoopEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("start " + std::to_string(c.startMs) + " loops " + std::to_string(c.loops));
-        rt::Runtime local(rt::Runtime::Options{.manualClock = true, .frameRate = 100});
+        rt::test::TestRuntime local{{.frameRate = 100}};
         auto sound = twoSeconds();
         auto channel = sound->play(c.startMs, c.loops);
         ASSERT_TRUE(channel);
@@ -345,7 +346,7 @@ TEST_F(SoundTest, ARuntimeEndingMidSoundLeavesNothingBehindForTheNext) {
     auto sound = twoSeconds();
     rt::SoundChannelPtr channel;
     {
-        rt::Runtime inner(rt::Runtime::Options{.manualClock = true, .frameRate = 100});
+        rt::test::TestRuntime inner{{.frameRate = 100}};
         channel = sound->play();
         rt::SoundMixer::suspend();
         inner.advance(300);
@@ -354,7 +355,7 @@ TEST_F(SoundTest, ARuntimeEndingMidSoundLeavesNothingBehindForTheNext) {
     channel->stop();
     for (int i = 0; i < 2; ++i) {
         // A fresh runtime, likely at the same address, gets a fresh mixer.
-        rt::Runtime next(rt::Runtime::Options{.manualClock = true, .frameRate = 100});
+        rt::test::TestRuntime next{{.frameRate = 100}};
         EXPECT_FALSE(rt::SoundMixer::suspended());
         EXPECT_EQ(rt::SoundMixer::activeChannels(), 0);
         auto again = sound->play();

@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 
-#include "rt/storage/Files.h"
+#include "TempDir.h"
+#include "TestRuntime.h"
 #include "rt/core/Error.h"
-#include "rt/storage/FileStore.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/storage/FileStore.h"
+#include "rt/storage/Files.h"
 #include "rt/storage/SharedObject.h"
 
 namespace fs = std::filesystem;
@@ -49,13 +51,11 @@ private:
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/rt-store-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "storage");
         fs::create_directories(dir_ / "app");
         runtime_ =
-            std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true,
-                                                               .storageDir = (dir_ / "storage").string(),
+            std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = (dir_ / "storage").string(),
                                                                .applicationDir = (dir_ / "app").string()});
         sink_ = rt::addLogSink(
             [this](rt::LogLevel, std::string_view, std::string_view m) { logged_ += std::string(m) + "\n"; });
@@ -63,7 +63,6 @@ protected:
     void TearDown() override {
         rt::removeLogSink(sink_);
         runtime_.reset();
-        fs::remove_all(dir_);
     }
     fs::path storage() const { return dir_ / "storage"; }
     static void writeRaw(const fs::path& p, const std::string& bytes) {
@@ -75,8 +74,9 @@ protected:
         return s;
     }
 
+    TempDir folder_;  // outlives every runtime of the test: a restart finds its files
     fs::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     int sink_ = 0;
     std::string logged_;
 };
@@ -91,8 +91,7 @@ TEST_F(StoreTest, FlushedValuesComeBackInANewRun) {
         EXPECT_EQ(save->flush(), "flushed");
     }
     runtime_.reset();
-    runtime_ = std::make_unique<rt::Runtime>(
-        rt::Runtime::Options{.manualClock = true, .storageDir = storage().string()});
+    runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = storage().string()});
     auto again = rt::SharedObject::getLocal("saveStatelarkspurquest");
     EXPECT_EQ(again->data()->get("currentScene").toInt(), 3);
     EXPECT_EQ(again->data()->get("found").toString(), "Banana,Kite");

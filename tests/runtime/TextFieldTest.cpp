@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
 #include "rt/core/Keyboard.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/BitmapData.h"
@@ -209,7 +210,7 @@ TEST(TextInputTest, PasswordFieldsShowStarsButKeepTheText) {
 
 class TextRenderTest : public ::testing::Test {
 protected:
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime;
 
     std::unique_ptr<rt::BitmapData> draw(const rt::TextFieldPtr& tf, int w, int h) {
         auto out = std::make_unique<rt::BitmapData>(w, h, false, 0xFFFFFFFF);

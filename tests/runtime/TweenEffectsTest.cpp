@@ -2,19 +2,20 @@
 
 #include <memory>
 
+#include "TestRuntime.h"
+#include "rt/core/Runtime.h"
 #include "rt/display/ColorMatrixFilter.h"
 #include "rt/display/DropShadowFilter.h"
-#include "rt/tween/Ease.h"
 #include "rt/display/GlowFilter.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Shape.h"
+#include "rt/tween/Ease.h"
 #include "rt/tween/Tween.h"
 
 namespace {
 
 class TweenEffectsTest : public ::testing::Test {
 protected:
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .frameRate = 100}};
+    rt::test::TestRuntime runtime{{.frameRate = 100}};
     std::shared_ptr<rt::Shape> shape = std::make_shared<rt::Shape>();
 
     void at(double ms) { runtime.advance(ms - runtime.now()); }

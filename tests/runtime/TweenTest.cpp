@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "rt/tween/Ease.h"
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
+#include "rt/tween/Ease.h"
 #include "rt/tween/Tween.h"
 
 namespace {
@@ -28,7 +29,7 @@ public:
 class TweenTest : public ::testing::Test {
 protected:
     // 100 frames a second: every 10 ms is a frame, so chosen times land on frames exactly.
-    rt::Runtime runtime{rt::Runtime::Options{.manualClock = true, .frameRate = 100}};
+    rt::test::TestRuntime runtime{{.frameRate = 100}};
     std::shared_ptr<Target> target = std::make_shared<Target>();
 
     void at(double ms) { runtime.advance(ms - runtime.now()); }
@@ -61,7 +62,7 @@ TEST_F(TweenTest, EachEasingFamilyAtChosenTimes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rt::Runtime local(rt::Runtime::Options{.manualClock = true, .frameRate = 100});
+        rt::test::TestRuntime local{{.frameRate = 100}};
         auto t = std::make_shared<Target>();
         rt::Tween::to(t, 1, {.props = {{"x", 100}}, .ease = c.ease});
         local.advance(c.t * 1000);

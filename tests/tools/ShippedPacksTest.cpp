@@ -5,21 +5,22 @@
 #include <filesystem>
 
 #include "TempDir.h"
+#include "TestRuntime.h"
+#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
+#include "rt/display/Stage.h"
 #include "rt/module/ContentPack.h"
 #include "rt/module/Loader.h"
-#include "rt/core/Runtime.h"
 #include "rt/sound/Sound.h"
-#include "rt/display/Stage.h"
 
 namespace {
 
 class ShippedPacks : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = storage_.path().string(), .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = storage_.path().string(), .applicationDir = APP_DIR});
         stage_ = rt::Stage::create(600, 1024);
         runtime_->setStage(stage_);
     }
@@ -58,7 +59,7 @@ protected:
     }
 
     TempDir storage_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
@@ -53,8 +54,8 @@ protected:
                ("ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = dir_.string(), .applicationDir = dir_.string()});
         runtime_->random().seed(7);
         hearDebugLog();
     }
@@ -103,7 +104,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> shows_;
     std::vector<std::string> debug_;
     int token_ = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
@@ -21,8 +22,8 @@ protected:
                ("ctx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         token_ = DebugLog::setSink([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
@@ -38,7 +39,7 @@ protected:
     void writeLinks(const std::string& text) { std::ofstream(dir_ / "directLinks.xml") << text; }
 
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> lines_;
     int token_ = 0;
 };

@@ -1,12 +1,13 @@
 // The native bridges the start-up relies on: fallbacks without their extension, answers with it.
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
 #include "calvex/wrappertools/WrapperTools.h"
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/kudi/KUDI.h"
-#include "rt/ext/ExtensionRegistry.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
 #include "zknotifyservice/ZKNotifyExtension.h"
 
@@ -20,7 +21,7 @@ protected:
             rt::ExtensionRegistry::unregister(id);
         }
     }
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
 };
 
 TEST_F(BridgeTest, IdsFallBackWhenTheExtensionIsMissingOrFails) {
@@ -34,7 +35,7 @@ TEST_F(BridgeTest, IdsFallBackWhenTheExtensionIsMissingOrFails) {
     ReferralExtension::run("googleplay");  // nothing at all without the extension
 
     // A bridge opens its context once per run: the extensions below belong to a new run.
-    rt::Runtime next(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime next;
     auto kudi = rt::ScriptedProvider::install("com.kmr.kudi");
     kudi->answer("getKUDI", "device-7");
     kudi->fail("getPackageName", "broken");
@@ -51,7 +52,7 @@ TEST_F(BridgeTest, TheNativeLogGoesToTheToolExtensionWhenThereIsOne) {
         if (tag == "T") runtimeLog.emplace_back(m);
     });
     calvex::wrappertools::WrapperTools::logDebug("T", "before");
-    rt::Runtime next(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime next;
     auto tools = rt::ScriptedProvider::install("com.calvex.wrappertools");
     tools->fail("logError", "native log is full");
     calvex::wrappertools::WrapperTools::logDebug("T", "after");

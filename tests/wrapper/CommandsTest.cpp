@@ -1,6 +1,7 @@
 // The wrapper's commands, the buttons that run them and the desktop test console.
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
 #include "rt/backend/NativeWindow.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Sprite.h"
@@ -38,7 +39,7 @@ std::shared_ptr<ICommand> counting(const std::string& label, int& runs) {
 class CommandsTest : public ::testing::Test {
 protected:
     void TearDown() override { brindlecove::zkgamewrapper::ALSettings::clear(); }
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
 };
 
 TEST_F(CommandsTest, InlineCommandsPassTheirStoredArgumentsSeparatelyEveryTime) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ServicePeer.h"
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -53,8 +54,8 @@ protected:
         });
         ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>"
                             "<text xml:lang=\"dataHost\">" + peer_.base() + "</text></description></application>");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
         stage_ = rt::Stage::create(600, 1024);
         runtime_->setStage(stage_);
     }
@@ -99,7 +100,7 @@ protected:
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     std::shared_ptr<DailyLevelUpdater> updater_;
     int calls_ = 0;
@@ -285,6 +286,39 @@ TEST_F(DailyLevelTest, SkippingMidWayWritesNothingAndCallsBackOnce) {
     }
     EXPECT_EQ(calls_, 1);
     EXPECT_FALSE(stored("lgr_a.xml"));
+}
+
+TEST_F(DailyLevelTest, AFileFinishedBeforeTheSkipStaysWrittenTheOneUnderWayDoesNot) {
+    peer_.reply(kList, "<files>" + entry("lgr_held.xml", "1", 4) + entry("lgr_done.xml", "2", 4) + "</files>");
+    peer_.reply("/daily_level/lgr/lgr_held.xml", "held");
+    peer_.reply("/daily_level/lgr/lgr_done.xml", "done");
+    peer_.next("/daily_level/lgr/lgr_held.xml", Fault::Hold);
+    update([&] {
+        const auto& loaders = updater_->loaders();
+        return loaders.size() == 2 && loaders[1]->complete();
+    });
+    ASSERT_EQ(calls_, 0);
+    ASSERT_TRUE(updater_->panel());
+    rt::MouseEvent click(rt::MouseEvent::CLICK);
+    updater_->panel()->skipButton()->dispatchEvent(click);
+    EXPECT_EQ(calls_, 1);
+    peer_.release();
+    for (int i = 0; i < 20; ++i) {
+        rt::URLLoader::waitForNetwork(10);
+        runtime_->advance(20);
+    }
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(stored("lgr_done.xml"), "done");
+    EXPECT_EQ(stored("lgr_done.xml.md5"), "2");
+    EXPECT_FALSE(stored("lgr_held.xml"));
+    EXPECT_FALSE(stored("lgr_held.xml.md5"));
+    // The next start fetches only what the skip left out.
+    size_t before = fileRequests().size();
+    EXPECT_EQ(update(), 1);
+    auto files = fileRequests();
+    ASSERT_EQ(files.size(), before + 1);
+    EXPECT_EQ(files.back().path, "/daily_level/lgr/lgr_held.xml");
+    EXPECT_EQ(stored("lgr_held.xml"), "held");
 }
 
 TEST_F(DailyLevelTest, WithoutAGameDataServiceTheUpdateEndsAtOnce) {

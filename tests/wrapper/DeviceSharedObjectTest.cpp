@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -19,8 +20,8 @@ protected:
                ("dso-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = dir_.string(), .applicationDir = dir_.string()});
         token_ =
             brindlecove::zkgamewrapper::DebugLog::setSink([this](const std::string& l) { log_ += l + "\n"; });
     }
@@ -40,7 +41,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> events_;
     std::string log_;
     int token_ = 0, n_ = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ServicePeer.h"
+#include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
@@ -100,8 +101,8 @@ protected:
                ("dsopeer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = dir_.string(), .applicationDir = dir_.string()});
         ALSettings::loadXML("<application><description><text lang=\"dsoHost\">" + peer_.base() +
                             "/</text></description></application>");
         token_ = DebugLog::setSink([this](const std::string& l) { log_ += l + "\n"; });
@@ -128,7 +129,7 @@ protected:
 
     ServicePeer peer_;
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> events_;
     std::string log_;
     int token_ = 0;
@@ -295,8 +296,8 @@ TEST_F(DeviceStorePeerTest, ConnectSendClearAndClose) {
     s.reset();
     DeviceSharedObject::resetInstance();
     runtime_.reset();
-    runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-        .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
+    runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+        .storageDir = dir_.string(), .applicationDir = dir_.string()});
     peer_.next(ServicePeer::Fault::Hold);
     auto again = DeviceSharedObject::prefetch("closing-device");
     EXPECT_EQ(again->data()->get("kept").toString(), "yes");

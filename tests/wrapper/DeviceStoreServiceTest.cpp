@@ -11,11 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "kmr/net/DeviceSharedObject.h"
-#include "rt/json/Json.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/json/Json.h"
 #include "rt/net/URLLoader.h"
 
 using namespace brindlecove::zkgamewrapper;
@@ -58,8 +59,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     void start(const std::string& texts) {
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>"
                                          "<text lang=\"dbg\">true</text>"
                                       << texts << "</description></application>";
@@ -89,7 +90,7 @@ protected:
     std::vector<Seen> seen_;
     std::string reply_ =
         R"({"subObjects":{"a":"server"},"serverSettings":{"mode":"x"},"packageNames":["p"]})";
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
     std::shared_ptr<ZKGameWrapper> wrapper_;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestRuntime.h"
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/URLLoader.h"
@@ -25,8 +26,7 @@ protected:
         fs::create_directories(dir_ / "app");
         fs::create_directories(dir_ / "store");
         runtime_ =
-            std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true,
-                                                               .storageDir = (dir_ / "store").string(),
+            std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = (dir_ / "store").string(),
                                                                .applicationDir = (dir_ / "app").string()});
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
 };
 
 TEST_F(FileStorageTest, LooksUpTheFlatNameAndHandsOutOnlyWhatLiesInsideTheStorageFolder) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ScriptedAdNetwork.h"
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
@@ -98,8 +99,8 @@ protected:
     void start(const fs::path& appDir, AppContext::Ptr ctx = nullptr) {
         // The new runtime is made before the old one goes, so it never takes the old one's place
         // in memory (bridges tell runs apart by their runtime).
-        auto next = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
+        auto next = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
         controller_.reset();
         stage_.reset();
         runtime_ = std::move(next);
@@ -142,7 +143,7 @@ protected:
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     AppContext::Ptr ctx_;
     std::shared_ptr<SingleAppController> controller_;

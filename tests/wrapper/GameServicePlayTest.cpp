@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "LevelScript.h"
+#include "TestRuntime.h"
+#include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
@@ -14,7 +16,6 @@
 #include "rt/ext/ScriptedProvider.h"
 #include "rt/input/InputDispatcher.h"
 #include "rt/text/TextField.h"
-#include "ZKGameWrapper.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/GameWrapper.h"
 #include "zkgamewrapper/SingleAppController.h"
@@ -35,8 +36,8 @@ protected:
         dir_ = fs::path(TEST_BINARY_DIR) / "gameservice-play";
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "store");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
         ALSettings::loadXML(
             "<application><id>com.brindlecove.larkspurquest</id><description>"
             "<text lang=\"goo\">level0completed,CgkIlevel0;na,CgkIboard</text></description></application>");
@@ -100,7 +101,7 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::ScriptedProvider> google_;
     rt::StagePtr stage_;
     std::shared_ptr<SingleAppController> controller_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
@@ -46,7 +47,7 @@ protected:
         for (const char* id : {kLootsie, kGoogle, kCircle}) rt::ExtensionRegistry::unregister(id);
         ALSettings::clear();
     }
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
     LogCapture log_;
 };
 
@@ -209,7 +210,7 @@ TEST_F(GoogleTest, AFailedSignInRefusesEverythingForTheRestOfTheRun) {
 
 TEST_F(GoogleTest, ADeviceWithoutGooglePlayGamesNeverSignsIn) {
     for (bool answers : {false, true}) {
-        rt::Runtime run(rt::Runtime::Options{.manualClock = true});
+        rt::test::TestRuntime run;
         auto ext = rt::ScriptedProvider::install(kGoogle);
         if (answers)
             ext->answer("isSupported", false);

@@ -7,6 +7,7 @@
 
 #include "ServicePeer.h"
 #include "TempDir.h"
+#include "TestRuntime.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/BitmapData.h"
@@ -100,8 +101,8 @@ protected:
             withSelector ? "<text xml:lang=\"webHost\">" + peer_.base() + "</text>" : std::string();
         ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>" + selector +
                             settingsXml + "</description></application>");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (app_.path() / "store").string(), .applicationDir = app_.path().string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (app_.path() / "store").string(), .applicationDir = app_.path().string()});
         stage_ = rt::Stage::create(stageWidth, stageHeight);
         runtime_->setStage(stage_);
         // Where the game module sits: the banner goes above it.
@@ -149,7 +150,7 @@ protected:
 
     TempDir app_;
     ServicePeer peer_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
     AppContext::Ptr ctx_;
     std::shared_ptr<RecordingHandler> handler_ = std::make_shared<RecordingHandler>();

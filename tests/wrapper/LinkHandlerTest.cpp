@@ -6,11 +6,12 @@
 #include <fstream>
 #include <pugixml.hpp>
 
+#include "TestRuntime.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
-#include "rt/core/UrlEncoding.h"
 #include "rt/util/Links.h"
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/AppContext.h"
@@ -85,7 +86,7 @@ protected:
         return n;
     }
 
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
     std::vector<std::string> opened_, debug_;
     int sink_ = 0;
 };
@@ -175,7 +176,7 @@ TEST_F(LinkHandlerTest, NativeStoreCallsThatFailOrAreMissingOpenNothingAndLogThe
 }
 
 TEST(SystemOpenerTest, EveryStoreLinkThatTheWrapperShipsOrBuildsHasAKnownScheme) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime runtime;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((std::string(WRAPPER_CONTENT_DIR) + "/directLinks.xml").c_str()));
     int links = 0;

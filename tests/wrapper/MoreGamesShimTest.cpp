@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "TestRuntime.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -72,8 +73,8 @@ protected:
                AppContext::Ptr (*factory)() = &AppContext::googlePlayContext) {
         ALSettings::loadXML("<application><id>com.brindlecove.larkspurquest</id><description>" + settingsXml +
                             "</description></application>");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (app_.path() / "store").string(), .applicationDir = app_.path().string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (app_.path() / "store").string(), .applicationDir = app_.path().string()});
         stage_ = rt::Stage::create(600, 1024);
         runtime_->setStage(stage_);
         WrapperState::ORIENTATION = "portrait";
@@ -110,7 +111,7 @@ protected:
     }
 
     TempDir app_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
     AppContext::Ptr ctx_;
     std::shared_ptr<RecordingHandler> handler_ = std::make_shared<RecordingHandler>();

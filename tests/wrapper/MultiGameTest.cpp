@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/kudi/KUDI.h"
@@ -135,8 +136,8 @@ protected:
     }
     // A run whose application folder is `appDir` (the build's own by default).
     void begin(const fs::path& appDir = APP_DIR, int width = 600, int height = 1024) {
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = appDir.string()});
         stage_ = rt::Stage::create(width, height);
         runtime_->setStage(stage_);
         ctx_ = AppContext::desktopContext();
@@ -191,7 +192,7 @@ protected:
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_, controllerLog_, errors_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     AppContext::Ptr ctx_;
     std::shared_ptr<MultiAppController> controller_;
@@ -508,7 +509,7 @@ public:
 };
 
 TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
-    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameLoading, MoreGames };
+    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
     struct Case {
         const char* what;
         Front front;
@@ -517,6 +518,8 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         {"the picker itself", Front::Picker, true, true, false, false},
         {"a game that handles the key", Front::GameTakesKey, false, false, true, true},
         {"a game that does not", Front::GameLeavesKey, true, false, false, true},
+        // The system's own back action: on the desktop a game off its play screen is left.
+        {"a game without the field", Front::GameWithoutField, true, false, false, false},
         {"a game still loading", Front::GameLoading, true, false, false, true},
         {"the more-games page", Front::MoreGames, true, false, false, true},
     };
@@ -526,8 +529,9 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         showPicker();
         ASSERT_TRUE(controller_->picker());
         auto host = controller_->gameWrapper;
-        FakeClient client(c.front == Front::GameTakesKey);
-        if (c.front == Front::GameTakesKey || c.front == Front::GameLeavesKey) {
+        FakeClient client(c.front == Front::GameWithoutField ? std::nullopt
+                                                             : std::optional<bool>(c.front == Front::GameTakesKey));
+        if (c.front == Front::GameTakesKey || c.front == Front::GameLeavesKey || c.front == Front::GameWithoutField) {
             host->apiProxy = std::make_shared<ApiProxy>(client.cls, rt::Value());
             host->gameLoader = std::make_shared<LocalLoader>();
             controller_->hidePicker();
@@ -544,7 +548,7 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
         EXPECT_EQ(client.got(GameWrapper::CONTAINER_BACK_BUTTON_PRESSED), c.gameTold);
         EXPECT_EQ(key.isDefaultPrevented(), c.consumed);
         EXPECT_FALSE(controller_->showingMoreGames());
-        if (c.front == Front::GameLeavesKey) {
+        if (c.front == Front::GameLeavesKey || c.front == Front::GameWithoutField) {
             EXPECT_TRUE(client.got(GameWrapper::CONTAINER_GAME_QUITTING));
             EXPECT_FALSE(host->gameHandedOver());
         }

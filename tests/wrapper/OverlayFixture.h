@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRuntime.h"
 #include "assets/AssetLibrary.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Log.h"
@@ -50,8 +51,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "app");
         fs::create_directories(dir_ / "store");
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = (dir_ / "app").string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = (dir_ / "app").string()});
         stage_ = rt::Stage::create(1024, 600);
         runtime_->setStage(stage_);
         brindlecove::zkgamewrapper::ALSettings::loadXML(
@@ -117,7 +118,7 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;
     std::vector<std::string> log_;
     int sink_ = 0;

@@ -2,6 +2,7 @@
 // GameThrive, each notice, and the links that tapped notifications open.
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
 #include "apis/ZKGameDataAPI.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
@@ -56,7 +57,7 @@ protected:
         runtime_.advance(0);
     }
 
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
     std::vector<std::string> opened_;
     std::string debug_;
     int sink_ = 0;

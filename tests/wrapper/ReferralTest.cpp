@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "ServicePeer.h"
+#include "TestRuntime.h"
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/extensions/ReferralTransmitter.h"
 #include "rt/core/ClassState.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/UrlEncoding.h"
 #include "rt/ext/ExtensionRegistry.h"
 #include "rt/ext/ScriptedProvider.h"
-#include "rt/core/UrlEncoding.h"
 #include "rt/storage/SharedObject.h"
 #include "zkgamewrapper/ALSettings.h"
 
@@ -54,8 +55,8 @@ protected:
     std::shared_ptr<rt::ScriptedProvider> launch(const char* tag = "appebee") {
         runtime_.reset();
         rt::resetClassState();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = dir_.string(), .applicationDir = dir_.string()});
         brindlecove::zkgamewrapper::ALSettings::loadXML(descriptor_);
         auto ext = rt::ScriptedProvider::install(kExtension);
         ext->answer("getDeviceID", "dev 1");
@@ -83,11 +84,11 @@ protected:
     ServicePeer peer_;
     std::string descriptor_;
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
 };
 
 TEST_F(ReferralTest, TheBridgeFallsBackWithoutItsExtensionAndWhenACallFails) {
-    runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true, .storageDir = dir_.string()});
+    runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = dir_.string()});
     EXPECT_EQ(ReferralExtension::getReferralTag(), "");
     EXPECT_FALSE(ReferralExtension::getReferral().has_value());
     EXPECT_EQ(ReferralExtension::getDeviceID(), "x0000000-00000000");

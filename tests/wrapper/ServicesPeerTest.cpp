@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServicePeer.h"
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKCoinsAPI.h"
 #include "apis/ZKGameDataAPI.h"
@@ -71,7 +72,7 @@ protected:
     }
 
     ServicePeer peer_;
-    rt::Runtime runtime_{rt::Runtime::Options{.manualClock = true}};
+    rt::test::TestRuntime runtime_;
     std::string log_;
     int sink_ = 0;
 };
@@ -415,7 +416,7 @@ TEST_F(ServicesPeerTest, TheHostsCoinMethodsSignInGrantTheInstallOnceAndPassTheG
 }
 
 TEST(ServicesWithoutAddress, NothingLeavesAndTheCallFailsFromTheLoop) {
-    rt::Runtime runtime(rt::Runtime::Options{.manualClock = true});
+    rt::test::TestRuntime runtime;
     ALSettings::clear();
     ZKGameDataAPI::reset();
     ZKGameDataAPI::init("g", "d", "c");
@@ -447,8 +448,8 @@ protected:
     }
     /// Starts the wrapper on a descriptor with these settings.
     void start(const std::string& settings) {
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>" << settings
                                       << "</description></application>";
         stage_ = rt::Stage::create(1024, 600);
@@ -457,15 +458,15 @@ protected:
     }
     ServicePeer peer_;
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
     std::shared_ptr<brindlecove::zkgamewrapper::ZKGameWrapper> wrapper_;
 };
 
 TEST_F(StartupPeerTest, StartUpSyncsTheStoreWritesItsDefaultsAndSendsStatistics36And1) {
     using brindlecove::zkgamewrapper::ZKGameWrapper;
-    runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-        .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+    runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+        .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
     std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>"
                                      "<text lang=\"dbg\">true</text><text lang=\"ctx\">amazon</text>"
                                      "<text lang=\"dso\">shared,default;fresh,1</text>"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
 #include "kmr/kudi/KUDI.h"
@@ -97,8 +98,8 @@ protected:
         rt::resetClassState();
         runtime_.reset();
         native_.clear();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         auto descriptor = dir_ / "larkspurquest.xml";
         std::filesystem::remove(descriptor);
         if (texts) {
@@ -128,7 +129,7 @@ protected:
     static std::string kudiLine() { return "kudi:" + rt::maskSecret(kudi()); }
 
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
     std::shared_ptr<ZKGameWrapper> wrapper_;
     std::vector<std::string> native_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestRuntime.h"
 #include "android/AndroidOS.h"
 #include "calvex/wrappertools/Adler.h"
 #include "calvex/wrappertools/CRC32.h"
@@ -45,8 +46,8 @@ protected:
     /// A fresh runtime (bridges open their contexts anew) on a storage folder.
     void run(const std::filesystem::path& storage) {
         runtime_.reset();
-        runtime_ = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .storageDir = storage.string(), .applicationDir = storage.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = storage.string(), .applicationDir = storage.string()});
     }
     std::string stored(const std::filesystem::path& storage) const {
         std::ifstream in(storage / WrapperTools::kUniqueIdFile);
@@ -56,7 +57,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<rt::test::TestRuntime> runtime_;
 };
 
 TEST(DeviceIdHash, CrcAndAdlerOfTheUtf8Bytes) {
