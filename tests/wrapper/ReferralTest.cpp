@@ -48,7 +48,6 @@ protected:
         runtime_.reset();
         rt::ExtensionRegistry::unregister(kExtension);
         rt::resetClassState();
-        brindlecove::zkgamewrapper::ALSettings::clear();
         std::filesystem::remove_all(dir_);
     }
     /// A new launch on the same storage, with an extension that answers as a device would.
