@@ -307,6 +307,22 @@ TEST_F(MultiGameTest, EventMarkersRaiseOverlayLocations) {
     EXPECT_EQ(checked, (std::vector<std::string>{"main_menu", "level"}));
 }
 
+TEST_F(MultiGameTest, InAHiddenContainerFieldsAndEventsActAsButtonsDo) {
+    begin();
+    // The hidden container is the first child, so it is scanned; only banner and news places wait
+    // for a visible container.
+    storePicker({box("frame", {box("hidden", {field("txt_playerName"), box("event_reportGameState_hiddenSpot"),
+                                              box("btn_quit")},
+                                   false)})});
+    showPicker();
+    ASSERT_TRUE(controller_->picker());
+    ASSERT_TRUE(controller_->playerNameField());
+    EXPECT_EQ(controller_->playerNameField()->text(), "Welcome Player");
+    EXPECT_TRUE(logged(log_, "Check overlay with location of:hiddenSpot"));
+    EXPECT_TRUE(bound("btn_quit"));
+    EXPECT_FALSE(controller_->pickerFailure());
+}
+
 TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDeveloper) {
     begin();
     storePicker({box("frame", {field("txt_playerName"), field("txt_deviceId")})});
@@ -509,12 +525,13 @@ public:
 };
 
 TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
-    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
+    enum class Front { NoPickerYet, Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
     struct Case {
         const char* what;
         Front front;
         bool pickerAfter, appQuits, gameTold, consumed;
     } cases[] = {
+        {"before the picker (the wait, the daily levels)", Front::NoPickerYet, false, true, false, false},
         {"the picker itself", Front::Picker, true, true, false, false},
         {"a game that handles the key", Front::GameTakesKey, false, false, true, true},
         {"a game that does not", Front::GameLeavesKey, true, false, false, true},
@@ -526,8 +543,10 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         begin();
-        showPicker();
-        ASSERT_TRUE(controller_->picker());
+        if (c.front != Front::NoPickerYet) {
+            showPicker();
+            ASSERT_TRUE(controller_->picker());
+        }
         auto host = controller_->gameWrapper;
         FakeClient client(c.front == Front::GameWithoutField ? std::nullopt
                                                              : std::optional<bool>(c.front == Front::GameTakesKey));
