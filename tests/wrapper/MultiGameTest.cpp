@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
@@ -114,9 +115,7 @@ class MultiGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("multi-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "store");
         fs::create_directories(dir_ / "app");
         sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
@@ -189,6 +188,7 @@ protected:
         input.keyDown(rt::Keyboard::ESCAPE, 27);
     }
 
+    TempDir folder_;
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_, controllerLog_, errors_;
