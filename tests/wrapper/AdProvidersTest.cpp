@@ -292,6 +292,9 @@ TEST_F(AdProvidersTest, MediaBrixLoadsItsRewardedZoneAgainAfterEveryCloseAndFoll
     stage->dispatchEvent(rt::Event::ACTIVATE);
     EXPECT_EQ(net->sdk->count("pause"), 1);
     EXPECT_EQ(net->sdk->count("resume"), 1);
+    EXPECT_EQ(net->sdk->count("destroy"), 0);
+    stage->dispatchEvent(rt::Event::EXITING);
+    EXPECT_EQ(net->sdk->count("destroy"), 1);
     runtime_->setStage(nullptr);
 }
 
