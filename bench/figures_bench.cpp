@@ -756,7 +756,8 @@ void printTable(const std::map<std::string, Measured>& runs) {
         double ratio = f / r;
         char goal[16] = "floor";
         if (row.goal > 0) std::snprintf(goal, sizeof goal, "<= %.2f", row.goal);
-        const char* verdict = row.goal <= 0 ? "" : (ratio <= row.goal ? "met" : "NOT MET");
+        const char* verdict =
+            row.goal <= 0 ? "" : (ratio <= row.goal ? "met" : "NOT MET (causes: README, Performance)");
         std::printf("%-52s %11.1f %-2s %11.1f %-2s %8.3f %8s %s\n", row.figure, f, row.unit, r, row.unit, ratio, goal,
                     verdict);
     }
