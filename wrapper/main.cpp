@@ -59,12 +59,13 @@ int main(int argc, char** argv) {
     if (descriptor.empty())
         descriptor = ApplicationFolder::file("larkspurquest.xml").value_or("larkspurquest.xml");
     // The first window is sized by the desktop context's `wid` and `hei`, so they are read first;
-    // the start-up reads the descriptor again as its own first step.
+    // the start-up reads the descriptor again as its own first step. The stage keeps the wrapper's
+    // own size, and its scale mode maps it to the window.
     ALSettings::loadFile(descriptor);
     if (ALSettings::is("ctx", "desktop")) {
         auto [width, height] = AppContext::desktopWindowSize();
-        options.width = width.value_or(options.width);
-        options.height = height.value_or(options.height);
+        options.windowWidth = width.value_or(options.width);
+        options.windowHeight = height.value_or(options.height);
     }
     rt::Application app(options);
     // The application's own background, as black as the splash's default, under the white loading text.
