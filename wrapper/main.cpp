@@ -3,10 +3,12 @@
 //                  [--descriptor PATH]
 // --fast runs headless on the manual clock, each frame as soon as the last is computed (a long
 // scripted playthrough in seconds). The exit status is 1 when the game could not be started.
+#include <algorithm>
 #include <string>
 
 #include "ZKGameWrapper.h"
 #include "rt/backend/Application.h"
+#include "rt/core/Log.h"
 #include "rt/display/Stage.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
@@ -50,10 +52,22 @@ int main(int argc, char** argv) {
     auto options = rt::Application::parseArgs(argc, argv, defaults);
     std::string descriptor;
     for (size_t i = 0; i < options.rest.size(); ++i) {
-        if (options.rest[i] == "--descriptor" && i + 1 < options.rest.size()) descriptor = options.rest[i + 1];
-        if (options.rest[i] == "--fast") {
+        const std::string& arg = options.rest[i];
+        if (arg == "--descriptor") {
+            if (i + 1 < options.rest.size())
+                descriptor = options.rest[++i];
+            else
+                rt::logWarning("app", "--descriptor needs a value");
+        } else if (arg == "--fast") {
             options.headless = true;
             options.manualClock = true;
+        } else {
+            // A mistyped option would otherwise change nothing without a word.
+            bool plain = arg.size() <= 64 && std::all_of(arg.begin(), arg.end(), [](unsigned char ch) {
+                return ch >= 0x20 && ch < 0x7f;
+            });
+            rt::logWarning("app", "unknown option " + (plain ? "\"" + arg + "\"" : rt::summarizeText(arg)) +
+                                      " ignored");
         }
     }
     if (descriptor.empty())

@@ -201,6 +201,12 @@ int pngWidth(const fs::path& png) {
 
 }  // namespace
 
+TEST_F(ApplicationRunTest, AnUnknownOptionIsNamedInAWarningAndTheRunGoesOn) {
+    auto run = start({"wait 100"}, APP_DIR, {"--bogus"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("unknown option \"--bogus\" ignored"), std::string::npos) << run.output;
+}
+
 TEST_F(ApplicationRunTest, TheScaleModeMapsTheGameToAWindowOfAnotherSize) {
     // The shipped descriptor's window is the game's own size: the title as the game draws it.
     auto plain = start({"wait 7000", "screenshot " + shot("plain")});
