@@ -1,12 +1,16 @@
 // Every test program runs without a display or a sound card: SDL's dummy drivers, unless the
 // caller chose others. The user's data folder is one of the program's own, and a test that leaves
-// anything in it fails: each test keeps its files in a folder of its own.
+// anything in it fails: each test keeps its files in a folder of its own. Every test ends with the
+// class state back as the program starts (each holder's registered reset), so no test's settings,
+// singletons or handlers reach the next one run in the same program.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "rt/core/ClassState.h"
 
 namespace {
 
@@ -39,5 +43,16 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const kUserData =
     ::testing::AddGlobalTestEnvironment(new UserDataFolderStaysEmpty);
+
+// After the test's fixture has gone, so that nothing it still held outlives the reset.
+class ClassStateResetAfterEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { rt::resetClassState(); }
+};
+
+[[maybe_unused]] const bool kClassStateReset = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClassStateResetAfterEachTest);
+    return true;
+}();
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
@@ -27,7 +28,7 @@ uint32_t middleOfTheEdge(bool drawSmoothing, bool bitmapSmoothing) {
 }
 
 TEST(DrawSmoothingTest, ADrawWithSmoothingSmoothsThePicturesOfTheObjectItDraws) {
-    Runtime runtime(Runtime::Options{.manualClock = true});
+    test::TestRuntime runtime;
     struct Case {
         bool drawSmoothing, bitmapSmoothing, blended;
     } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};

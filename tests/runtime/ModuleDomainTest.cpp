@@ -2,6 +2,7 @@
 // winning, and the runtime's own classes in the system domain.
 #include <gtest/gtest.h>
 
+#include "TestRuntime.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/module/ContentPack.h"
 #include "rt/module/DisplayModule.h"
@@ -42,7 +43,7 @@ TEST(ModuleDomainTest, TheFirstRegistrationOfANameWins) {
 }
 
 TEST(ModuleDomainTest, TheSystemDomainMakesTheRuntimesDocumentClasses) {
-    Runtime runtime(Runtime::Options{.manualClock = true});
+    test::TestRuntime runtime;
     auto system = ApplicationDomain::system();
     auto pack = std::dynamic_pointer_cast<ContentPack>(system->getDefinition("rt.ContentPack")->construct());
     ASSERT_TRUE(pack);

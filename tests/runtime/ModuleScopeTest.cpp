@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
+#include "TestRuntime.h"
 #include "rt/core/ModuleScope.h"
 #include "rt/core/Runtime.h"
 #include "rt/sound/Sound.h"
@@ -13,7 +14,7 @@ namespace {
 
 class ModuleScopeTest : public ::testing::Test {
 protected:
-    Runtime runtime{Runtime::Options{.manualClock = true}};
+    test::TestRuntime runtime;
     std::shared_ptr<ModuleScope> scope = ModuleScope::create("test.mod");
     std::shared_ptr<EventDispatcher> target = std::make_shared<EventDispatcher>();
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "TempDir.h"
 #include "rt/backend/Application.h"
 #include "rt/backend/Backend.h"
 #include "rt/backend/NativeWindow.h"
@@ -16,13 +17,13 @@
 
 namespace {
 
-rt::Application::Options options(bool headless) {
+rt::Application::Options options(const TempDir& folder, bool headless) {
     rt::Application::Options o;
     o.manualClock = true;
     o.headless = headless;
     o.width = 200;
     o.height = 100;
-    o.storageDir = (std::filesystem::temp_directory_path() / "rt-native-window").string();
+    o.storageDir = folder.str();
     return o;
 }
 
@@ -46,8 +47,9 @@ void clickAt(rt::Application& app, unsigned window, double x, double y) {
 
 TEST(NativeWindowTest, OnlyTheWindowBackendOffersFurtherWindows) {
     EXPECT_FALSE(rt::NativeWindow::isSupported());
+    TempDir folder;
     {
-        rt::Application app(options(true));
+        rt::Application app(options(folder, true));
         EXPECT_FALSE(rt::NativeWindow::isSupported());
         EXPECT_EQ(rt::NativeWindow::create({.title = "x"}), nullptr);
     }
@@ -68,8 +70,9 @@ TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     std::string previous = before ? before : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TempDir folder;
     {
-        rt::Application app(options(false));
+        rt::Application app(options(folder, false));
         if (app.headless()) {
             setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
             GTEST_SKIP() << "SDL has no off-screen video driver here";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "TempDir.h"
 #include "rt/text/Fonts.h"
 #include "rt/core/Log.h"
 #include "rt/text/TextField.h"
@@ -78,8 +79,8 @@ std::string renamedFontCopy(const std::string& from, const std::string& oldName,
 TEST(TextFontsTest, FontFileRegisteredAtRunTimeIsUsedByItsNameAndAlias) {
     const char* file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
     if (!fs::exists(file)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    auto dir = fs::temp_directory_path() / ("rt-fonts-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempDir folder;
+    const fs::path& dir = folder.path();
     std::string copy = renamedFontCopy(file, "DejaVu Sans Mono", "Ledger Vu Mono X", dir / "ledger.ttf");
     EXPECT_FALSE(rt::Fonts::isInstalled("Ledger Vu Mono X"));
     EXPECT_TRUE(rt::Fonts::resolve("Ledger Vu Mono X").fallback);
@@ -103,7 +104,6 @@ TEST(TextFontsTest, FontFileRegisteredAtRunTimeIsUsedByItsNameAndAlias) {
     std::ofstream(dir / "not-a-font.ttf") << "hello";
     EXPECT_FALSE(rt::Fonts::registerFile((dir / "not-a-font.ttf").string(), "Bogus"));
     EXPECT_TRUE(rt::Fonts::resolve("Bogus").fallback);
-    fs::remove_all(dir);
 }
 
 }  // namespace

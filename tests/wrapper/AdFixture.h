@@ -48,8 +48,6 @@ private:
 class AdFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        brindlecove::zkgamewrapper::ALSettings::clear();
-        rt::resetClassState();
         dir_ = std::filesystem::path(TEST_BINARY_DIR) /
                ("ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
@@ -70,8 +68,6 @@ protected:
     void TearDown() override {
         brindlecove::zkgamewrapper::DebugLog::removeSink(token_);
         rt::resetClassState();
-        kmr::net::DeviceSharedObject::resetInstance();
-        brindlecove::zkgamewrapper::ALSettings::clear();
         runtime_.reset();
         std::filesystem::remove_all(dir_);
     }

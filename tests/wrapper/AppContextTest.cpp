@@ -28,7 +28,6 @@ protected:
     }
     void TearDown() override {
         DebugLog::removeSink(token_);
-        ALSettings::clear();
         runtime_.reset();
         std::filesystem::remove_all(dir_);
     }

@@ -70,6 +70,11 @@ protected:
         return result;
     }
 
+    /// A script's last line for a run that a test ends itself: the longest wait a script may ask.
+    /// On the manual clock even that passes in some seconds (a ten-minute wait took half a second,
+    /// so a loaded machine could see the run end before the test got to it).
+    static constexpr const char* kStayUntilEnded = "wait 86400000";
+
     /// The application running with this test's script, its output on a pipe.
     struct Running {
         pid_t pid = 0;

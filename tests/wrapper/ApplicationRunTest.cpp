@@ -90,7 +90,7 @@ TEST_F(ApplicationRunTest, EscapeOnTheTitleMenuQuits) {
 
 TEST_F(ApplicationRunTest, ASecondInstanceOnTheSameFolderSaysSoAndEndsWithoutWriting) {
     // The first waits on the title menu, holding the folder.
-    auto first = launch({"wait 600000"});
+    auto first = launch({kStayUntilEnded});
     ASSERT_GT(first.pid, 0);
     ASSERT_TRUE(first.readUntil("Game state is:main_menu")) << first.seen;
     auto listing = [&] {

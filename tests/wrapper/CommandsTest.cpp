@@ -38,7 +38,6 @@ std::shared_ptr<ICommand> counting(const std::string& label, int& runs) {
 
 class CommandsTest : public ::testing::Test {
 protected:
-    void TearDown() override { brindlecove::zkgamewrapper::ALSettings::clear(); }
     rt::test::TestRuntime runtime_;
 };
 

@@ -110,7 +110,6 @@ protected:
     void TearDown() override {
         DebugLog::removeSink(token_);
         DeviceSharedObject::resetInstance();
-        ALSettings::clear();
         peer_.release();
         runtime_.reset();
         std::filesystem::remove_all(dir_);

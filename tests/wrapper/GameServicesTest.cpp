@@ -45,7 +45,6 @@ class GameServicesTest : public ::testing::Test {
 protected:
     void TearDown() override {
         for (const char* id : {kLootsie, kGoogle, kCircle}) rt::ExtensionRegistry::unregister(id);
-        ALSettings::clear();
     }
     rt::test::TestRuntime runtime_;
     LogCapture log_;

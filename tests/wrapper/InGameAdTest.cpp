@@ -86,9 +86,6 @@ protected:
         stage_.reset();
         runtime_.reset();
         DebugLog::removeSink(sink_);
-        ZKGameDataAPI::reset();
-        ALSettings::clear();
-        WrapperState::resetState();
     }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(app_.path() / name, std::ios::binary) << bytes;

@@ -76,8 +76,6 @@ protected:
             rt::unregisterSchemeHandler(scheme);
         for (const char* id : {"com.calvex.wrappertools", "com.brindlecove.android", "com.nook.shop"})
             rt::ExtensionRegistry::unregister(id);
-        ZKGameDataAPI::reset();
-        ALSettings::clear();
     }
     int linkStats() const {
         int n = 0;
@@ -194,7 +192,6 @@ TEST(SystemOpenerTest, EveryStoreLinkThatTheWrapperShipsOrBuildsHasAKnownScheme)
     for (const char* refused :
          {"file:///x", "data:text/html,x", "ftp://h/x", "/etc/passwd", "", "mailto:a@b"})
         EXPECT_FALSE(SystemOpener::knowsScheme(refused)) << refused;
-    ALSettings::clear();
 }
 
 TEST(AppContextReferrerTest, JoinsWithAQuestionMarkOnlyWhenTheLinkHasNoQuery) {
@@ -209,7 +206,6 @@ TEST(AppContextReferrerTest, JoinsWithAQuestionMarkOnlyWhenTheLinkHasNoQuery) {
          "https://dl.example/apk/com.a?referrer=utm_source%3Dcom.brindlecove.sample"},
     };
     for (const auto& [link, expected] : cases) EXPECT_EQ(AppContext::appendReferrer(link), expected);
-    ALSettings::clear();
 }
 
 }  // namespace

@@ -65,9 +65,6 @@ protected:
         stage_.reset();
         runtime_.reset();
         rt::WebView::setFactory(nullptr);
-        ZKGameDataAPI::reset();
-        ALSettings::clear();
-        WrapperState::resetState();
     }
     void start(const std::string& settingsXml = "<text xml:lang=\"moreGamesHost\">https://more.example/</text>",
                AppContext::Ptr (*factory)() = &AppContext::googlePlayContext) {

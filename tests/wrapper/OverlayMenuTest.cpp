@@ -1,11 +1,16 @@
 // The overlay menus: which item takes a tap, how a button rewrites and dispatches its action, the
-// text rules, rollover looks, and a button whose action replaces its own menu.
+// text rules, rollover looks, which presses a button's release answers, and a button whose action
+// replaces its own menu.
 #include <gtest/gtest.h>
 
 #include "OverlayFixture.h"
 #include "assets/ActionManager.h"
 #include "kmr/net/DeviceSharedObject.h"
+#include "rt/core/Listen.h"
 #include "rt/display/DropShadowFilter.h"
+#include "rt/display/Sprite.h"
+#include "rt/input/InputDispatcher.h"
+#include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 #include "zkgamewrapper/GameConfig.h"
 #include "zkgamewrapper/menu/CustomButton.h"
@@ -132,6 +137,53 @@ TEST_F(OverlayMenuTest, AButtonWhoseActionReplacesItsOwnMenuFinishesItsPiecesOnL
     EXPECT_EQ(currentMenuId(*overlay), "root");  // "two" went straight back through its enter action
     EXPECT_TRUE(overlay->menuManager()->currentMenu()->active);
     EXPECT_EQ(overlay->menuManager()->numChildren(), 1);
+}
+
+TEST_F(OverlayMenuTest, AReleaseOverAButtonActsWhereverThePressBeganOnceTheButtonWasUp) {
+    recordHits();
+    // A game object outside the overlay's box that stops its own presses.
+    auto game = std::make_shared<rt::Sprite>();
+    game->graphics().beginFill(0x336699, 1);
+    game->graphics().drawRect(0, 300, 400, 100);
+    game->graphics().endFill();
+    rt::listen(*game, rt::MouseEvent::MOUSE_DOWN, game, "stops",
+               [](rt::Sprite&, rt::Event& e) { e.stopImmediatePropagation(); });
+    stage_->addChildAt(game, 0);
+    show("press", R"(<menu id="root">
+          <item type="button" medium="rect" width="200" height="100" action="hit,button"/>
+        </menu>)");
+    struct Case {
+        const char* what;
+        std::vector<rt::Point> path;  // press at the first point, moves, release at the last
+        std::vector<std::string> hits;
+    } cases[] = {
+        {"on the button", {{50, 50}}, {"button"}},
+        {"beside it, released over it", {{300, 50}, {50, 50}}, {"button"}},
+        {"on a game object that keeps its presses", {{50, 350}, {50, 50}}, {"button"}},
+        {"out and back in", {{50, 50}, {300, 50}, {60, 60}}, {"button"}},
+        {"on it, released beside it", {{50, 50}, {300, 50}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hits_.clear();
+        rt::InputDispatcher input(stage_);
+        input.pointerMove(c.path.front());
+        input.pointerDown(c.path.front());
+        for (const auto& p : c.path) input.pointerMove(p);
+        input.pointerUp(c.path.back());
+        EXPECT_EQ(hits_, c.hits);
+    }
+    // A button that comes up while the finger is already down waits for the next press.
+    OverlayManager::checkOverlaysWithGameLocation("elsewhere");
+    hits_.clear();
+    rt::InputDispatcher input(stage_);
+    input.pointerMove({50, 50});
+    input.pointerDown({50, 50});
+    OverlayManager::checkOverlaysWithGameLocation("here");
+    input.pointerUp({50, 50});
+    EXPECT_TRUE(hits_.empty());
+    tap(50, 50);
+    EXPECT_EQ(hits_, std::vector<std::string>{"button"});
 }
 
 TEST_F(OverlayMenuTest, TextsAreCooperBlackWithPlaceholdersLineBreaksAndVerticalCentring) {

@@ -423,3 +423,44 @@ TEST_F(OverlayTest, TheShippedOptInAndQuickLaunchPromptTakeTurnsInTheirCornerAnd
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverlayTest, TheShippedOptInTogglesItsStoredAnswerAndItsCloseButtonOnlyCloses) {
+    std::filesystem::copy_file(std::filesystem::path(APP_DIR) / "notifyDynamic.mod", dir_ / "app" / "notifyDynamic.mod");
+    WrapperState::ORIENTATION = "portrait";
+    stage_->setStageSize(600, 1024);
+    GameConfig::set("notifyChannel", "notifyLarkspurQuest");
+    auto store = DeviceSharedObject::prefetch("kudi", "pkg", "desktop");
+    OverlayManager::registerOverlay("notifyDynamic");
+    settle();
+    OverlayManager::checkOverlaysWithGameLocation("main_menu");
+    auto optIn = overlay("notifyDynamic");
+    ASSERT_TRUE(optIn->shown());
+    // The 450 by 135 box in the top right corner of the portrait design area.
+    struct Step {
+        double x, y;
+        const char* stored;
+        const char* menu;  // nullptr: closed
+    } steps[] = {
+        {300, 60, "true", "101"},   // the whole box toggles
+        {160, 125, "false", "102"},
+        {570, 26, "false", nullptr},  // the close button, above the box's button, only closes
+    };
+    EXPECT_EQ(menuShown(*optIn), "102");
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
+        tap(s.x, s.y);
+        EXPECT_EQ(store->data()->get("notifyLarkspurQuest").toString(), s.stored);
+        EXPECT_EQ(optIn->shown(), s.menu != nullptr);
+        if (s.menu) {
+            EXPECT_EQ(menuShown(*optIn), s.menu);
+        }
+    }
+    // Shown again, it opens on the stored answer.
+    ActionManager::doAction("setVar,notifyLarkspurQuest,true");
+    OverlayManager::checkOverlaysWithGameLocation("game_end");
+    EXPECT_EQ(menuShown(*optIn), "101");
+}
+
+}  // namespace

@@ -56,7 +56,7 @@ TEST_F(PlayThroughTest, SigtermOrSigintDuringALevelEndsAsClosingTheWindowDoesAnd
         // The first level played, then the second begun and left running for long.
         auto script = intoFirstLevel(410);
         append(script, playLevel(0));
-        append(script, {"wait 600000"});
+        append(script, {kStayUntilEnded});
         auto running = launch(script);
         ASSERT_GT(running.pid, 0);
         ASSERT_TRUE(running.readUntil("loading:larkspurquest/1.mod")) << running.seen;

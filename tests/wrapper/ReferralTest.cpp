@@ -48,7 +48,6 @@ protected:
         runtime_.reset();
         rt::ExtensionRegistry::unregister(kExtension);
         rt::resetClassState();
-        brindlecove::zkgamewrapper::ALSettings::clear();
         std::filesystem::remove_all(dir_);
     }
     /// A new launch on the same storage, with an extension that answers as a device would.
@@ -149,13 +148,23 @@ TEST_F(ReferralTest, TheTagDecidesWhetherThePartnerHearsOfTheInstall) {
         const char* tag;
         size_t toPartner;
         const char* sentTag;
-    } cases[] = {{"appebee", 1, "appebee"}, {"null", 0, ""}, {"", 0, ""}, {"Appebee", 0, "Appebee"}};
+    } cases[] = {{"appebee", 1, "appebee"}, {"null", 0, ""}, {"", 0, ""}, {"Appebee", 0, "Appebee"},
+                 {"partner-x", 0, "partner-x"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         std::filesystem::remove_all(dir_);  // a fresh installation
         size_t before = peer_.count(), partnerBefore = sentTo(kPartner);
         launch(c.tag);
+        ReferralExtension::setLoggingEnabled(true);
         report();
+        if (c.toPartner == 0) {
+            // The mismatch is logged, the tag itself (which names who brought the install) is not.
+            auto log = ReferralExtension::getLog();
+            EXPECT_NE(log.find("Referral tag mismatch:"), std::string::npos) << log;
+            if (*c.sentTag) {
+                EXPECT_EQ(log.find(c.sentTag), std::string::npos) << log;
+            }
+        }
         EXPECT_EQ(sentTo(kPartner) - partnerBefore, c.toPartner);
         ASSERT_EQ(peer_.count() - before, 1 + c.toPartner);
         // The two reports are in flight together and may arrive in either order.
@@ -183,16 +192,21 @@ TEST_F(ReferralTest, ARefusedReplyLeavesTheDestinationToTheNextLaunch) {
         const char* path;
         const char* destination;
         const char* body;
-        bool httpError;
+        ServicePeer::Fault fault;  // HttpError: status 500; CutOff: the reply ends inside its body
         bool accepted;
     } cases[] = {
-        {kInstallLog, "kmr", "true", false, true},         {kInstallLog, "kmr", "true\n", false, false},
-        {kInstallLog, "kmr", "false", false, false},       {kInstallLog, "kmr", "true", true, false},
-        {kPartner, "appebee", "", false, true},            {kPartner, "appebee", "error", false, true},
-        {kPartner, "appebee", "", true, false},
+        {kInstallLog, "kmr", "true", ServicePeer::Fault::None, true},
+        {kInstallLog, "kmr", "true\n", ServicePeer::Fault::None, false},
+        {kInstallLog, "kmr", "false", ServicePeer::Fault::None, false},
+        {kInstallLog, "kmr", "true", ServicePeer::Fault::HttpError, false},
+        {kInstallLog, "kmr", "true", ServicePeer::Fault::CutOff, false},
+        {kPartner, "appebee", "", ServicePeer::Fault::None, true},
+        {kPartner, "appebee", "error", ServicePeer::Fault::None, true},
+        {kPartner, "appebee", "", ServicePeer::Fault::HttpError, false},
+        {kPartner, "appebee", "accepted", ServicePeer::Fault::CutOff, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.destination) + " " + c.body + (c.httpError ? " 500" : ""));
+        SCOPED_TRACE(std::string(c.destination) + " " + c.body + " fault " + std::to_string(static_cast<int>(c.fault)));
         std::filesystem::remove_all(dir_);
         peer_.reply(c.path, c.body);
         launch();
@@ -202,7 +216,7 @@ TEST_F(ReferralTest, ARefusedReplyLeavesTheDestinationToTheNextLaunch) {
             store->data()->set(std::string(c.path) == kInstallLog ? "appebee" : "kmr", true);
             store->flush();
         }
-        if (c.httpError) peer_.next(ServicePeer::Fault::HttpError);
+        if (c.fault != ServicePeer::Fault::None) peer_.next(c.fault);
         size_t before = sentTo(c.path);
         report();
         ASSERT_EQ(sentTo(c.path), before + 1);

@@ -41,8 +41,6 @@ namespace {
 class ServicesPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKGameDataAPI::reset();
-        ZKCoinsAPI::reset();
         ALSettings::loadXML("<application><description><text lang=\"dataHost\">" + peer_.base() +
                             "</text><text lang=\"coinsHost\">" + peer_.base() +
                             "/</text></description></application>");
@@ -51,9 +49,6 @@ protected:
     }
     void TearDown() override {
         rt::removeLogSink(sink_);
-        ZKGameDataAPI::reset();
-        ZKCoinsAPI::reset();
-        ALSettings::clear();
     }
     bool done(const std::shared_ptr<APICall>& call) {
         return ServicePeer::pumpUntil(runtime_, [&] { return call->responded || call->error; });
@@ -417,8 +412,6 @@ TEST_F(ServicesPeerTest, TheHostsCoinMethodsSignInGrantTheInstallOnceAndPassTheG
 
 TEST(ServicesWithoutAddress, NothingLeavesAndTheCallFailsFromTheLoop) {
     rt::test::TestRuntime runtime;
-    ALSettings::clear();
-    ZKGameDataAPI::reset();
     ZKGameDataAPI::init("g", "d", "c");
     bool failed = false;
     auto call = ZKGameDataAPI::logStat(1, "", {}, [&](const rt::Value&) { failed = true; });
@@ -426,7 +419,6 @@ TEST(ServicesWithoutAddress, NothingLeavesAndTheCallFailsFromTheLoop) {
     runtime.advance(0);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(call->error);
-    ZKGameDataAPI::reset();
 }
 
 class StartupPeerTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "LogCapture.h"
+#include "TempDir.h"
 
 #include "zkgamewrapper/ALSettings.h"
 #include "zkgamewrapper/GameConfig.h"
@@ -25,13 +26,7 @@ std::string descriptor(const std::string& texts) {
            texts + "</d:description>\n</d:application>\n";
 }
 
-class SettingsTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        ALSettings::clear();
-        GameConfig::clear();
-    }
-};
+class SettingsTest : public ::testing::Test {};
 
 TEST_F(SettingsTest, DescriptorIsReadByLocalNamesWithLaterKeysWinning) {
     ASSERT_TRUE(
@@ -62,8 +57,8 @@ TEST_F(SettingsTest, BrokenOrBareDescriptorsGiveNoSettings) {
 }
 
 TEST_F(SettingsTest, ADescriptorThatIsNoPlainSmallFileIsNotReadAndSaysWhy) {
-    const auto dir = std::filesystem::temp_directory_path() / ("settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempDir folder;
+    const auto& dir = folder.path();
     // Larger than any descriptor, made without writing it (a sparse file).
     std::ofstream(dir / "huge.xml").close();
     std::filesystem::resize_file(dir / "huge.xml", ALSettings::kMaxDescriptorBytes + 1);
@@ -83,7 +78,6 @@ TEST_F(SettingsTest, ADescriptorThatIsNoPlainSmallFileIsNotReadAndSaysWhy) {
         EXPECT_TRUE(ALSettings::settings().empty()) << c.path;
         EXPECT_TRUE(log.mentions(c.said)) << c.path;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SettingsTest, SubSettings) {

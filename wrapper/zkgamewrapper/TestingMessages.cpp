@@ -51,20 +51,16 @@ void showNext() {
     raise(text);
 }
 
-void onRemoved(const std::shared_ptr<rt::DisplayObject>& display, rt::Event& e) {
-    if (e.target() != display) return;  // a part of the panel, not the panel itself
+void onRemoved(rt::Event& e) {
+    if (e.target() != e.currentTarget()) return;  // a part of the panel, not the panel itself
     // Sent while the panel is still in place, and also when it is only moved to the top again:
     // the next message is decided once the removal is over.
     if (auto* runtime = rt::Runtime::currentOrNull()) runtime->setTimeout(showNext, 0);
 }
 
 void watch(overlays::XMLOverlay& overlay) {
-    auto display = overlay.display();
-    std::weak_ptr<rt::DisplayObject> weak = display;
-    rt::listen(*display, rt::Event::REMOVED, state().lifetime, "testingMessages",
-               [weak](bool&, rt::Event& e) {
-                   if (auto d = weak.lock()) onRemoved(d, e);
-               });
+    rt::listen(*overlay.display(), rt::Event::REMOVED, state().lifetime, "testingMessages",
+               [](bool&, rt::Event& e) { onRemoved(e); });
 }
 }  // namespace
 

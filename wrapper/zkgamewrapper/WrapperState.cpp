@@ -1,27 +1,22 @@
 #include "zkgamewrapper/WrapperState.h"
 
-#include "zkgamewrapper/AppController.h"
+#include <utility>
+
 #include "rt/core/ClassState.h"
+#include "zkgamewrapper/AppController.h"
 
 namespace brindlecove::zkgamewrapper {
 
-AppContext::Ptr WrapperState::ctx;
-std::shared_ptr<AppController> WrapperState::appController;
-std::optional<rt::Rectangle> WrapperState::originalScreenRect;
-std::string WrapperState::ORIENTATION = "unknown";
-std::string WrapperState::renderMode = "cpu";
-static const rt::ClassReset resetCtx(WrapperState::ctx);
-static const rt::ClassReset resetAppController(WrapperState::appController);
-static const rt::ClassReset resetOriginalScreenRect(WrapperState::originalScreenRect);
-static const rt::ClassReset resetORIENTATION(WrapperState::ORIENTATION);
-static const rt::ClassReset resetRenderMode(WrapperState::renderMode);
-
-void WrapperState::resetState() {
-    ctx.reset();
-    appController.reset();
-    originalScreenRect.reset();
-    ORIENTATION = "unknown";
-    renderMode = "cpu";
+WrapperState::Fields& WrapperState::fields() {
+    static rt::ClassState<Fields> f;  // reset in place: the names below stay bound to it
+    return *f;
 }
+AppContext::Ptr& WrapperState::ctx = fields().ctx;
+std::shared_ptr<AppController>& WrapperState::appController = fields().appController;
+std::optional<rt::Rectangle>& WrapperState::originalScreenRect = fields().originalScreenRect;
+std::string& WrapperState::ORIENTATION = fields().ORIENTATION;
+std::string& WrapperState::renderMode = fields().renderMode;
+
+void WrapperState::resetState() { [[maybe_unused]] Fields old = std::exchange(fields(), Fields{}); }
 
 }  // namespace brindlecove::zkgamewrapper

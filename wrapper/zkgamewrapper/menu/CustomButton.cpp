@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "assets/ActionManager.h"
+#include "rt/core/Event.h"
 #include "rt/core/Listen.h"
 #include "rt/display/DropShadowFilter.h"
+#include "rt/display/Stage.h"
 #include "rt/input/MouseEvent.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
@@ -24,8 +26,9 @@ void CustomButton::create() {
     MenuItemBase::create();
     rt::listen(*this, rt::MouseEvent::ROLL_OVER, this, &CustomButton::buttonOver);
     rt::listen(*this, rt::MouseEvent::ROLL_OUT, this, &CustomButton::buttonOut);
-    rt::listen(*this, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::buttonPress);
     rt::listen(*this, rt::MouseEvent::MOUSE_UP, this, &CustomButton::buttonClick);
+    rt::listen(*this, rt::Event::ADDED_TO_STAGE, this, &CustomButton::onAddedToStage);
+    rt::listen(*this, rt::Event::REMOVED_FROM_STAGE, this, &CustomButton::onRemovedFromStage);
     setButtonMode(true);
     setUseHandCursor(true);
     setTabEnabled(false);
@@ -60,9 +63,31 @@ void CustomButton::buttonOver() {
 
 void CustomButton::buttonPress() { pressed_ = true; }
 
+void CustomButton::stagePress(rt::MouseEvent& event) {
+    if (event.target() == stage()) pressed_ = true;
+}
+
+void CustomButton::onAddedToStage() {
+    pressed_ = false;
+    // Presses are heard on the way down from the stage, before any target acts on them, and on the
+    // stage itself when nothing lies under the pointer: a press anywhere counts, except the one
+    // whose own handling put this button up.
+    if (auto s = stage()) {
+        rt::listen(*s, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::buttonPress, true);
+        rt::listen(*s, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::stagePress);
+    }
+}
+
+void CustomButton::onRemovedFromStage() {
+    pressed_ = false;
+    if (auto s = stage()) {
+        rt::unlisten(*s, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::buttonPress, true);
+        rt::unlisten(*s, rt::MouseEvent::MOUSE_DOWN, this, &CustomButton::stagePress);
+    }
+}
+
 void CustomButton::buttonOut() {
     mouseIsOver = false;
-    pressed_ = false;
     if (medium_ == "text") setTextColor(myColor_);
     applyFilters();
 }

@@ -11,8 +11,9 @@ namespace brindlecove::zkgamewrapper::menu {
 
 /// On release each ";" piece of the action has its placeholders filled and its first "showMenu"
 /// made "showMenu" + the overlay name, then goes to the wrapper's dispatcher; the release stops here.
-/// Only a release of a press that began on the button counts: a button that appears under a
-/// finger already down (a panel raised by the tap itself) is not pressed by that finger's release.
+/// Where the press began does not matter, but it must have begun while the button was on the
+/// stage: a button that appears under a finger already down (a panel raised by the tap itself) is
+/// not pressed by that finger's release.
 class CustomButton : public MenuItemBase {
 public:
     static std::shared_ptr<CustomButton> create(std::weak_ptr<MenuScreen> screen, rt::XmlNode itemElement);
@@ -25,6 +26,9 @@ public:
     void buttonOver();
     void buttonClick(rt::MouseEvent& event);
     void buttonPress();
+    void stagePress(rt::MouseEvent& event);
+    void onAddedToStage();
+    void onRemovedFromStage();
 
     bool mouseIsOver = false;
 
