@@ -232,6 +232,54 @@ TEST(RenderTest, DrawingAnObjectIntoAPictureLeavesOutItsOwnTransform) {
     EXPECT_EQ(clipped.getPixel32(5, 3), 0u);
 }
 
+// A turned object keeps its flat picture across frames: each change of its content, colour or turn
+// must still show as a fresh renderer draws it, and so must what is drawn over a kept picture.
+TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
+    Frame f;
+    auto pixels = std::make_shared<rt::BitmapData>(40, 30, true, 0xFF00FF00);
+    auto picture = std::make_shared<rt::Bitmap>(pixels);
+    auto pivot = std::make_shared<rt::Sprite>();
+    pivot->setX(20);
+    pivot->setY(20);
+    pivot->setRotationY(40);
+    pivot->addChild(picture);
+    auto drawn = box(0, 0, 30, 30, 0x0000FF);
+    drawn->setX(40);
+    drawn->setRotationX(30);
+    auto over = box(10, 60, 20, 20, 0xFF0000);
+    f.stage->addChild(pivot);
+    f.stage->addChild(drawn);
+    f.stage->addChild(over);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"turned further", [&] { pivot->setRotationY(55); }},
+        {"its picture's pixels", [&] { pixels->fillRect({0, 0, 20, 30}, 0xFFFF00FF); }},
+        {"its picture replaced", [&] { picture->setBitmapData(std::make_shared<rt::BitmapData>(30, 30, true, 0xFF808000)); }},
+        {"its drawing", [&] { drawn->graphics().beginFill(0xFFFF00); drawn->graphics().drawRect(5, 5, 10, 10); }},
+        {"faded", [&] { drawn->setAlpha(0.5); }},
+        {"tinted", [&] { rt::ColorTransform ct; ct.redMultiplier = 0; pivot->setColorTransform(ct); }},
+        {"moved and turned back", [&] { drawn->setX(35); drawn->setRotationX(10); }},
+        {"something over it moved", [&] { over->setY(25); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        f.draw();
+        Frame fresh;
+        fresh.stage = f.stage;
+        fresh.draw();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (f.at(x, y) != fresh.at(x, y)) {
+                    ADD_FAILURE() << c.change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
+                                  << " where a fresh drawing has " << fresh.at(x, y);
+                    x = y = 100;
+                }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -27,7 +27,7 @@ double normaliseDegrees(double d) {
 }  // namespace
 
 DisplayObject::DisplayObject() : id_(nextId++) {
-    revision_ = ownRevision_ = nextRevision++;
+    revision_ = ownRevision_ = contentRevision_ = nextRevision++;
     bind(bindings());
 }
 
@@ -61,6 +61,11 @@ uint64_t DisplayObject::latestChange() { return nextRevision.load(std::memory_or
 void DisplayObject::notePointerChange() { ++nextRevision; }
 
 void DisplayObject::invalidate() {
+    invalidateTransform();
+    contentRevision_ = ownRevision_;
+}
+
+void DisplayObject::invalidateTransform() {
     uint64_t r = nextRevision++;
     ownRevision_ = revision_ = r;
     for (auto p = parent(); p; p = p->parent()) p->revision_ = r;
@@ -73,21 +78,28 @@ void DisplayObject::invalidate() {
         (field) = (value);              \
         invalidate();                   \
     } while (0)
+#define RT_SET_PLACE(field, value)      \
+    do {                                \
+        if ((field) == (value)) return; \
+        (field) = (value);              \
+        invalidateTransform();          \
+    } while (0)
 
-void DisplayObject::setX(double v) { RT_SET_FIELD(x_, std::isfinite(v) ? v : 0.0); }
-void DisplayObject::setY(double v) { RT_SET_FIELD(y_, std::isfinite(v) ? v : 0.0); }
-void DisplayObject::setScaleX(double v) { RT_SET_FIELD(scaleX_, std::isfinite(v) ? v : 0.0); }
-void DisplayObject::setScaleY(double v) { RT_SET_FIELD(scaleY_, std::isfinite(v) ? v : 0.0); }
-void DisplayObject::setRotation(double degrees) { RT_SET_FIELD(rotation_, normaliseDegrees(degrees)); }
-void DisplayObject::setZ(double v) { RT_SET_FIELD(z_, std::isfinite(v) ? v : 0.0); }
-void DisplayObject::setRotationX(double degrees) { RT_SET_FIELD(rotationX_, normaliseDegrees(degrees)); }
-void DisplayObject::setRotationY(double degrees) { RT_SET_FIELD(rotationY_, normaliseDegrees(degrees)); }
+void DisplayObject::setX(double v) { RT_SET_PLACE(x_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setY(double v) { RT_SET_PLACE(y_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setScaleX(double v) { RT_SET_PLACE(scaleX_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setScaleY(double v) { RT_SET_PLACE(scaleY_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setRotation(double degrees) { RT_SET_PLACE(rotation_, normaliseDegrees(degrees)); }
+void DisplayObject::setZ(double v) { RT_SET_PLACE(z_, std::isfinite(v) ? v : 0.0); }
+void DisplayObject::setRotationX(double degrees) { RT_SET_PLACE(rotationX_, normaliseDegrees(degrees)); }
+void DisplayObject::setRotationY(double degrees) { RT_SET_PLACE(rotationY_, normaliseDegrees(degrees)); }
 void DisplayObject::setAlpha(double v) { RT_SET_FIELD(alpha_, std::isfinite(v) ? v : 0.0); }
 void DisplayObject::setVisible(bool v) { RT_SET_FIELD(visible_, v); }
 void DisplayObject::setColorTransform(const ColorTransform& ct) { RT_SET_FIELD(colorTransform_, ct); }
 void DisplayObject::setBlendMode(BlendMode m) { RT_SET_FIELD(blendMode_, m); }
 void DisplayObject::setCacheAsBitmap(bool v) { RT_SET_FIELD(cacheAsBitmap_, v); }
 #undef RT_SET_FIELD
+#undef RT_SET_PLACE
 
 void DisplayObject::setFilters(std::vector<std::shared_ptr<BitmapFilter>> filters) {
     // The runtime copies the list on assignment: later changes to a filter need a new assignment.

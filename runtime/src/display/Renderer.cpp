@@ -488,6 +488,18 @@ struct Renderer::Impl {
         return {pp.focalLength(device.w), c.x, c.y};
     }
 
+    // A 3D-turned object's flat picture, kept while its content and colour hold: turning it again
+    // or drawing what lies over it only warps the picture again, inside the dirty regions.
+    struct Flat {
+        uint64_t content = 0;
+        ColorTransform ct;
+        double scale = 0;
+        bool smooth = false;
+        std::shared_ptr<BitmapData> picture;
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Flat> flats;
+
     // Everything below a 3D object is drawn flat into a picture per object and projected onto the
     // target; filters, masks and blend modes inside such a subtree are left out.
     void draw3D(const DisplayObject& n, Target& t, const Matrix3D& m, const ColorTransform& ct,
@@ -499,10 +511,23 @@ struct Renderer::Impl {
                                   0.05, 4.0);
             IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
             if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
-                BitmapData pic(pb.w, pb.h, true, 0);
-                renderContentInto(n, pic, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct,
-                                  smoothPictures);
-                detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
+                std::shared_ptr<BitmapData> flat;
+                Flat* kept = nullptr;
+                if (useCache) {
+                    kept = &flats[n.id()];
+                    kept->used = frame;
+                    if (kept->picture && kept->content == n.contentRevision() && kept->ct == ct && kept->scale == s &&
+                        kept->smooth == smoothPictures)
+                        flat = kept->picture;
+                }
+                if (!flat) {
+                    flat = std::make_shared<BitmapData>(pb.w, pb.h, true, 0);
+                    renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct,
+                                      smoothPictures);
+                    detail::applyColorTransform(flat->data(), flat->width(), flat->height(), flat->stride(), ct);
+                    if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
+                }
+                const BitmapData& pic = *flat;
                 // Picture pixel -> local point -> projected device point, as one 3x3 homography.
                 double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
                                pr.f * m.at(0, 1) + pr.cx * m.at(2, 1),
@@ -868,6 +893,12 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     for (auto it = im.caches.begin(); it != im.caches.end();) {
         if (im.frame - it->second.used > 2)
             it = im.caches.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = im.flats.begin(); it != im.flats.end();) {
+        if (im.frame - it->second.used > 2)
+            it = im.flats.erase(it);
         else
             ++it;
     }

@@ -142,6 +142,9 @@ public:
     uint64_t revision() const { return revision_; }
     /// Serial that changes only when this object itself changes (its transform, look or content).
     uint64_t ownRevision() const { return ownRevision_; }
+    /// Serial that changes when this object's own look or content changes, not when it is only
+    /// moved, scaled or turned (a 3D-turned object's flat picture is kept across its turns).
+    uint64_t contentRevision() const { return contentRevision_; }
     /// Serial of the latest change to any object, its pointer switches included: while it holds,
     /// what lies under a pointer that did not move is what it was.
     static uint64_t latestChange();
@@ -166,6 +169,8 @@ protected:
         notePointerChange();
     }
     static void notePointerChange();
+    /// Like `invalidate`, for a change of place, scale or turn only.
+    void invalidateTransform();
     friend class DisplayObjectContainer;
     friend class Stage;
     /// Called by the container when the object joins or leaves the stage (sends the events down the subtree).
@@ -189,6 +194,7 @@ private:
     std::weak_ptr<Stage> stage_;
     uint64_t revision_ = 0;
     uint64_t ownRevision_ = 0;
+    uint64_t contentRevision_ = 0;
     uint64_t id_;
     bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
     std::weak_ptr<DisplayObject> maskOwner_;
