@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "Fixtures.h"
 #include "Main.h"
 #include "Preloader.h"
 #include "StartUpFixture.h"
@@ -136,25 +140,28 @@ TEST_F(StartUp, WithoutAnAssetLibraryThePackFilesAreLoadedFromTheGameFolder) {
 
 TEST_F(StartUp, SceneDataReplacesTheSceneXmlOrIsReportedWhenUnusable) {
     struct Case {
-        const char* name;
-        const char* file;  // null: no file
+        std::string name;
+        std::optional<std::string> file;  // none: no file
         const char* sceneRoot;
         bool message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"valid", "<scenes><scene name=\"downloaded\"/></scenes>", "scenes:downloaded", false},
-        {"missing", nullptr, "", true},
+        {"missing", std::nullopt, "", true},
         {"broken", "<scenes><scene name=", "", true},
         {"wrong root", "<brcGame/>", "", true},
         {"no scene", "<scenes/>", "", true},
         {"a level order without scenes", "<scenes><levelOrder><level id=\"0\" scene=\"x\"/></levelOrder></scenes>", "", true},
     };
+    for (const auto& file : fixtureFiles("broken-xml"))
+        cases.push_back({file.filename().string(), fixtureBytes(file), "", true});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshStart();
         sceneRoot.clear();
         logLines_.clear();
         std::filesystem::remove(storage_ + "/sceneData.xml");
-        if (c.file) std::ofstream(storage_ + "/sceneData.xml") << c.file;
+        if (c.file) std::ofstream(storage_ + "/sceneData.xml", std::ios::binary) << *c.file;
         boot(config("<skipPreloader autoSkip=\"true\"/>",
                     "<gameVars><gameVar varName=\"useExternalSceneData\" varValue=\"true\"/></gameVars>"));
         runtime_->advance(200);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "rt/backend/Application.h"
 #include "rt/backend/HeadlessBackend.h"
@@ -207,24 +208,13 @@ TEST(HeadlessTest, CommandLineOptions) {
 
 namespace {
 
-struct LogCapture {
-    LogCapture() {
-        sink = rt::addLogSink(
-            [this](rt::LogLevel, std::string_view, std::string_view m) { text += std::string(m) + "\n"; });
-    }
-    ~LogCapture() { rt::removeLogSink(sink); }
-    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
-    std::string text;
-    int sink = 0;
-};
-
 TEST(HeadlessTest, OutOfRangeNumbersInOptionsAreRefused) {
     rt::Application::Options base;
     for (const char* frames : {"1e20", "-1", "NaN", "Infinity", "4294967296"}) {
         LogCapture log;
         auto o = rt::Application::parseArgs({"--frames", frames}, base);
         EXPECT_EQ(o.frames, -1) << frames;
-        EXPECT_TRUE(log.has("--frames needs")) << frames;
+        EXPECT_TRUE(log.mentions("--frames needs")) << frames;
     }
     EXPECT_EQ(rt::Application::parseArgs({"--frames", "2147483647"}, base).frames, 2147483647);
 }
@@ -242,7 +232,7 @@ TEST(HeadlessTest, ScriptLinesOutOfRangeAreRefusedWithTheirLineNumber) {
     app.run();
     for (const char* line : {"input.txt:1: a wait needs", "input.txt:2: a key needs",
                              "input.txt:3: a wait needs", "input.txt:4: not understood"})
-        EXPECT_TRUE(log.has(line)) << line << "\n" << log.text;
+        EXPECT_TRUE(log.mentions(line)) << line << "\n" << log.text();
     // The refused waits did not stall the run: the click on line 5 happened at once.
     EXPECT_LT(app.runtime().now(), 1000);
     EXPECT_EQ(app.frame().getPixel(60, 40), 0x00FF00u);
@@ -252,7 +242,8 @@ TEST(HeadlessTest, TheRuntimesIdleModeReachesTheBackendsScreenSaverSwitch) {
     TempDir dir;
     rt::Application app(headlessOptions(dir));
     auto& backend = static_cast<rt::HeadlessBackend&>(app.backend());
-    for (auto mode : {rt::Runtime::IdleMode::KeepAwake, rt::Runtime::IdleMode::Normal, rt::Runtime::IdleMode::KeepAwake}) {
+    for (auto mode : {rt::Runtime::IdleMode::KeepAwake, rt::Runtime::IdleMode::Normal,
+                      rt::Runtime::IdleMode::KeepAwake}) {
         app.runtime().setIdleMode(mode);
         app.step(100);
         EXPECT_EQ(backend.keepAwake(), mode == rt::Runtime::IdleMode::KeepAwake);
@@ -266,10 +257,11 @@ TEST(HeadlessTest, ARefusedScriptLineIsEchoedEscaped) {
     LogCapture log;
     rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir / "input.txt"}));
     app.run();
-    EXPECT_TRUE(log.has(R"(input.txt:1: not understood: 29 bytes "\x1b[2Jjump\r[error] forged line\x07")"))
-        << log.text;
-    EXPECT_FALSE(log.has("\x1b")) << log.text;
-    EXPECT_FALSE(log.has("\r")) << log.text;
+    EXPECT_TRUE(
+        log.mentions(R"(input.txt:1: not understood: 29 bytes "\x1b[2Jjump\r[error] forged line\x07")"))
+        << log.text();
+    EXPECT_FALSE(log.mentions("\x1b")) << log.text();
+    EXPECT_FALSE(log.mentions("\r")) << log.text();
 }
 
 TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
@@ -283,8 +275,8 @@ TEST(HeadlessTest, AScriptWithoutLineEndsIsReadWithinItsBounds) {
     LogCapture log;
     rt::Application app(headlessOptions(dir, {"--frames", "1", "--script", dir / "endless.txt"}));
     EXPECT_EQ(app.run(), 0);
-    EXPECT_TRUE(log.has("endless.txt:1: line longer than")) << log.text;
-    EXPECT_TRUE(log.has("the script stops after")) << log.text;
+    EXPECT_TRUE(log.mentions("endless.txt:1: line longer than")) << log.text();
+    EXPECT_TRUE(log.mentions("the script stops after")) << log.text();
 }
 
 TEST(HeadlessTest, AScreenshotNeverReplacesALinkOrAFifo) {
@@ -300,8 +292,8 @@ TEST(HeadlessTest, AScreenshotNeverReplacesALinkOrAFifo) {
         rt::Application app(headlessOptions(
             dir, {"--frames", "2", "--script", dir / "input.txt", "--screenshot", (dir / name)}));
         EXPECT_EQ(app.run(), 0);
-        EXPECT_TRUE(log.has("could not write the screenshot " + (dir / name))) << log.text;
-        EXPECT_TRUE(log.has("not replaced")) << log.text;
+        EXPECT_TRUE(log.mentions("could not write the screenshot " + (dir / name))) << log.text();
+        EXPECT_TRUE(log.mentions("not replaced")) << log.text();
         EXPECT_EQ(fs::symlink_status(dir / name).type(), type) << name;
     }
     std::ifstream in(dir / "mine.txt");

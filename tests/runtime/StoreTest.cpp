@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "Fixtures.h"
 #include "TempDir.h"
 #include "TestRuntime.h"
 #include "rt/core/Error.h"
@@ -249,23 +250,26 @@ TEST_F(StoreTest, AStoreWhoseFileCannotBeReadNeverWritesOverIt) {
 }
 
 TEST_F(StoreTest, CorruptStoreIsSetAsideAndReadEmpty) {
-    for (const char* bad : {"{\"level\":", "[1,2]", "\x01garbage"}) {
-        writeRaw(storage() / ".kmrtrans.json", bad);
+    const auto broken = fixtureFiles("broken-stores");
+    ASSERT_GE(broken.size(), 3u);
+    for (const auto& file : broken) {
+        SCOPED_TRACE(file.filename().string());
+        writeRaw(storage() / ".kmrtrans.json", fixtureBytes(file));
         logged_.clear();
         auto so = rt::SharedObject::getLocal(".kmrtrans");
-        EXPECT_TRUE(so->data()->dynamicNames().empty()) << bad;
-        EXPECT_NE(logged_.find("corrupt"), std::string::npos) << bad;
-        EXPECT_FALSE(fs::exists(storage() / ".kmrtrans.json")) << bad;
+        EXPECT_TRUE(so->data()->dynamicNames().empty());
+        EXPECT_NE(logged_.find("corrupt"), std::string::npos);
+        EXPECT_FALSE(fs::exists(storage() / ".kmrtrans.json"));
         so->clear();
     }
-    // Each broken file is kept under its own name; none is overwritten.
-    EXPECT_EQ(readRaw(storage() / ".kmrtrans.json.corrupt-1"), "{\"level\":");
-    EXPECT_EQ(readRaw(storage() / ".kmrtrans.json.corrupt-2"), "[1,2]");
-    EXPECT_TRUE(fs::exists(storage() / ".kmrtrans.json.corrupt-3"));
+    // Each broken file is kept under its own name, as it was; none is overwritten.
+    for (size_t i = 0; i < broken.size(); ++i)
+        EXPECT_EQ(readRaw(storage() / (".kmrtrans.json.corrupt-" + std::to_string(i + 1))), fixtureBytes(broken[i]))
+            << broken[i].filename();
 }
 
 TEST_F(StoreTest, ACorruptStoreIsNeverQuotedInTheLog) {
-    writeRaw(storage() / "keys.json", "{\"token\": \"s3cr3t-t0ken\" oops");
+    writeRaw(storage() / "keys.json", fixtureBytes(fs::path(TEST_FIXTURES_DIR) / "broken-stores" / "secret-then-garbage.json"));
     logged_.clear();
     auto so = rt::SharedObject::getLocal("keys");
     EXPECT_NE(logged_.find("corrupt"), std::string::npos);

@@ -15,10 +15,12 @@ class LogCapture {
 public:
     explicit LogCapture(rt::LogLevel least = rt::LogLevel::Debug) : LogCapture(own_, least) {}
     /// Into a list the test keeps (a fixture's `logLines_`).
-    explicit LogCapture(std::vector<std::string>& into, rt::LogLevel least = rt::LogLevel::Debug) : lines_(into) {
-        sink_ = rt::addLogSink([this, least](rt::LogLevel level, std::string_view tag, std::string_view message) {
-            if (level >= least) lines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
+    explicit LogCapture(std::vector<std::string>& into, rt::LogLevel least = rt::LogLevel::Debug)
+        : lines_(into) {
+        sink_ =
+            rt::addLogSink([this, least](rt::LogLevel level, std::string_view tag, std::string_view message) {
+                if (level >= least) lines_.push_back(std::string(tag) + ": " + std::string(message));
+            });
     }
     ~LogCapture() { rt::removeLogSink(sink_); }
     LogCapture(const LogCapture&) = delete;
@@ -32,6 +34,12 @@ public:
         return false;
     }
     void clear() { lines_.clear(); }
+    /// Every line, one after another (for a failure's message).
+    std::string text() const {
+        std::string all;
+        for (const auto& line : lines_) all += line + "\n";
+        return all;
+    }
 
 private:
     std::vector<std::string> own_;

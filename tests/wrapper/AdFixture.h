@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/ClassState.h"
@@ -48,9 +49,7 @@ private:
 class AdFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_);
         runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
             .storageDir = dir_.string(), .applicationDir = dir_.string()});
@@ -69,7 +68,6 @@ protected:
         brindlecove::zkgamewrapper::DebugLog::removeSink(token_);
         rt::resetClassState();
         runtime_.reset();
-        std::filesystem::remove_all(dir_);
     }
     /// Settings from `<text lang="key">value</text>` elements.
     static void settings(const std::string& texts) {
@@ -99,6 +97,7 @@ protected:
         return out;
     }
 
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> shows_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "rt/core/Runtime.h"
 #include "zkgamewrapper/ALSettings.h"
@@ -18,18 +19,15 @@ namespace {
 class AppContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("ctx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         token_ = DebugLog::setSink([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
         DebugLog::removeSink(token_);
         runtime_.reset();
-        std::filesystem::remove_all(dir_);
     }
     void settings(const std::string& texts) {
         ALSettings::loadXML("<application><id>com.brindlecove.sample</id><description>" + texts +
@@ -37,6 +35,7 @@ protected:
     }
     void writeLinks(const std::string& text) { std::ofstream(dir_ / "directLinks.xml") << text; }
 
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> lines_;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ServicePeer.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "rt/core/Log.h"
@@ -45,9 +46,7 @@ class DailyLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("daily-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "store");
         sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
             log_.emplace_back(message);
@@ -97,6 +96,7 @@ protected:
     }
 
     testsupport::ServicePeer peer_;
+    TempDir folder_;
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/Log.h"
@@ -16,12 +17,10 @@ namespace {
 class DeviceSharedObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("dso-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = dir_.string(), .applicationDir = dir_.string()});
         token_ =
             brindlecove::zkgamewrapper::DebugLog::setSink([this](const std::string& l) { log_ += l + "\n"; });
     }
@@ -29,7 +28,6 @@ protected:
         brindlecove::zkgamewrapper::DebugLog::removeSink(token_);
         DeviceSharedObject::resetInstance();
         runtime_.reset();
-        std::filesystem::remove_all(dir_);
     }
     /// A store with a fresh device id and a record of the events it sends.
     std::shared_ptr<DeviceSharedObject> store(const std::string& context = "googleplay") {
@@ -40,6 +38,7 @@ protected:
         return s;
     }
 
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> events_;

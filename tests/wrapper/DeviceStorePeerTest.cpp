@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ServicePeer.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "kmr/net/DeviceSharedObject.h"
 #include "rt/core/Error.h"
@@ -97,12 +98,10 @@ private:
 class DeviceStorePeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("dsopeer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = dir_.string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = dir_.string(), .applicationDir = dir_.string()});
         ALSettings::loadXML("<application><description><text lang=\"dsoHost\">" + peer_.base() +
                             "/</text></description></application>");
         token_ = DebugLog::setSink([this](const std::string& l) { log_ += l + "\n"; });
@@ -112,7 +111,6 @@ protected:
         DeviceSharedObject::resetInstance();
         peer_.release();
         runtime_.reset();
-        std::filesystem::remove_all(dir_);
     }
     std::shared_ptr<DeviceSharedObject> store(const std::string& kudi,
                                               const std::string& context = "amazon") {
@@ -127,6 +125,7 @@ protected:
     }
 
     ServicePeer peer_;
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::vector<std::string> events_;
@@ -295,8 +294,8 @@ TEST_F(DeviceStorePeerTest, ConnectSendClearAndClose) {
     s.reset();
     DeviceSharedObject::resetInstance();
     runtime_.reset();
-    runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-        .storageDir = dir_.string(), .applicationDir = dir_.string()});
+    runtime_ = std::make_unique<rt::test::TestRuntime>(
+        rt::Runtime::Options{.storageDir = dir_.string(), .applicationDir = dir_.string()});
     peer_.next(ServicePeer::Fault::Hold);
     auto again = DeviceSharedObject::prefetch("closing-device");
     EXPECT_EQ(again->data()->get("kept").toString(), "yes");

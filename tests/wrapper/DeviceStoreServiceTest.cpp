@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "kmr/net/DeviceSharedObject.h"
@@ -32,9 +33,7 @@ class DeviceStoreServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::resetClassState();
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("dsosvc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_ / "store");
         auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -56,11 +55,10 @@ protected:
         runtime_.reset();
         server_.stop();
         thread_.join();
-        std::filesystem::remove_all(dir_);
     }
     void start(const std::string& texts) {
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         std::ofstream(dir_ / "d.xml") << "<application><id>com.brindlecove.sample</id><description>"
                                          "<text lang=\"dbg\">true</text>"
                                       << texts << "</description></application>";
@@ -82,6 +80,7 @@ protected:
         return seen_;
     }
 
+    TempDir folder_;
     std::filesystem::path dir_;
     httplib::Server server_;
     std::thread thread_;

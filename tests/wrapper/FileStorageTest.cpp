@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
@@ -20,19 +21,13 @@ namespace {
 class FileStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "app");
         fs::create_directories(dir_ / "store");
-        runtime_ =
-            std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{.storageDir = (dir_ / "store").string(),
-                                                               .applicationDir = (dir_ / "app").string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
+            .storageDir = (dir_ / "store").string(), .applicationDir = (dir_ / "app").string()});
     }
-    void TearDown() override {
-        runtime_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { runtime_.reset(); }
     void put(const fs::path& where, const std::string& text) {
         fs::create_directories(where.parent_path());
         std::ofstream(where, std::ios::binary) << text;
@@ -42,6 +37,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    TempDir folder_;
     fs::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
 };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ScriptedAdNetwork.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKCoinsAPI.h"
@@ -77,9 +78,7 @@ class GameHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("host-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "store");
         sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
             log_.emplace_back(message);
@@ -140,6 +139,7 @@ protected:
         input.keyDown(rt::Keyboard::ESCAPE, 27);
     }
 
+    TempDir folder_;
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "LevelScript.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
@@ -33,11 +34,10 @@ class GameServicePlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) / "gameservice-play";
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "store");
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = (dir_ / "store").string(), .applicationDir = APP_DIR});
         ALSettings::loadXML(
             "<application><id>com.brindlecove.larkspurquest</id><description>"
             "<text lang=\"goo\">level0completed,CgkIlevel0;na,CgkIboard</text></description></application>");
@@ -49,7 +49,8 @@ protected:
         ctx->skipSplash = true;
         WrapperState::ctx = ctx;
         WrapperState::originalScreenRect = rt::Rectangle{0, 0, 600, 1024};
-        brindlecove::apis::ZKGameDataAPI::init("com.brindlecove.larkspurquest", "device", ctx->getPlatformName());
+        brindlecove::apis::ZKGameDataAPI::init("com.brindlecove.larkspurquest", "device",
+                                               ctx->getPlatformName());
         controller_ = std::make_shared<SingleAppController>(stage_, rt::Rectangle{0, 0, 600, 1024}, ctx);
         host_ = controller_->gameWrapper.get();
         host_->gameServicesAPI = std::make_shared<GooglePlayGameService>();
@@ -60,7 +61,6 @@ protected:
         runtime_.reset();
         rt::ExtensionRegistry::unregister(GooglePlayGameService::EXTENSION_ID);
         ZKGameWrapper::resetClassState();
-        fs::remove_all(dir_);
     }
     /// Runs script lines as the program's --script does, on the manual clock.
     void play(const std::vector<std::string>& lines) {
@@ -100,6 +100,7 @@ protected:
         return out;
     }
 
+    TempDir folder_;
     fs::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::ScriptedProvider> google_;

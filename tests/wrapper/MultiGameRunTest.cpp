@@ -109,8 +109,9 @@ TEST_F(MultiGameRunTest, DailyLevelsComeFirstAndAFetchedPickerTakesThePackagedOn
     peer_.reply("/daily_level/lgr/combopicker.mod", picker);
     auto withDaily = descriptor("<text xml:lang=\"dup\">true</text>");
 
-    // First the download is held: the panel shows until the player skips to the packaged picker.
-    peer_.next("/daily_level/lgr/combopicker.mod", testsupport::ServicePeer::Fault::Hold);
+    // First the download stops halfway: the panel shows its bar half full until the player skips
+    // to the packaged picker.
+    peer_.next("/daily_level/lgr/combopicker.mod", testsupport::ServicePeer::Fault::HoldHalfway);
     auto skipped = start({"wait 1800", "screenshot " + shot("daily-panel"), "click 470 770", "wait 800",
                           "screenshot " + shot("daily-skipped")},
                          APP_DIR, {"--descriptor", withDaily});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
@@ -114,9 +115,7 @@ class MultiGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKGameWrapper::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("multi-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "store");
         fs::create_directories(dir_ / "app");
         sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
@@ -189,6 +188,7 @@ protected:
         input.keyDown(rt::Keyboard::ESCAPE, 27);
     }
 
+    TempDir folder_;
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::string> log_, controllerLog_, errors_;
@@ -305,6 +305,22 @@ TEST_F(MultiGameTest, EventMarkersRaiseOverlayLocations) {
     for (const auto& line : log_)
         if (line.rfind(prefix, 0) == 0) checked.push_back(line.substr(prefix.size()));
     EXPECT_EQ(checked, (std::vector<std::string>{"main_menu", "level"}));
+}
+
+TEST_F(MultiGameTest, InAHiddenContainerFieldsAndEventsActAsButtonsDo) {
+    begin();
+    // The hidden container is the first child, so it is scanned; only banner and news places wait
+    // for a visible container.
+    storePicker({box("frame", {box("hidden", {field("txt_playerName"), box("event_reportGameState_hiddenSpot"),
+                                              box("btn_quit")},
+                                   false)})});
+    showPicker();
+    ASSERT_TRUE(controller_->picker());
+    ASSERT_TRUE(controller_->playerNameField());
+    EXPECT_EQ(controller_->playerNameField()->text(), "Welcome Player");
+    EXPECT_TRUE(logged(log_, "Check overlay with location of:hiddenSpot"));
+    EXPECT_TRUE(bound("btn_quit"));
+    EXPECT_FALSE(controller_->pickerFailure());
 }
 
 TEST_F(MultiGameTest, ThePlayerNameIsStoredAndTheDeviceIdShowsOnlyForTheDeveloper) {
@@ -509,12 +525,13 @@ public:
 };
 
 TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
-    enum class Front { Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
+    enum class Front { NoPickerYet, Picker, GameTakesKey, GameLeavesKey, GameWithoutField, GameLoading, MoreGames };
     struct Case {
         const char* what;
         Front front;
         bool pickerAfter, appQuits, gameTold, consumed;
     } cases[] = {
+        {"before the picker (the wait, the daily levels)", Front::NoPickerYet, false, true, false, false},
         {"the picker itself", Front::Picker, true, true, false, false},
         {"a game that handles the key", Front::GameTakesKey, false, false, true, true},
         {"a game that does not", Front::GameLeavesKey, true, false, false, true},
@@ -526,8 +543,10 @@ TEST_F(MultiGameTest, TheBackKeyDependsOnWhatIsInFront) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         begin();
-        showPicker();
-        ASSERT_TRUE(controller_->picker());
+        if (c.front != Front::NoPickerYet) {
+            showPicker();
+            ASSERT_TRUE(controller_->picker());
+        }
         auto host = controller_->gameWrapper;
         FakeClient client(c.front == Front::GameWithoutField ? std::nullopt
                                                              : std::optional<bool>(c.front == Front::GameTakesKey));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "assets/AssetLibrary.h"
 #include "rt/core/ClassState.h"
@@ -46,9 +47,7 @@ class OverlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::resetClassState();
-        dir_ = fs::path(TEST_BINARY_DIR) /
-               ("overlay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_ / "app");
         fs::create_directories(dir_ / "store");
         runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
@@ -58,16 +57,14 @@ protected:
         brindlecove::zkgamewrapper::ALSettings::loadXML(
             "<application><id>com.brindlecove.sample</id></application>");
         brindlecove::zkgamewrapper::WrapperState::ORIENTATION = "landscape";
-        sink_ = rt::addLogSink([this](rt::LogLevel, std::string_view, std::string_view message) {
-            log_.emplace_back(message);
-        });
+        sink_ = rt::addLogSink(
+            [this](rt::LogLevel, std::string_view, std::string_view message) { log_.emplace_back(message); });
     }
     void TearDown() override {
         rt::removeLogSink(sink_);
         rt::resetClassState();
         stage_.reset();
         runtime_.reset();
-        fs::remove_all(dir_);
     }
 
     /// Writes a data module "<name>.mod" whose entries register in this order.
@@ -79,8 +76,8 @@ protected:
             const std::string file = "files/" + std::to_string(i);
             zip.add(file, entries[i].bytes);
             list += std::string(i ? "," : "") + "{\"name\":\"" + entries[i].name + "\",\"file\":\"" + file +
-                    "\",\"kind\":\"" + entries[i].kind + "\",\"className\":\"" + name + "_" + std::to_string(i) +
-                    "\"}";
+                    "\",\"kind\":\"" + entries[i].kind + "\",\"className\":\"" + name + "_" +
+                    std::to_string(i) + "\"}";
         }
         std::string manifest = "{\"format\":1,\"documentClass\":\"" + documentClass +
                                "\",\"frameRate\":30,\"width\":600,\"height\":1024,\"entries\":[" + list + "]";
@@ -117,6 +114,7 @@ protected:
         return n;
     }
 
+    TempDir folder_;
     fs::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     rt::StagePtr stage_;

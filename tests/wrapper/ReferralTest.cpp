@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ServicePeer.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "kmr/extensions/ReferralExtension.h"
 #include "kmr/extensions/ReferralTransmitter.h"
@@ -35,9 +36,7 @@ rt::Value list(std::initializer_list<const char*> items) {
 class ReferralTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("referral-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_);
         descriptor_ = "<application><description><text lang=\"dataHost\">" + peer_.base() +
                       "</text><text lang=\"partnerHost\">" + peer_.base() + "/</text></description></application>";
@@ -48,7 +47,6 @@ protected:
         runtime_.reset();
         rt::ExtensionRegistry::unregister(kExtension);
         rt::resetClassState();
-        std::filesystem::remove_all(dir_);
     }
     /// A new launch on the same storage, with an extension that answers as a device would.
     std::shared_ptr<rt::ScriptedProvider> launch(const char* tag = "appebee") {
@@ -82,6 +80,7 @@ protected:
 
     ServicePeer peer_;
     std::string descriptor_;
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
 };

@@ -97,6 +97,7 @@ void ServicePeer::handle(const httplib::Request& req, httplib::Response& res) {
         }
         auto it = replies_.find(req.path);
         body = it == replies_.end() ? R"({"error":"unknown method"})" : it->second;
+        if (fault == Fault::HoldHalfway) releasing_ = false;
         if (fault == Fault::Hold) {
             releasing_ = false;
             released_.wait(lock, [this] { return releasing_; });
@@ -116,6 +117,16 @@ void ServicePeer::handle(const httplib::Request& req, httplib::Response& res) {
                                      [body](size_t, size_t, httplib::DataSink& sink) {
                                          sink.write(body.data(), body.size() / 2);
                                          return false;
+                                     });
+            return;
+        case Fault::HoldHalfway:
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) return sink.write(body.data(), body.size() / 2);
+                                         std::unique_lock<std::mutex> lock(mutex_);
+                                         released_.wait(lock, [this] { return releasing_; });
+                                         lock.unlock();
+                                         return sink.write(body.data() + offset, body.size() - offset);
                                      });
             return;
         default:

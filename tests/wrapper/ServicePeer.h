@@ -31,6 +31,7 @@ public:
         HttpError,  // status 500
         CutOff,     // the connection ends inside the body
         Hold,       // no answer until `release` (a slow service, or an older request's late reply)
+        HoldHalfway,  // the first half of the body at once, the rest after `release` (a slow download)
     };
     struct Request {
         std::string method, path, body;

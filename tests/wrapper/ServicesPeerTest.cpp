@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServicePeer.h"
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKCoinsAPI.h"
@@ -426,9 +427,7 @@ protected:
     void SetUp() override {
         brindlecove::zkgamewrapper::ZKGameWrapper::resetClassState();
         // A folder per test: ctest runs the tests of this fixture side by side.
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               (std::string("startup-peer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_ / "store");
     }
     void TearDown() override {
@@ -436,7 +435,6 @@ protected:
         stage_.reset();
         brindlecove::zkgamewrapper::ZKGameWrapper::resetClassState();
         runtime_.reset();
-        std::filesystem::remove_all(dir_);
     }
     /// Starts the wrapper on a descriptor with these settings.
     void start(const std::string& settings) {
@@ -449,6 +447,7 @@ protected:
         stage_->addChild(wrapper_);
     }
     ServicePeer peer_;
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;

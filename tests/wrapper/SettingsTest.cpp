@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Fixtures.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -54,6 +55,19 @@ TEST_F(SettingsTest, BrokenOrBareDescriptorsGiveNoSettings) {
     EXPECT_TRUE(ALSettings::settings().empty());
     EXPECT_EQ(ALSettings::applicationId(), "");
     EXPECT_EQ(ALSettings::renderMode(), "");
+}
+
+TEST_F(SettingsTest, ABrokenDescriptorFileGivesNoSettingsAndSaysSo) {
+    TempDir folder;
+    std::ofstream(folder / "fine.xml") << descriptor("<d:text xml:lang=\"ctx\">amazon</d:text>");
+    for (const auto& file : fixtureFiles("broken-xml")) {
+        SCOPED_TRACE(file.filename().string());
+        LogCapture log;
+        ASSERT_TRUE(ALSettings::loadFile(folder / "fine.xml"));
+        EXPECT_FALSE(ALSettings::loadFile(file.string()));
+        EXPECT_TRUE(ALSettings::settings().empty());
+        EXPECT_TRUE(log.mentions("not valid XML"));
+    }
 }
 
 TEST_F(SettingsTest, ADescriptorThatIsNoPlainSmallFileIsNotReadAndSaysWhy) {

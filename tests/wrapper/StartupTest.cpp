@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "TempDir.h"
 #include "TestRuntime.h"
 #include "ZKGameWrapper.h"
 #include "apis/ZKGameDataAPI.h"
@@ -67,9 +68,7 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::resetClassState();
-        dir_ = std::filesystem::path(TEST_BINARY_DIR) /
-               ("startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = folder_.path();
         std::filesystem::create_directories(dir_ / "store");
         std::filesystem::copy_file(kDescriptors / "directLinks.xml", dir_ / "directLinks.xml");
         // The overlay modules the build made, for the descriptors that register overlays.
@@ -89,7 +88,6 @@ protected:
         rt::resetClassState();
         runtime_.reset();
         rt::removeLogSink(sink_);
-        std::filesystem::remove_all(dir_);
     }
     /// Starts a wrapper on a new stage with these settings (nothing: no descriptor at all).
     void start(const std::optional<std::string>& texts, int width = 1024, int height = 600) {
@@ -98,8 +96,8 @@ protected:
         rt::resetClassState();
         runtime_.reset();
         native_.clear();
-        runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
+        runtime_ = std::make_unique<rt::test::TestRuntime>(
+            rt::Runtime::Options{.storageDir = (dir_ / "store").string(), .applicationDir = dir_.string()});
         auto descriptor = dir_ / "larkspurquest.xml";
         std::filesystem::remove(descriptor);
         if (texts) {
@@ -128,6 +126,7 @@ protected:
     /// How the logs show it.
     static std::string kudiLine() { return "kudi:" + rt::maskSecret(kudi()); }
 
+    TempDir folder_;
     std::filesystem::path dir_;
     std::unique_ptr<rt::test::TestRuntime> runtime_;
     std::shared_ptr<rt::Stage> stage_;
@@ -356,8 +355,9 @@ TEST_F(StartupTest, DeviceStoreReadyWritesMissingDefaultsAndPassesTheMessageOnce
     store->handleReply(R"({"subObjects":{}})");
     EXPECT_EQ(store->data()->get(messageKey).toString(), "again.xml");
     auto lines = debugLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("Check overlay with location of:", 0) == 0; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.rfind("Check overlay with location of:", 0) == 0; }),
               1);
     runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
     EXPECT_TRUE(wrapper_->fullyInitialised());

@@ -605,8 +605,9 @@ void MultiAppController::onMainKeyDown(rt::KeyboardEvent& event) {
 }
 
 void MultiAppController::systemBackAction() {
-    // As a phone's system would with the picker in front: the application ends.
-    if (pickerOnStage()) {
+    // As a phone's system would with no game in front (the picker, or the wait and the daily
+    // levels before it): the application ends.
+    if (pickerOnStage() || !comboPickerLoader_) {
         quitApp();
         return;
     }
