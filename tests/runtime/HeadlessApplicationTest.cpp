@@ -123,6 +123,20 @@ TEST(HeadlessTest, FramesLimitAndScriptDriveARun) {
     }
 }
 
+TEST(HeadlessTest, TheStageHearsOnceThatTheApplicationIsEndingBeforeItsLastPictureIsKept) {
+    TempDir dir;
+    rt::Application app(headlessOptions(dir, {"--frames", "3", "--screenshot", dir / "last.png"}));
+    addToggle(app);
+    int exiting = 0;
+    app.stage()->addEventListener(rt::Event::EXITING, [&](rt::Event&) {
+        ++exiting;
+        EXPECT_EQ(app.framesRendered(), 3) << "after the last frame";
+        EXPECT_FALSE(fs::exists(dir / "last.png")) << "before the picture is written";
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(exiting, 1);
+}
+
 TEST(HeadlessTest, ScriptWithoutFrameLimitEndsTheHeadlessRun) {
     TempDir dir;
     std::ofstream(dir / "input.txt") << "wait 1000\nclick 60 40\n";

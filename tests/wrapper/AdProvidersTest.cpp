@@ -4,8 +4,11 @@
 #include "ScriptedAdNetwork.h"
 #include "rt/display/Stage.h"
 #include "rt/json/Json.h"
+#include "zkgamewrapper/adservices/AppNextAd.h"
+#include "zkgamewrapper/adservices/HualeAd.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace adtest;
 
@@ -29,6 +32,71 @@ protected:
 
 const char* const kInterstitialNetworks[] = {"admob",  "adbudiz",  "fusebox",  "gamehouse", "chartboost",
                                              "heyzap", "mobilecore", "applovin", "vungle",    "mediabrix"};
+
+/// A network's calls as "name(arg,arg)", lists in brackets.
+std::string rendered(const rt::ScriptedProvider& sdk) {
+    std::function<std::string(const rt::Value&)> text = [&](const rt::Value& v) {
+        if (!v.isList()) return v.toString();
+        std::string out = "[";
+        for (const auto& e : *v.asList()) out += (out.size() > 1 ? "," : "") + text(e);
+        return out + "]";
+    };
+    std::string out;
+    for (const auto& c : sdk.calls()) {
+        std::string args;
+        for (const auto& a : c.args) args += (args.empty() ? "" : ",") + text(a);
+        out += (out.empty() ? "" : " ") + c.name + "(" + args + ")";
+    }
+    return out;
+}
+
+TEST_F(AdProvidersTest, EachNetworkIsStartedAndAskedWithTheValuesItsSettingsAndRulesFix) {
+    struct Case {
+        const char* kind;
+        const char* calls;  // from set-up to one advert request
+    };
+    const Case cases[] = {
+        {"admob", "isSupported() init(unit-1) getVersion() loadInterstitial(unit-1,true)"},
+        {"appnext", "init(apn-1) showPopup()"},
+        {"huale", "showAd(2,102)"},
+        {"adbudiz", "cacheAds() setAndroidPublisherKey(air.com.brindlecove.sample) showAd()"},
+        {"fusebox", "startSession(fuse-key) checkAdAvailable()"},
+        {"gamehouse", "isSupported() create(gh-1) requestInterstitials() present(interstitial)"},
+        {"chartboost", "init(cb-app,cb-sig) showInterstitial()"},
+        {"heyzap", "start(0) showInterstitial()"},
+        {"applovin", "setSdkKey(LOVKEY) initialize() preloadRewardedVideo() loadAndShowInterstitial()"},
+        {"vungle", "isSupported() create([vun-1]) setBackButtonEnabled(true) isAdAvailable() displayAd()"},
+    };
+    for (const auto& c : cases) {
+        freshStart();
+        settings(R"(<text lang="adm">unit-1</text><text lang="apn">apn-1</text><text lang="fus">fuse-key</text>)"
+                 R"(<text lang="gho">gh-1</text><text lang="cbi">cb-app</text><text lang="cbs">cb-sig</text>)"
+                 R"(<text lang="vun">vun-1</text><text lang="applovinSdkKey">LOVKEY</text>)");
+        std::unique_ptr<ScriptedAdNetwork> net;
+        std::shared_ptr<rt::ScriptedProvider> sdk;
+        std::shared_ptr<IntersitialAdBase> provider;
+        const std::string kind = c.kind;
+        if (kind == "appnext" || kind == "huale") {
+            const char* id = kind == "appnext" ? ads::AppNextAd::kExtensionId : ads::HualeAd::kExtensionId;
+            sdk = rt::ScriptedProvider::install(id);
+            provider = kind == "appnext" ? std::static_pointer_cast<IntersitialAdBase>(ads::AppNextAd::create())
+                                         : ads::HualeAd::create();
+        } else {
+            net = ScriptedAdNetwork::make(kind);
+            sdk = net->sdk;
+            provider = net->create();
+            net->ready(*sdk);
+            runtime_->advance(0);
+        }
+        provider->showAd("L");
+        EXPECT_EQ(rendered(*sdk), c.calls) << kind;
+        for (const auto& l : debug_)
+            for (const char* secret : {"fuse-key", "LOVKEY", "cb-sig"})
+                EXPECT_EQ(l.find(secret), std::string::npos) << kind << ": " << l;
+        if (!net) rt::ExtensionRegistry::unregister(kind == "appnext" ? ads::AppNextAd::kExtensionId
+                                                                      : ads::HualeAd::kExtensionId);
+    }
+}
 
 TEST_F(AdProvidersTest, AFailureGivesExactlyOneBackupAndALaterOneNone) {
     for (const char* kind : kInterstitialNetworks) {
@@ -292,6 +360,9 @@ TEST_F(AdProvidersTest, MediaBrixLoadsItsRewardedZoneAgainAfterEveryCloseAndFoll
     stage->dispatchEvent(rt::Event::ACTIVATE);
     EXPECT_EQ(net->sdk->count("pause"), 1);
     EXPECT_EQ(net->sdk->count("resume"), 1);
+    EXPECT_EQ(net->sdk->count("destroy"), 0);
+    stage->dispatchEvent(rt::Event::EXITING);
+    EXPECT_EQ(net->sdk->count("destroy"), 1);
     runtime_->setStage(nullptr);
 }
 

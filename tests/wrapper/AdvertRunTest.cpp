@@ -1,7 +1,11 @@
 // Adverts through the real application on the desktop descriptor: the level advert's testing
-// message over the game, and the game going on once it is closed.
+// message over the game, the game going on once it is closed, and a rewarded video through the
+// desktop's video panel.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,22 @@
 namespace {
 
 using namespace levelscript;
+
+/// Whether the screenshot's pixel at (x, y) is mostly green, as the panel's "Watched it all" is.
+bool greenAt(const std::string& png, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    bool green = false;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
+        int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        green = g > r + 40 && g > b + 20;
+    }
+    cairo_surface_destroy(s);
+    return green;
+}
 
 class AdvertRunTest : public apptest::ApplicationRun {
 protected:
@@ -79,6 +99,36 @@ TEST_F(AdvertRunTest, TheStartAdvertOfTheDesktopDescriptorShowsItsOwnTestingMess
     EXPECT_TRUE(inOrder(run.output, {"show advertisement:gameStart", "message Check Overlay true",
                                      "Game state is:level_select"}))
         << run.output;
+}
+
+TEST_F(AdvertRunTest, ARewardedVideoThroughTheDesktopsPanelGivesTheGameItsRewardOrItsFailure) {
+    // This build's game never asks for a rewarded video; a stand-in newer client does, by name, in
+    // an application folder of its own with the shipped desktop descriptor and overlays.
+    namespace fs = std::filesystem;
+    const fs::path app = dir() / "app";
+    fs::create_directories(app);
+    for (const char* file : {"larkspur-quest", "libzkruntime.so", "larkspurquest.xml", "directLinks.xml",
+                             "zkSplashAnim.dat", "message.mod", "rewardedVideoTesting.mod", "notifyDynamic.mod"})
+        fs::copy_file(fs::path(APP_DIR) / file, app / file);
+    fs::copy_file(REWARD_CLIENT_MODULE, app / "game.mod");
+    const std::string watch = "click 300 885", watchedItAll = "click 177 596", skippedIt = "click 422 596";
+    auto run = start({"wait 7000", watch, "wait 500", "screenshot " + shot("video-panel"), watchedItAll, "wait 500",
+                      "screenshot " + shot("video-rewarded"), watch, "wait 500", skippedIt, "wait 500"},
+                     app);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(inOrder(run.output, {"rewarded video available:true", "the game heard:rewardVideoComplete",
+                                     "rewarded video available:true", "the game heard:rewardVideoFail"}))
+        << run.output;
+    // One outcome per video, and no network is asked on the desktop.
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (auto at = run.output.find(part); at != std::string::npos; at = run.output.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("the game heard:reward"), 2u);
+    EXPECT_TRUE(greenAt(shot("video-panel"), 110, 580)) << "the panel is over the game";
+    EXPECT_FALSE(greenAt(shot("video-rewarded"), 110, 580)) << "and gone once the player chose";
+    EXPECT_EQ(run.output.find("IntersitialAdManager::requestRewardedVideo"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "Fixtures.h"
 #include "ServicePeer.h"
 #include "TempDir.h"
 #include "TestRuntime.h"
@@ -246,14 +249,17 @@ TEST_F(DailyLevelTest, NamesLeavingTheStorageFolderNamingCodeOrSavedDataAreRefus
 
 TEST_F(DailyLevelTest, AListThatCannotBeReadEndsTheUpdateOnce) {
     struct Case {
-        const char* what;
+        std::string what;
         std::string list;
         Fault fault;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"not XML", "{\"files\": []}", Fault::None},
         {"broken XML", "<files><file name=\"a\"", Fault::None},
         {"a server error", "<files/>", Fault::HttpError},
     };
+    for (const auto& file : fixtureFiles("broken-xml"))
+        cases.push_back({file.filename().string(), fixtureBytes(file), Fault::None});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "Fixtures.h"
 #include "ServicePeer.h"
 #include "TempDir.h"
 #include "TestRuntime.h"
@@ -285,7 +288,7 @@ TEST_F(InGameAdTest, RemoteFeedArrivesShowsAtIndexOneAndRotates) {
 
 TEST_F(InGameAdTest, FeedFallsBackToThePackagedListOnce) {
     struct Case {
-        const char* name;
+        std::string name;
         std::optional<ServicePeer::Fault> fault;  // for the selector's answer
         std::string remote;                       // its body when it answers
         std::optional<std::string> local;         // the packaged list, none: missing
@@ -294,7 +297,7 @@ TEST_F(InGameAdTest, FeedFallsBackToThePackagedListOnce) {
     };
     const std::string oneLocal = feed({advert("local", "ads/red.png")});
     const std::string oneRemote = feed({advert("remote", "ads/green.png")});
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"remote answers", std::nullopt, oneRemote, oneLocal, "remote", 0},
         {"server error", ServicePeer::Fault::HttpError, oneRemote, oneLocal, "local", 1},
         {"cut off", ServicePeer::Fault::CutOff, oneRemote, oneLocal, "local", 1},
@@ -306,6 +309,11 @@ TEST_F(InGameAdTest, FeedFallsBackToThePackagedListOnce) {
         {"empty, then empty list", std::nullopt, "<adverts/>", "<adverts/>", "", 0},
         {"empty, then broken list", std::nullopt, "<adverts/>", "<adverts><advert", "", 0},
     };
+    for (const auto& file : fixtureFiles("broken-xml")) {
+        cases.push_back({"remote " + file.filename().string(), std::nullopt, fixtureBytes(file), oneLocal, "local", 0});
+        cases.push_back({"empty, then local " + file.filename().string(), std::nullopt, "<adverts/>",
+                         fixtureBytes(file), "", 0});
+    }
     for (const auto& c : cases) {
         fs::remove(app_.path() / "ads" / "adverts-desktop.xml");
         if (c.local) write("ads/adverts-desktop.xml", *c.local);

@@ -278,6 +278,7 @@ int Application::run() {
             backend_->waitEvents(std::min(wait, 100.0));
         }
     }
+    if (auto stage = runtime_->stage()) runtime_->guard("exiting", [&] { stage->dispatchEvent(Event::EXITING); });
     if (!options_.screenshot.empty()) saveFrame(options_.screenshot);
     return 0;
 }

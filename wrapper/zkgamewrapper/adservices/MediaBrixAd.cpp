@@ -1,6 +1,5 @@
 #include "zkgamewrapper/adservices/MediaBrixAd.h"
 
-#include "rt/core/Bound.h"
 #include "rt/core/Event.h"
 #include "rt/core/Listen.h"
 #include "rt/core/Log.h"
@@ -47,8 +46,8 @@ void MediaBrixAd::init() {
             stage_ = stage;
             rt::listen(*stage, rt::Event::DEACTIVATE, this, &MediaBrixAd::onPause);
             rt::listen(*stage, rt::Event::ACTIVATE, this, &MediaBrixAd::onResume);
+            rt::listen(*stage, rt::Event::EXITING, this, &MediaBrixAd::onExiting);
         }
-        runtime->addShutdownHook(rt::bound(this, &MediaBrixAd::onExiting));
     }
     supportsRewardedVideo = true;
     rt::listen(*ctx_, rt::StatusEvent::STATUS, this, &MediaBrixAd::onNotice);

@@ -55,6 +55,9 @@ public:
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
+    /// The application is ending: sent once on the stage when the loop stops, while everything the
+    /// program made is still there.
+    static constexpr const char* EXITING = "exiting";
     static constexpr const char* OPEN = "open";
     static constexpr const char* CLOSE = "close";
     static constexpr const char* INIT = "init";
