@@ -718,6 +718,30 @@ TEST_F(StartupTest, PresentComponentsGetTheFixedValuesAndStillNoSecretIsLogged) 
     }
 }
 
+TEST_F(StartupTest, WithAnalyticsEachAdvertRequestAndRewardedVideoIsAScreenViewButNoFallBackStep) {
+    Natives n({NativeComponent::kGoogleAnalytics, "com.admob.ane", "com.vungle.ane"});
+    start("<text lang=\"ana\">UA-99999999-1</text><text lang=\"adm\">unit</text><text lang=\"vun\">vid</text>");
+    runtime_->advance(ZKGameWrapper::kDelayedStartupMs);
+    ASSERT_TRUE(wrapper_->fullyInitialised());
+    auto views = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : n[NativeComponent::kGoogleAnalytics].calls())
+            if (c.name == "trackScreenView") out.push_back(c.args.at(0).toString() + " " + c.args.at(1).toString());
+        return out;
+    };
+    // Vungle is weighted and has nothing to show: the walk by place takes AdMob, without a view.
+    adservices::IntersitialAdManager::getInstance()->readWeights(
+        R"({"network":"vungle","packageNetworkWeights":[{"network":"vungle","weight":1}]})");
+    n["com.vungle.ane"].answer("isAdAvailable", false);
+    adservices::IntersitialAdManager::showAd("L");
+    EXPECT_EQ(n["com.admob.ane"].count("loadInterstitial"), 1);
+    n["com.vungle.ane"].answer("isAdAvailable", true);
+    adservices::IntersitialAdManager::requestRewardedVideo();
+    EXPECT_EQ(n["com.vungle.ane"].count("displayIncentivizedAd"), 1);
+    EXPECT_EQ(views(), (std::vector<std::string>{"UA-99999999-1 GameLaunch", "UA-99999999-1 AdCalled-vungle",
+                                                 "UA-99999999-1 ShowRewardedVideoCalled-vungle"}));
+}
+
 TEST_F(StartupTest, WithoutItsExtensionHualeIsNotSetUpAndTheBackKeyStaysTheApplications) {
     start("<text lang=\"hua\"></text><text lang=\"dbg\">logcat</text>");
     EXPECT_TRUE(inOrder(native_, {"Huale Ad System Created", "Error setting up HualeAd newtork"}));

@@ -1,5 +1,5 @@
 // The real application in a real window, on a virtual X display: it shows the title menu (read
-// back from the window itself) and Escape, sent to the window, ends it.
+// back from the window itself) and Escape, sent to the window, ends it; so does SIGTERM.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -234,6 +234,25 @@ TEST(WindowRunTest, TheWindowShowsTheTitleMenuAndEscapeEndsTheApplication) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     EXPECT_NE(output.find("Back Button Pressed:"), std::string::npos) << output;
     if (app.out) fclose(app.out);
+
+    // SIGTERM to a windowed run takes the close's path too: the game hears it is quitting.
+    Child again = spawn({std::string(APP_DIR) + "/larkspur-quest", "--storage", (dir / "store").string(), "--frames",
+                         "2000"},
+                        {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(again.pid, 0);
+    output = readUntil(again.out, "Game state is:main_menu", &found);
+    EXPECT_TRUE(found) << output;
+    EXPECT_EQ(output.find("running headless"), std::string::npos) << "a real window";
+    kill(again.pid, SIGTERM);
+    output += readUntil(again.out, "\x01", &found);
+    waitpid(again.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    auto ending = output.find("SIGTERM: ending as the window's close does");
+    EXPECT_NE(ending, std::string::npos) << output;
+    EXPECT_NE(output.find("events and variables cleared", ending == std::string::npos ? 0 : ending), std::string::npos)
+        << output;
+    if (again.out) fclose(again.out);
     XCloseDisplay(display);
 }
 
