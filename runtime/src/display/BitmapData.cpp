@@ -9,7 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -100,12 +102,44 @@ const bool kFixedMappingThreshold = [] {
     if (kMapPixels) mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedFrom));
     return true;
 }();
+
+// Mapped buffers freed lately, by the frame they were freed in. Kept only once frames are drawn
+// (loading alone gives everything back at once), and never more than a few screens' worth.
+struct Spare {
+    void* p;
+    size_t bytes;
+    uint64_t freedAt;
+};
+struct Spares {
+    std::mutex lock;
+    std::vector<Spare> kept;
+    size_t bytes = 0;
+    uint64_t frame = 0;  // 0: no frame drawn yet
+};
+Spares& spares() {
+    static Spares* s = new Spares;  // outlives every picture, those freed at exit included
+    return *s;
+}
+constexpr size_t kSpareBytes = 16u << 20;
 }  // namespace
 
 template <typename T>
 T* detail::PixelAllocator<T>::allocate(size_t n) {
     size_t bytes = n * sizeof(T);
     if (!mappedPixels(bytes)) return static_cast<T*>(::operator new(bytes));
+    {
+        Spares& s = spares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        for (size_t i = 0; i < s.kept.size(); ++i)
+            if (s.kept[i].bytes == bytes) {
+                void* p = s.kept[i].p;
+                s.bytes -= bytes;
+                s.kept.erase(s.kept.begin() + static_cast<ptrdiff_t>(i));
+                // Mapped pixels read as zero when fresh; a kept buffer is made so again.
+                std::memset(p, 0, bytes);
+                return static_cast<T*>(p);
+            }
+    }
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     return static_cast<T*>(p);
@@ -114,10 +148,33 @@ T* detail::PixelAllocator<T>::allocate(size_t n) {
 template <typename T>
 void detail::PixelAllocator<T>::deallocate(T* p, size_t n) {
     size_t bytes = n * sizeof(T);
-    if (mappedPixels(bytes))
-        munmap(p, bytes);
-    else
+    if (!mappedPixels(bytes)) {
         ::operator delete(p);
+        return;
+    }
+    {
+        Spares& s = spares();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.frame != 0 && s.bytes + bytes <= kSpareBytes) {
+            s.kept.push_back({p, bytes, s.frame});
+            s.bytes += bytes;
+            return;
+        }
+    }
+    munmap(p, bytes);
+}
+
+void detail::trimSparePixels() {
+    if (!kMapPixels) return;
+    Spares& s = spares();
+    std::lock_guard<std::mutex> hold(s.lock);
+    ++s.frame;
+    std::erase_if(s.kept, [&](const Spare& k) {
+        if (s.frame - k.freedAt <= 2) return false;
+        munmap(k.p, k.bytes);
+        s.bytes -= k.bytes;
+        return true;
+    });
 }
 
 template struct detail::PixelAllocator<uint8_t>;

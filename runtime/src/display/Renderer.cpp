@@ -837,6 +837,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
                 frame.width() != w || frame.height() != h;
     if (frame.width() != w || frame.height() != h) frame.resize(w, h, 0);
     prepare(stage);
+    detail::trimSparePixels();
     if (!full && stage.revision() == im.lastStageRevision) return {};
     ++im.frame;
     im.device = {0, 0, w, h};

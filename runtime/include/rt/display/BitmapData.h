@@ -44,6 +44,10 @@ struct PixelAllocator {
     bool operator==(const PixelAllocator&) const { return true; }
 };
 using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
+/// Large pixel buffers freed while frames are drawn are kept a little for the next of their size (a
+/// transition's or a filter's picture made every frame then finds its pages already there); the
+/// renderer calls this after each frame, and those not taken again within two frames go back.
+void trimSparePixels();
 }  // namespace detail
 
 class BitmapData {
