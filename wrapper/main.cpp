@@ -3,10 +3,12 @@
 //                  [--descriptor PATH]
 // --fast runs headless on the manual clock, each frame as soon as the last is computed (a long
 // scripted playthrough in seconds). The exit status is 1 when the game could not be started.
+#include <algorithm>
 #include <string>
 
 #include "ZKGameWrapper.h"
 #include "rt/backend/Application.h"
+#include "rt/core/Log.h"
 #include "rt/display/Stage.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
@@ -50,21 +52,34 @@ int main(int argc, char** argv) {
     auto options = rt::Application::parseArgs(argc, argv, defaults);
     std::string descriptor;
     for (size_t i = 0; i < options.rest.size(); ++i) {
-        if (options.rest[i] == "--descriptor" && i + 1 < options.rest.size()) descriptor = options.rest[i + 1];
-        if (options.rest[i] == "--fast") {
+        const std::string& arg = options.rest[i];
+        if (arg == "--descriptor") {
+            if (i + 1 < options.rest.size())
+                descriptor = options.rest[++i];
+            else
+                rt::logWarning("app", "--descriptor needs a value");
+        } else if (arg == "--fast") {
             options.headless = true;
             options.manualClock = true;
+        } else {
+            // A mistyped option would otherwise change nothing without a word.
+            bool plain = arg.size() <= 64 && std::all_of(arg.begin(), arg.end(), [](unsigned char ch) {
+                return ch >= 0x20 && ch < 0x7f;
+            });
+            rt::logWarning("app", "unknown option " + (plain ? "\"" + arg + "\"" : rt::summarizeText(arg)) +
+                                      " ignored");
         }
     }
     if (descriptor.empty())
         descriptor = ApplicationFolder::file("larkspurquest.xml").value_or("larkspurquest.xml");
     // The first window is sized by the desktop context's `wid` and `hei`, so they are read first;
-    // the start-up reads the descriptor again as its own first step.
+    // the start-up reads the descriptor again as its own first step. The stage keeps the wrapper's
+    // own size, and its scale mode maps it to the window.
     ALSettings::loadFile(descriptor);
     if (ALSettings::is("ctx", "desktop")) {
         auto [width, height] = AppContext::desktopWindowSize();
-        options.width = width.value_or(options.width);
-        options.height = height.value_or(options.height);
+        options.windowWidth = width.value_or(options.width);
+        options.windowHeight = height.value_or(options.height);
     }
     rt::Application app(options);
     // The application's own background, as black as the splash's default, under the white loading text.

@@ -169,6 +169,7 @@ private:
     bool zoomOn_ = false;
     bool levelEnded_ = false;
     bool levelStarted_ = false;
+    std::vector<std::string> popupsHeldByPause_;  // the popups a pause hid, shown again at the resume
     bool timeToPointsRunning_ = false;
     bool dragging_ = false;
     rt::Point pressAt_{};

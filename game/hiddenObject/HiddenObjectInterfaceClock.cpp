@@ -132,8 +132,19 @@ void HiddenObjectInterface::revealHint() {
         }
 }
 
+namespace {
+// The level's popups that hold the screen with a button of their own: under the pause panel their
+// texts and buttons would show through it, so a pause hides them and the resume brings them back.
+constexpr const char* kPopupVars[] = {"showStoryText", "showBonusRoundMessage"};
+}  // namespace
+
 void HiddenObjectInterface::pauseGame() {
     run("pauseSingleSound");
+    for (const char* popup : kPopupVars)
+        if (GameState::getText(popup) == "true") {
+            GameState::set(popup, "false");
+            popupsHeldByPause_.emplace_back(popup);
+        }
     GameState::set("gamePaused", "true");
     myTimer->stop();
 }
@@ -141,6 +152,8 @@ void HiddenObjectInterface::pauseGame() {
 void HiddenObjectInterface::resumeGame() {
     run("resumeSingleSound");
     GameState::set("gamePaused", "false");
+    for (const auto& popup : popupsHeldByPause_) GameState::set(popup, "true");
+    popupsHeldByPause_.clear();
     if (levelEnded_ || !levelStarted_) return;
     // A clock that waits for "startGameTimer" is not started by a resume either.
     if (myData.attr("startTime") == "false" && myTimer->currentCount() == 0) return;

@@ -115,6 +115,7 @@ void HiddenObjectInterface::receiveData(const rt::XmlNode& item) {
     setMouseEnabled(true);
     setMouseChildren(true);
     GameState::set("gamePaused", "false");
+    popupsHeldByPause_.clear();
 
     itemsToFindPerLevel = number("itemsToFindPerLevel");
     if (!std::isfinite(itemsToFindPerLevel)) itemsToFindPerLevel = 9;

@@ -503,6 +503,37 @@ TEST_F(LevelWalk, AClockHeldForTheStoryStartsOnlyOnItsAction) {
     EXPECT_EQ(var("timeDisplay"), "2:58");
 }
 
+TEST_F(LevelWalk, APauseHidesTheStoryPopupAndTheResumeBringsItBackWithItsClockStillHeld) {
+    wrenfold::core::DataXML::setText(
+        "<brcGame><config/><customLevelInformation><level name=\"0\" sceneText=\"tale\"/>"
+        "</customLevelInformation></brcGame>");
+    scenes({normals(10), normals(10)});
+    GameState::set("tale", "Once upon a time");
+    play("startTime=\"false\"");
+    ASSERT_EQ(var("showStoryText"), "true");
+    // The pause panel would otherwise show the popup's text and its Start button through it.
+    ActionManager::doAction("gameLevelPauseGame");
+    EXPECT_EQ(var("gamePaused"), "true");
+    EXPECT_EQ(var("showStoryText"), "false");
+    ActionManager::doAction("gameLevelPauseGame");  // a second pause (the window losing focus) keeps it held
+    ActionManager::doAction("gameLevelResumeGame");
+    EXPECT_EQ(var("showStoryText"), "true");
+    EXPECT_EQ(var("storyText"), "Once upon a time");
+    runtime_->advance(3000);
+    EXPECT_EQ(var("timeDisplay"), "3:00") << "the story still holds the clock until its Start";
+    // A popup that was not up is not brought back; a level left while paused starts the next clean.
+    GameState::set("showStoryText", "false");
+    ActionManager::doAction("gameLevelPauseGame");
+    ActionManager::doAction("gameLevelResumeGame");
+    EXPECT_EQ(var("showStoryText"), "false");
+    GameState::set("showStoryText", "true");
+    ActionManager::doAction("gameLevelPauseGame");
+    GameState::set("currentLevel", 1);
+    play();
+    ActionManager::doAction("gameLevelResumeGame");
+    EXPECT_EQ(var("showStoryText"), "false") << "level 1 has no story";
+}
+
 TEST_F(LevelWalk, TheSceneBuildFadesObjectsInBeforeTheClockStarts) {
     GameState::set("disableSceneBuildAnimation", "false");
     std::string scene;

@@ -1,6 +1,7 @@
 // Further native windows: offered only by the window backend, fed their own input, gone with their holder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "rt/backend/Backend.h"
 #include "rt/backend/NativeWindow.h"
 #include "rt/backend/SdlBackend.h"
+#include "rt/core/Log.h"
 #include "rt/display/Sprite.h"
 #include "rt/display/Stage.h"
 #include "rt/input/MouseEvent.h"
@@ -94,11 +96,17 @@ TEST(NativeWindowTest, AFurtherSdlWindowGetsItsOwnClicksAndEndsWithItsHolder) {
         EXPECT_EQ(gameClicks, 1);
         EXPECT_EQ(consoleClicks, 1);
 
-        // A window with no room beside the game's is never shown over it.
+        // A window with no room beside the game's still shows, at the screen's edge, and says where.
+        std::vector<std::string> lines;
+        int sink = rt::addLogSink([&](rt::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
         auto wide = rt::NativeWindow::create({.title = "Wide", .width = 4000, .height = 80});
+        rt::removeLogSink(sink);
         ASSERT_NE(wide, nullptr);
         wide->activate();
-        EXPECT_FALSE(wide->active());
+        EXPECT_TRUE(wide->active());
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("\"Wide\" opens at the screen's right edge, over the game's window") != std::string::npos;
+        })) << (lines.empty() ? "" : lines.back());
 
         console.reset();  // nobody holds it: it closes, and its clicks go nowhere
         clickAt(app, id, 10, 10);

@@ -172,3 +172,76 @@ TEST_F(ApplicationRunTest, TheModeMenuShowsAHouseAdvertThatAdvancesAndGoesWithTh
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped desktop descriptor with another window size and these further settings.
+std::string desktopDescriptor(const fs::path& dir, const std::string& name, int width, int height,
+                              const std::string& extra) {
+    std::ifstream in(fs::path(APP_DIR) / "larkspurquest.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = R"(<text xml:lang="wid">600</text>
+    <text xml:lang="hei">1024</text>)";
+    auto at = text.find(shipped);
+    if (at == std::string::npos) return "";
+    text.replace(at, shipped.size(),
+                 R"(<text xml:lang="wid">)" + std::to_string(width) + R"(</text><text xml:lang="hei">)" +
+                     std::to_string(height) + "</text>" + extra);
+    auto path = dir / (name + ".xml");
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+int pngWidth(const fs::path& png) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    int width = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_width(s) : 0;
+    cairo_surface_destroy(s);
+    return width;
+}
+
+}  // namespace
+
+TEST_F(ApplicationRunTest, AnUnknownOptionIsNamedInAWarningAndTheRunGoesOn) {
+    auto run = start({"wait 100"}, APP_DIR, {"--bogus"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("unknown option \"--bogus\" ignored"), std::string::npos) << run.output;
+}
+
+TEST_F(ApplicationRunTest, TheScaleModeMapsTheGameToAWindowOfAnotherSize) {
+    // The shipped descriptor's window is the game's own size: the title as the game draws it.
+    auto plain = start({"wait 7000", "screenshot " + shot("plain")});
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(pngWidth(shot("plain")), 600);
+    // A 900 x 700 window: exact fit stretches the game over it, and so does the host for an unscaled
+    // stage of a size it cannot centre on; bottom alignment fills the width and cuts the top off.
+    struct Case {
+        const char* name;
+        const char* stg;
+        std::vector<std::string> logged;
+        double sx, sy, ty;  // game pixels to window pixels
+    } cases[] = {
+        {"exact", "exactFit", {"600 x 1024", "Width at game loaded:600", "Height at game loaded:1024"},
+         1.5, 700.0 / 1024, 0},
+        {"noscale", "noScale", {"600 x 1024", "900 x 700", "600 x 1024", "Width at game loaded:600"},
+         1.5, 700.0 / 1024, 0},
+        {"bottom", "noScaleBottomAlign", {"600 x 1024", "Width at game loaded:600"}, 1.5, 1.5, 700 - 1024 * 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto descriptor = desktopDescriptor(dir(), c.name, 900, 700,
+                                            std::string(R"(<text xml:lang="stg">)") + c.stg + "</text>");
+        ASSERT_FALSE(descriptor.empty()) << "the shipped descriptor names its window size";
+        auto run = start({"wait 7000", "screenshot " + shot(c.name)}, APP_DIR, {"--descriptor", descriptor});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(inOrder(run.output, c.logged)) << run.output;
+        EXPECT_EQ(pngWidth(shot(c.name)), 900);
+        for (auto [x, y] : {std::pair{20, 300}, {150, 700}, {300, 470}, {450, 900}, {580, 1000}}) {
+            double wy = y * c.sy + c.ty;
+            if (wy < 0) continue;  // cut off
+            Pixel game = pixelAt(shot("plain"), x, y);
+            Pixel window = pixelAt(shot(c.name), static_cast<int>(x * c.sx), static_cast<int>(wy));
+            EXPECT_LT(std::abs(game.r - window.r) + std::abs(game.g - window.g) + std::abs(game.b - window.b), 60)
+                << "game pixel " << x << "," << y;
+        }
+    }
+}

@@ -228,10 +228,14 @@ void Application::renderNow() {
     std::vector<Rectangle> changed = renderer_->render(*stage_, *frame_);
     Matrix m = stage_->stageToScreen();
     double now[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
-    bool moved = !std::equal(now, now + 6, lastMatrix_);
+    bool moved = !std::equal(now, now + 6, lastMatrix_) || frame_->width() != lastFrameWidth_ ||
+                 frame_->height() != lastFrameHeight_;
     if (changed.empty() && !moved && presentedOnce_) return;
-    if (moved || !presentedOnce_) changed = {frame_->rect()};
+    // A new transform or frame size shows all of it again, the bars around it too.
+    if (moved || !presentedOnce_) changed.clear();
     std::copy(now, now + 6, lastMatrix_);
+    lastFrameWidth_ = frame_->width();
+    lastFrameHeight_ = frame_->height();
     presentedOnce_ = true;
     backend_->present(*frame_, changed, m);
 }
@@ -280,8 +284,19 @@ int Application::run() {
 }
 
 bool Application::saveFrame(const std::string& path) {
+    // The picture the window shows: the stage through its scale mode and alignment, at the window's
+    // size. A stage shown whole at one scale keeps its own resolution.
+    Matrix m = stage_->stageToScreen();
+    int screenW = stage_->fullScreenWidth(), screenH = stage_->fullScreenHeight();
+    bool whole = m.b == 0 && m.c == 0 && m.a == m.d && std::abs(m.tx) < 0.5 && std::abs(m.ty) < 0.5 &&
+                 std::abs(frame_->width() * m.a - screenW) < 1 && std::abs(frame_->height() * m.d - screenH) < 1;
+    std::unique_ptr<BitmapData> screen;
+    if (!whole && screenW > 0 && screenH > 0) {
+        screen = std::make_unique<BitmapData>(screenW, screenH, false, 0xFF000000);
+        screen->draw(*frame_, m, nullptr, nullptr, nullptr, true);
+    }
     // Written atomically: a screenshot that cannot be written leaves any earlier file as it was.
-    if (!frame_->savePNG(path)) {
+    if (!(screen ? *screen : *frame_).savePNG(path)) {
         logWarning("app", "could not write the screenshot " + path);
         return false;
     }

@@ -176,7 +176,6 @@ void SdlBackend::present(const BitmapData& frame, const std::vector<Rectangle>& 
 }
 
 struct SdlWindow::Impl : WindowSurface {
-    bool placeable = true;  // false: no room beside the game's window, so it is never shown
     ~Impl() { release(); }
 };
 
@@ -186,7 +185,6 @@ SdlWindow::~SdlWindow() = default;
 unsigned SdlWindow::id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 void SdlWindow::activate() {
-    if (!impl_->placeable) return;
     NativeWindow::activate();
     SDL_ShowWindow(impl_->window);
     SDL_RaiseWindow(impl_->window);
@@ -211,27 +209,28 @@ std::shared_ptr<SdlWindow> SdlBackend::openWindow(const NativeWindow::Options& o
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.utility) flags |= SDL_WINDOW_UTILITY;
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
-    // Beside the game's window. Where the desktop has no room for that it stays hidden: covering
-    // the game would hide the play behind a tool.
-    bool placeable = true;
+    // Beside the game's window; where the desktop has no room for that, at the screen's right edge
+    // over the game's window: a tool that never shows is worse than one that covers part of the play.
     int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
     SDL_GetWindowPosition(d.window, &mainX, &mainY);
     SDL_GetWindowSize(d.window, &mainW, &mainH);
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(d.window), &bounds) == 0) {
+        std::string where;
         if (mainX + mainW + options.width <= bounds.x + bounds.w) {
             x = mainX + mainW;
-            y = mainY;
+            where = "beside the game's window, on its right";
         } else if (mainX - options.width >= bounds.x) {
             x = mainX - options.width;
-            y = mainY;
+            where = "beside the game's window, on its left";
         } else {
-            placeable = false;
-            logInfo("window",
-                    "no room beside the game's window for \"" + options.title + "\"; it stays hidden");
+            x = std::max(bounds.x, bounds.x + bounds.w - options.width);
+            where = "at the screen's right edge, over the game's window (no room beside it)";
         }
+        y = std::clamp(mainY, bounds.y, std::max(bounds.y, bounds.y + bounds.h - options.height));
+        logInfo("window", "\"" + options.title + "\" opens " + where + " at (" + std::to_string(x) + ", " +
+                              std::to_string(y) + ")");
     }
-    w->impl_->placeable = placeable;
     [[maybe_unused]] ForeignAllocations foreign;
     w->impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!w->impl_->window) {

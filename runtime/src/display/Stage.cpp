@@ -18,12 +18,20 @@ std::shared_ptr<Stage> Stage::create(int width, int height) {
 Stage::Stage(int width, int height)
     : stageWidth_(std::max(0, width)),
       stageHeight_(std::max(0, height)),
+      contentWidth_(stageWidth_),
+      contentHeight_(stageHeight_),
       screenWidth_(std::max(0, width)),
       screenHeight_(std::max(0, height)) {
     setName("stage");
 }
 
 void Stage::setStageSize(int width, int height) {
+    contentWidth_ = std::max(0, width);
+    contentHeight_ = std::max(0, height);
+    report(contentWidth_, contentHeight_);
+}
+
+void Stage::report(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (width == stageWidth_ && height == stageHeight_) return;
@@ -37,9 +45,18 @@ void Stage::setStageSize(int width, int height) {
 void Stage::setScreenSize(int width, int height) {
     screenWidth_ = std::max(0, width);
     screenHeight_ = std::max(0, height);
+    if (scaleMode_ == StageScaleMode::NoScale) report(screenWidth_, screenHeight_);
 }
 
-void Stage::setScaleMode(StageScaleMode m) { scaleMode_ = m; }
+void Stage::setScaleMode(StageScaleMode m) {
+    if (m == scaleMode_) return;
+    scaleMode_ = m;
+    // Unscaled, the stage is as large as the window; every other mode maps the content's own size.
+    if (m == StageScaleMode::NoScale)
+        report(screenWidth_, screenHeight_);
+    else
+        report(contentWidth_, contentHeight_);
+}
 void Stage::setAlign(std::string a) {
     std::transform(a.begin(), a.end(), a.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

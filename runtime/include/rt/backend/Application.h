@@ -40,7 +40,7 @@ public:
         std::string script;
         std::string title;        // the window's title
         std::string productName;  // see Runtime::Options::productName
-        int width = 600, height = 1024;         // the stage
+        int width = 600, height = 1024;         // the stage: the content's own size
         int windowWidth = 0, windowHeight = 0;  // the first window (0: the stage's size)
         double frameRate = 30;
         bool manualClock = false;  // tests: drive with step(ms)
@@ -82,7 +82,7 @@ public:
     void processInput();
     /// Draws the stage now and presents what changed.
     void renderNow();
-    /// Writes the stage's current frame as PNG.
+    /// Writes what the window shows now as PNG: the stage through its scale mode, at the window's size.
     bool saveFrame(const std::string& path);
 
     // Bounds of a script file: what a hand-written test script could need, many times over.
@@ -118,6 +118,7 @@ private:
     int frameHook_ = 0;
     bool presentedOnce_ = false;
     double lastMatrix_[6] = {0, 0, 0, 0, 0, 0};
+    int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
     std::vector<ScriptLine> script_;
     size_t scriptPos_ = 0;
     bool scriptDone_ = true;

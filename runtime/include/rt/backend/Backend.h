@@ -19,7 +19,7 @@ public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
     /// Shows `frame` (the stage's pixels); `changed` lists the stage regions that differ from the
-    /// last frame presented (the whole frame when the transform changed).
+    /// last frame presented (empty: all of it, as when the transform or the frame's size changed).
     virtual void present(const BitmapData& frame, const std::vector<Rectangle>& changed,
                          const Matrix& stageToScreen) = 0;
     /// Input since the last call: queued injections first, then the platform's own.

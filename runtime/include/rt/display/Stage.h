@@ -21,17 +21,21 @@ public:
     static std::shared_ptr<Stage> create(int width, int height);
     std::string className() const override { return "Stage"; }
 
-    /// Size of the stage in its own pixels (what the renderer draws).
+    /// Size of the stage in its own pixels (what the renderer draws): the content's size, and under
+    /// NoScale the window's, so that unscaled content can lay itself out to the window.
     int stageWidth() const { return stageWidth_; }
     int stageHeight() const { return stageHeight_; }
-    /// Resizes the stage and sends "resize".
+    /// Sets the content's size (what the scaled modes map to the window) and the size the stage
+    /// reports now, as a device's screen would; sends "resize" when that changes.
     void setStageSize(int width, int height);
     /// Size of the window or screen showing the stage (the backend scales the finished frame).
+    /// Under NoScale the stage follows it and sends "resize".
     int fullScreenWidth() const { return screenWidth_; }
     int fullScreenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
 
     StageScaleMode scaleMode() const { return scaleMode_; }
+    /// Switching to or from NoScale changes the stage's size (window or content) and sends "resize".
     void setScaleMode(StageScaleMode m);
     /// "", "T", "TL", "TR", "B", "BL", "BR", "L", "R" as the runtime spells them.
     const std::string& align() const { return align_; }
@@ -67,7 +71,10 @@ public:
 
 private:
     Stage(int width, int height);
+    // The size the stage reports; "resize" when it changes.
+    void report(int width, int height);
     int stageWidth_, stageHeight_;
+    int contentWidth_, contentHeight_;
     int screenWidth_, screenHeight_;
     StageScaleMode scaleMode_ = StageScaleMode::ShowAll;
     std::string align_;
