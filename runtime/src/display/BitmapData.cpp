@@ -213,7 +213,7 @@ void BitmapData::allocate(int width, int height, bool fill, uint32_t colour) {
         // Freshly mapped pages are zero already.
         if (p != 0)
             for (int y = 0; y < height_; ++y) std::fill_n(row(pixels_->data(), stride_, y), width_, p);
-        else if (!mappedPixels(bytes))
+        else if (bytes != 0 && !mappedPixels(bytes))
             std::memset(pixels_->data(), 0, bytes);
     }
     touch();
