@@ -6,6 +6,11 @@
 #include <map>
 #include <thread>
 
+#include <sched.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/module/ContentPack.h"
@@ -112,12 +117,21 @@ void DataModule::decodePictures() {
         for (size_t i = next.fetch_add(1); i < files.size(); i = next.fetch_add(1))
             results[i].picture = BitmapData::decode(*files[i], &results[i].why);
     };
-    // Pictures dominate a pack's cost and decode independently of each other.
-    size_t count = std::min<size_t>({files.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    // Pictures dominate a pack's cost and decode independently of each other. As many workers as
+    // cores this process may run on: more only take turns on them.
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+    size_t count = std::min<size_t>({files.size(), cores, 8});
     std::vector<std::thread> workers;
     for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
     work();
     for (auto& t : workers) t.join();
+#if defined(__GLIBC__)
+    // The decoders' scratch, freed in the workers' arenas, goes back to the system now rather than
+    // staying resident until those arenas are used again.
+    malloc_trim(0);
+#endif
     for (size_t i = 0; i < files.size(); ++i) {
         if (auto shared = pictures_->decoded.find(files[i]); shared != pictures_->decoded.end())
             shared->second = pictureOrEmpty(std::move(results[i].picture), names[i], results[i].why);
