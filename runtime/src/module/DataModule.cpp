@@ -6,7 +6,9 @@
 #include <map>
 #include <thread>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -120,8 +122,10 @@ void DataModule::decodePictures() {
     // Pictures dominate a pack's cost and decode independently of each other. As many workers as
     // cores this process may run on: more only take turns on them.
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
+#if defined(__linux__)
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+#endif
     size_t count = std::min<size_t>({files.size(), cores, 8});
     std::vector<std::thread> workers;
     for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
