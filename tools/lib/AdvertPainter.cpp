@@ -11,6 +11,7 @@
 #include "Color.h"
 #include "ContentGenerator.h"
 #include "EmojiRenderer.h"
+#include "Paths.h"
 #include "Surface.h"
 
 namespace contenttools {
@@ -42,15 +43,6 @@ std::vector<Game> readGames(const nlohmann::json& recipe) {
     }
     if (games.empty()) throw std::runtime_error("the advert recipe names no games");
     return games;
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
 }
 
 PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const char* font, double size, double width = -1) {

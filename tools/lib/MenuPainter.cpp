@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Color.h"
+#include "Paths.h"
 #include "Rng.h"
 
 namespace contenttools {
@@ -17,15 +18,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 const char* const kTitleFont = "URW Bookman Bold";
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& a, const Color& b,
               double alpha = 1) {

@@ -10,6 +10,7 @@
 #include "Color.h"
 #include "ContentGenerator.h"
 #include "EmojiRenderer.h"
+#include "Paths.h"
 #include "Surface.h"
 
 namespace contenttools {
@@ -20,15 +21,6 @@ using nlohmann::json;
 constexpr double kPi = std::numbers::pi;
 const char* const kTitleFont = "URW Bookman Bold";
 const char* const kLabelFont = "Liberation Sans Bold";
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 void vertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, double alpha = 1) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "Paths.h"
 #include "Rng.h"
 
 namespace contenttools {
@@ -21,16 +22,6 @@ void verticalGradient(cairo_t* cr, double y0, double y1, const Color& top, const
     bottom.addStop(p, 1);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
 }
 
 void cloud(cairo_t* cr, Rng& rng, double cx, double cy, double s) {

@@ -229,6 +229,10 @@ Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().
 Point DisplayObject::globalToLocal(Point p) const { return concatenatedMatrix().inverted().apply(p); }
 
 Rectangle DisplayObject::boundsThrough(const Matrix& toTarget) const {
+    return boundsThrough(toTarget, [](const DisplayObject& child, const Matrix& m) { return child.boundsThrough(m); });
+}
+
+Rectangle DisplayObject::boundsThrough(const Matrix& toTarget, const ChildBounds& childBounds) const {
     Rectangle out;
     bool any = false;
     Rectangle own = contentBounds();
@@ -238,7 +242,7 @@ Rectangle DisplayObject::boundsThrough(const Matrix& toTarget) const {
     }
     if (auto* c = asContainer()) {
         for (const auto& child : c->children()) {
-            Rectangle b = child->boundsThrough(child->matrix().then(toTarget));
+            Rectangle b = childBounds(*child, child->matrix().then(toTarget));
             if (b.width <= 0 && b.height <= 0) continue;
             if (!any) {
                 out = b;

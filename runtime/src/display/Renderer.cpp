@@ -237,7 +237,7 @@ struct Renderer::Impl {
     };
     std::unordered_map<uint64_t, Bounds> bounds;
 
-    // What `DisplayObject::boundsThrough` gives, to the bit: the same steps in the same order.
+    // What `DisplayObject::boundsThrough` gives, its children's taken from what is kept.
     Rectangle subtreeBounds(const DisplayObject& n, const Matrix& toTarget) {
         auto* kids = childrenOf(n);
         Bounds* kept = nullptr;
@@ -251,30 +251,8 @@ struct Renderer::Impl {
             for (int i = 0; i < kept->filled; ++i)
                 if (kept->through[i] == toTarget) return kept->bounds[i];
         }
-        Rectangle out;
-        bool any = false;
-        Rectangle own = n.contentBounds();
-        if (own.width > 0 || own.height > 0) {
-            out = toTarget.applyBounds(own);
-            any = true;
-        }
-        if (kids)
-            for (const auto& child : *kids) {
-                Rectangle b = subtreeBounds(*child, child->matrix().then(toTarget));
-                if (b.width <= 0 && b.height <= 0) continue;
-                if (!any) {
-                    out = b;
-                    any = true;
-                    continue;
-                }
-                double l = std::min(out.x, b.x), t = std::min(out.y, b.y);
-                double r = std::max(out.right(), b.right()), bt = std::max(out.bottom(), b.bottom());
-                out = {l, t, r - l, bt - t};
-            }
-        if (!any) {
-            Point o = toTarget.apply({0, 0});
-            out = {o.x, o.y, 0, 0};
-        }
+        Rectangle out = n.boundsThrough(
+            toTarget, [this](const DisplayObject& child, const Matrix& m) { return subtreeBounds(child, m); });
         if (kept) {
             kept->through[kept->next] = toTarget;
             kept->bounds[kept->next] = out;

@@ -1,6 +1,7 @@
 // The display list's node: transform, appearance, tree links, coordinates and hit testing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,9 @@ public:
     virtual void prepareRender() {}
     /// Bounds in the space that `toTarget` maps this object's local space into.
     Rectangle boundsThrough(const Matrix& toTarget) const;
+    /// The same, each child's bounds asked of `childBounds` (a caller keeping them between frames).
+    using ChildBounds = std::function<Rectangle(const DisplayObject& child, const Matrix& toTarget)>;
+    Rectangle boundsThrough(const Matrix& toTarget, const ChildBounds& childBounds) const;
     /// Whether a point in this object's local space hits it or a child (shape or bounds).
     bool hitTestLocal(Point local, bool shapeFlag) const;
 
