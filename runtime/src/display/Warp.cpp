@@ -1,9 +1,12 @@
 // Projecting a picture through a homography, bilinear and composited over what is there.
 #include "Warp.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace rt::detail {
 
@@ -26,6 +29,31 @@ inline uint32_t overPixel(uint32_t src, uint32_t dst) {
     ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     return src + (rb | (ag << 8));
 }
+
+// The surface columns [lo, hi) of a row where a + b * (x + 0.5) lies in [from, to): those whose
+// picture point can be inside the picture, a column wider either side.
+void spanWithin(double a, double b, double from, double to, int& lo, int& hi) {
+    if (b == 0) {
+        if (!(a >= from && a < to)) hi = lo;
+        return;
+    }
+    double x0 = (from - a) / b - 0.5, x1 = (to - a) / b - 0.5;
+    if (x0 > x1) std::swap(x0, x1);
+    if (!(x0 <= hi && x1 >= lo)) {
+        hi = lo;
+        return;
+    }
+    lo = std::max(lo, static_cast<int>(std::floor(std::max(x0, double(lo)))) - 1);
+    hi = std::min(hi, static_cast<int>(std::ceil(std::min(x1, double(hi)))) + 1);
+}
+
+struct PixmanImageDeleter {
+    void operator()(pixman_image_t* i) const { pixman_image_unref(i); }
+};
+using PixmanImagePtr = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
+
+// Largest coefficient that 16.16 fixed point holds with room for the sums pixman forms.
+constexpr double kFixedLimit = 16384;
 
 }  // namespace
 
@@ -89,19 +117,59 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
         pixel = sa == 255 ? out : overPixel(out, pixel);
     };
     IRect area{db.x - ox, db.y - oy, db.w, db.h};
+    // When the denominator does not change along a row (turns about the x axis), each row is an
+    // affine map of the picture, exactly: pixman's bilinear compositing does those rows.
+    PixmanImagePtr src, dest;
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (inv[6] == 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
+        src.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, pw, ph,
+                                           reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pic.data())),
+                                           pic.stride()));
+        dest.reset(pixman_image_create_bits(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+                                            cairo_image_surface_get_width(surface),
+                                            cairo_image_surface_get_height(surface),
+                                            reinterpret_cast<uint32_t*>(dst), dstride));
+        if (src && dest) {
+            pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NONE);
+        } else {
+            src.reset(), dest.reset();
+        }
+    }
     for (const auto& clip : clips) {
         IRect r = area.intersect(clip);
         for (int y = r.y; y < r.y + r.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
             double Y = y + oy + 0.5, X = r.x + ox + 0.5;
-            // The homography's numerators and denominator move by a constant step along a row;
-            // when the denominator does not change along a row (turns about the x axis), neither
-            // does the division.
             double nu = inv[0] * X + inv[1] * Y + inv[2], nv = inv[3] * X + inv[4] * Y + inv[5],
                    nw = inv[6] * X + inv[7] * Y + inv[8];
             if (inv[6] == 0) {
                 if (nw == 0) continue;
-                double iw = 1 / nw, u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw, dv = inv[3] * iw;
+                double iw = 1 / nw;
+                if (src) {
+                    // The picture point of surface column x is (au + bu (x + 0.5), av + bv (x + 0.5)).
+                    double bu = inv[0] * iw, bv = inv[3] * iw;
+                    double au = (inv[0] * ox + inv[1] * Y + inv[2]) * iw,
+                           av = (inv[3] * ox + inv[4] * Y + inv[5]) * iw;
+                    if (std::abs(au) < kFixedLimit && std::abs(av) < kFixedLimit &&
+                        std::abs(bu) < kFixedLimit && std::abs(bv) < kFixedLimit) {
+                        int lo = r.x, hi = r.x + r.w;
+                        spanWithin(au, bu, -0.5, pw + 0.5, lo, hi);
+                        spanWithin(av, bv, -0.5, ph + 0.5, lo, hi);
+                        if (hi <= lo) continue;
+                        pixman_transform_t t{};
+                        t.matrix[0][0] = pixman_double_to_fixed(bu);
+                        t.matrix[0][2] = pixman_double_to_fixed(au);
+                        t.matrix[1][0] = pixman_double_to_fixed(bv);
+                        t.matrix[1][2] = pixman_double_to_fixed(av);
+                        t.matrix[2][2] = pixman_fixed_1;
+                        pixman_image_set_transform(src.get(), &t);
+                        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dest.get(), lo, y, 0, 0,
+                                                 lo, y, hi - lo, 1);
+                        continue;
+                    }
+                }
+                double u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw, dv = inv[3] * iw;
                 for (int x = r.x; x < r.x + r.w; ++x, u += du, v += dv) plot(row[x], u, v);
             } else {
                 for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
