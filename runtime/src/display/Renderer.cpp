@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "CairoPixels.h"
+#include "Warp.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "display/RenderContext.h"
@@ -30,24 +31,6 @@ bool alphaOnly(const ColorTransform& ct) {
 bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0; }
 
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
-
-// Two premultiplied pixels mixed by f/256 of the second, two channels at a time in 16-bit lanes.
-inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
-    uint32_t g = 256 - f;
-    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
-}
-
-// A premultiplied pixel over another: src + dst * (255 - src alpha) / 255, rounded.
-inline uint32_t overPixel(uint32_t src, uint32_t dst) {
-    uint32_t k = 255 - (src >> 24);
-    uint32_t rb = (dst & 0x00FF00FFu) * k + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * k + 0x00800080u;
-    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    return src + (rb | (ag << 8));
-}
 
 // A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
 // the whole frame's context in an error state.
@@ -678,7 +661,7 @@ struct Renderer::Impl {
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
-                warp(pic, hp, t);
+                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp);
             }
         }
         if (auto* kids = childrenOf(n))
@@ -688,93 +671,6 @@ struct Renderer::Impl {
                 if (invisibleByAlpha(cct)) continue;
                 draw3D(*c, t, m * c->matrix3D(), cct, pr);
             }
-    }
-
-    // Composites `pic` over the target through the homography `h` (picture pixels -> device pixels).
-    static void warp(const BitmapData& pic, const double h[9], Target& t) {
-        double xs[4], ys[4];
-        const double corners[4][2] = {{0, 0},
-                                      {double(pic.width()), 0},
-                                      {0, double(pic.height())},
-                                      {double(pic.width()), double(pic.height())}};
-        for (int i = 0; i < 4; ++i) {
-            double u = corners[i][0], v = corners[i][1];
-            double w = h[6] * u + h[7] * v + h[8];
-            if (!(w > 1e-9)) return;  // reaches behind the eye: not drawn
-            xs[i] = (h[0] * u + h[1] * v + h[2]) / w;
-            ys[i] = (h[3] * u + h[4] * v + h[5]) / w;
-        }
-        Rectangle box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), 0, 0};
-        box.width = *std::max_element(xs, xs + 4) - box.x;
-        box.height = *std::max_element(ys, ys + 4) - box.y;
-        IRect db = detail::roundOut(box).intersect(t.extent());
-        if (db.empty()) return;
-        // Inverse of h by cofactors.
-        double det = h[0] * (h[4] * h[8] - h[5] * h[7]) - h[1] * (h[3] * h[8] - h[5] * h[6]) +
-                     h[2] * (h[3] * h[7] - h[4] * h[6]);
-        if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
-        double inv[9] = {(h[4] * h[8] - h[5] * h[7]) / det, (h[2] * h[7] - h[1] * h[8]) / det,
-                         (h[1] * h[5] - h[2] * h[4]) / det, (h[5] * h[6] - h[3] * h[8]) / det,
-                         (h[0] * h[8] - h[2] * h[6]) / det, (h[2] * h[3] - h[0] * h[5]) / det,
-                         (h[3] * h[7] - h[4] * h[6]) / det, (h[1] * h[6] - h[0] * h[7]) / det,
-                         (h[0] * h[4] - h[1] * h[3]) / det};
-        cairo_surface_flush(t.surface);
-        uint8_t* dst = cairo_image_surface_get_data(t.surface);
-        int dstride = cairo_image_surface_get_stride(t.surface);
-        int pw = pic.width(), ph = pic.height();
-        auto texel = [&](int x, int y) -> uint32_t {
-            if (x < 0 || y < 0 || x >= pw || y >= ph) return 0;
-            return reinterpret_cast<const uint32_t*>(pic.data() +
-                                                     static_cast<ptrdiff_t>(y) * pic.stride())[x];
-        };
-        // One device pixel from the picture point (u, v): bilinear, then over what is there.
-        auto plot = [&](uint32_t& pixel, double u, double v) __attribute__((always_inline)) {
-            if (!(u >= -1 && v >= -1 && u < pw && v < ph)) return;
-            int x0 = static_cast<int>(u + 1) - 1, y0 = static_cast<int>(v + 1) - 1;
-            auto fx = static_cast<uint32_t>((u - x0) * 256), fy = static_cast<uint32_t>((v - y0) * 256);
-            uint32_t p00, p10, p01, p11;
-            if (x0 >= 0 && y0 >= 0 && x0 + 1 < pw && y0 + 1 < ph) {
-                const auto* top = reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y0) *
-                                                                                     pic.stride()) +
-                                  x0;
-                const auto* bottom =
-                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pic.stride());
-                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-            } else {
-                p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
-                p11 = texel(x0 + 1, y0 + 1);
-            }
-            uint32_t out = lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
-            uint32_t sa = out >> 24;
-            if (sa == 0) return;
-            pixel = sa == 255 ? out : overPixel(out, pixel);
-        };
-        IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
-        for (const auto& clip : t.clips) {
-            IRect r = area.intersect(clip);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
-                double Y = y + t.oy + 0.5, X = r.x + t.ox + 0.5;
-                // The homography's numerators and denominator move by a constant step along a row;
-                // when the denominator does not change along a row (turns about the x axis), neither
-                // does the division.
-                double nu = inv[0] * X + inv[1] * Y + inv[2], nv = inv[3] * X + inv[4] * Y + inv[5],
-                       nw = inv[6] * X + inv[7] * Y + inv[8];
-                if (inv[6] == 0) {
-                    if (nw == 0) continue;
-                    double iw = 1 / nw, u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw,
-                           dv = inv[3] * iw;
-                    for (int x = r.x; x < r.x + r.w; ++x, u += du, v += dv) plot(row[x], u, v);
-                } else {
-                    for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
-                        if (nw == 0) continue;
-                        double iw = 1 / nw;
-                        plot(row[x], nu * iw - 0.5, nv * iw - 0.5);
-                    }
-                }
-            }
-            if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);
-        }
     }
 
     // A turned or scaled picture that changes every frame is painted straight through its transform:
