@@ -530,8 +530,10 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const Colo
     cr.reset();
     cairo_surface_flush(target.get());
     if (!transparent_) {
+        uint8_t* base = data();
         for (int y = 0; y < height_; ++y) {
-            uint32_t* d = row(data(), stride_, y);
+            uint32_t* d = row(base, stride_, y);
+            if (opaqueRow(d, width_)) continue;
             for (int x = 0; x < width_; ++x)
                 if ((d[x] >> 24) != 255) d[x] = detail::unpremultiply(d[x]) | 0xFF000000;
         }

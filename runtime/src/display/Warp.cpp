@@ -118,7 +118,10 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
     };
     IRect area{db.x - ox, db.y - oy, db.w, db.h};
     // When the denominator does not change along a row (turns about the x axis), each row is an
-    // affine map of the picture, exactly: pixman's bilinear compositing does those rows.
+    // affine map of the picture, exactly, and one that pixman does with its vectorised bilinear
+    // scaling. Other turns keep the per-pixel loop below: pixman's projective path measured several
+    // times slower than it, and its affine path for maps that move down the picture along a row
+    // (the columns of turns about the y axis) fetches pixel by pixel, no faster than this loop.
     PixmanImagePtr src, dest;
     cairo_format_t format = cairo_image_surface_get_format(surface);
     if (inv[6] == 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
@@ -147,13 +150,14 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                 if (nw == 0) continue;
                 double iw = 1 / nw;
                 if (src) {
-                    // The picture point of surface column x is (au + bu (x + 0.5), av + bv (x + 0.5)).
+                    // The picture point of surface column x is (au + bu (x - area.x + 0.5), ...): counted
+                    // from the area's edge, whatever the clip, and small, so 16.16 fixed point keeps it.
                     double bu = inv[0] * iw, bv = inv[3] * iw;
-                    double au = (inv[0] * ox + inv[1] * Y + inv[2]) * iw,
-                           av = (inv[3] * ox + inv[4] * Y + inv[5]) * iw;
+                    double au = (inv[0] * (ox + area.x) + inv[1] * Y + inv[2]) * iw,
+                           av = (inv[3] * (ox + area.x) + inv[4] * Y + inv[5]) * iw;
                     if (std::abs(au) < kFixedLimit && std::abs(av) < kFixedLimit &&
                         std::abs(bu) < kFixedLimit && std::abs(bv) < kFixedLimit) {
-                        int lo = r.x, hi = r.x + r.w;
+                        int lo = r.x - area.x, hi = r.x + r.w - area.x;
                         spanWithin(au, bu, -0.5, pw + 0.5, lo, hi);
                         spanWithin(av, bv, -0.5, ph + 0.5, lo, hi);
                         if (hi <= lo) continue;
@@ -164,8 +168,8 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                         t.matrix[1][2] = pixman_double_to_fixed(av);
                         t.matrix[2][2] = pixman_fixed_1;
                         pixman_image_set_transform(src.get(), &t);
-                        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dest.get(), lo, y, 0, 0,
-                                                 lo, y, hi - lo, 1);
+                        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dest.get(), lo, 0, 0, 0,
+                                                 area.x + lo, y, hi - lo, 1);
                         continue;
                     }
                 }
