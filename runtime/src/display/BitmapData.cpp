@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <cmath>
@@ -628,5 +629,19 @@ bool BitmapData::savePNG(const std::string& path) const {
     }
     return true;
 }
+
+namespace {
+std::atomic<uint64_t> pictureChanges{1};
+thread_local int uncountedDepth = 0;
+}  // namespace
+
+void BitmapData::noteChange() {
+    if (uncountedDepth == 0) pictureChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t BitmapData::latestChange() { return pictureChanges.load(std::memory_order_relaxed); }
+
+BitmapData::Uncounted::Uncounted() { ++uncountedDepth; }
+BitmapData::Uncounted::~Uncounted() { --uncountedDepth; }
 
 }  // namespace rt

@@ -200,6 +200,7 @@ struct Renderer::Impl {
         std::vector<Cover> covers;     // their order counted from the subtree's first place
         std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
         std::vector<uint32_t> kids;    // the children collected, in drawing order
+        bool prepMasks = true;         // the last preparing walk found a mask below (or has not looked)
     };
     std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
     std::vector<uint32_t> freeNodes;
@@ -240,6 +241,33 @@ struct Renderer::Impl {
             if (nodes[k].id == id && nodes[k].seen != frame) return k;
         return kNoNode;
     }
+
+    // Lets each object see what changed outside the display list before the frame: the pictures
+    // it shows, its mask. A subtree whose revision holds since it was last collected, with no mask
+    // below, has nothing to see while no picture changed anywhere (`picturesHeld`). Returns
+    // whether a mask lies below.
+    bool prepareTree(DisplayObject& n, Node* self, bool picturesHeld) {
+        if (self && picturesHeld && !self->prepMasks && self->revision == n.revision()) return false;
+        n.prepareRender();
+        bool masks = false;
+        if (auto m = n.mask()) {
+            prepare(*m);
+            if (m->revision() > n.revision()) n.invalidate();
+            masks = true;
+        }
+        if (auto* kids = childrenOf(n)) {
+            size_t next = 0;
+            for (const auto& c : *kids) {
+                Node* kid = nullptr;
+                if (self && next < self->kids.size() && nodes[self->kids[next]].id == c->id())
+                    kid = &nodes[self->kids[next++]];
+                masks |= prepareTree(*c, kid, picturesHeld);
+            }
+        }
+        if (self) self->prepMasks = masks;
+        return masks;
+    }
+    uint64_t pictureSerial = 0;  // `BitmapData::latestChange` as the last frame began
 
     static IRect unite(const IRect& a, const IRect& b) {
         if (a.empty()) return b;
@@ -873,7 +901,14 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     bool full = stage.needsRedraw() || im.lastTarget != &frame || im.lastTargetRevision != frame.revision() ||
                 frame.width() != w || frame.height() != h;
     if (frame.width() != w || frame.height() != h) frame.resize(w, h, 0);
-    prepare(stage);
+    bool picturesHeld = im.pictureSerial != 0 && BitmapData::latestChange() == im.pictureSerial;
+    im.pictureSerial = BitmapData::latestChange();
+    if (im.rootNode == Impl::kNoNode)
+        prepare(stage);
+    else
+        im.prepareTree(stage, &im.nodes[im.rootNode], picturesHeld);
+    // From here on the pictures changed are the renderer's own (the frame, kept pictures, filters).
+    BitmapData::Uncounted own;
     detail::trimSparePixels();
     if (!full && stage.revision() == im.lastStageRevision) return {};
     ++im.frame;
