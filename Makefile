@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
-PACKAGES := cmake ninja-build g++ pkg-config libcairo2-dev libpango1.0-dev libsdl2-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libcairo2-dev libpixman-1-dev libpango1.0-dev libsdl2-dev \
 	libsdl2-mixer-dev libx11-dev libgdk-pixbuf-2.0-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev \
 	fonts-noto-color-emoji fonts-liberation2 fonts-urw-base35 fonts-dejavu-core \
 	libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth

@@ -284,6 +284,94 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
 
 namespace {
 
+// Subtrees that did not change are passed over from frame to frame, with what they gave the last
+// walk (drawing places, opaque covers, where they lie): each change below, above or around one must
+// still show as a fresh renderer draws it.
+TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
+    Frame f;
+    auto under = box(0, 0, 100, 50, 0xFF0000);
+    auto held = std::make_shared<rt::Sprite>();
+    held->setX(10);
+    held->setY(10);
+    auto inner = std::make_shared<rt::Sprite>();
+    auto pixels = std::make_shared<rt::BitmapData>(40, 40, false, 0xFF00FF00);
+    auto cover = std::make_shared<rt::Bitmap>(pixels);
+    auto deep = box(50, 10, 10, 10, 0x0000FF);
+    inner->addChild(cover);
+    inner->addChild(deep);
+    held->addChild(inner);
+    auto other = std::make_shared<rt::Sprite>();
+    other->setY(60);
+    other->addChild(box(0, 0, 5, 5, 0x00FFFF));
+    // A masked object whose mask lies elsewhere on the list, in a container of its own.
+    auto maskHolder = std::make_shared<rt::Sprite>();
+    auto window = box(0, 0, 15, 15, 0x000000);
+    maskHolder->addChild(window);
+    maskHolder->setX(70);
+    maskHolder->setY(70);
+    auto maskedHolder = std::make_shared<rt::Sprite>();
+    auto masked = box(60, 60, 40, 40, 0xFF00FF);
+    masked->setMask(window);
+    maskedHolder->addChild(masked);
+    // A mended group (masked) with a scaled subtree kept inside it and a plain object beside it.
+    auto scene = std::make_shared<rt::Sprite>();
+    scene->setY(75);
+    auto sceneMask = box(0, 0, 60, 25, 0x000000);
+    sceneMask->setY(75);
+    scene->setMask(sceneMask);
+    auto zoomed = std::make_shared<rt::Sprite>();
+    zoomed->setScaleX(1.37);
+    zoomed->setScaleY(1.37);
+    auto checks = std::make_shared<rt::BitmapData>(30, 15, true, 0);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 30; ++x) checks->setPixel32(x, y, (x + y) % 2 ? 0xFF2040C0 : 0x80C08020);
+    auto smooth = std::make_shared<rt::Bitmap>(checks);
+    smooth->setSmoothing(true);
+    smooth->setX(0.3);
+    zoomed->addChild(smooth);
+    auto plain = box(20, 5, 10, 10, 0x0000FF, 0.8);
+    scene->addChild(zoomed);
+    scene->addChild(plain);
+    auto top = box(0, 0, 8, 8, 0xFFFF00);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{under, held, other, maskHolder, maskedHolder, scene,
+                                                              sceneMask, top})
+        f.stage->addChild(o);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a change two levels down", [&] { deep->setX(60); }},
+        {"the container moved", [&] { held->setX(12); }},
+        {"the container faded", [&] { held->setAlpha(0.5); }},
+        {"the container shown whole again", [&] { held->setAlpha(1); }},
+        {"what lies under a kept cover changed", [&] { under->setY(5); }},
+        {"something over a kept cover moved", [&] { top->setX(20); top->setY(20); }},
+        {"a picture's pixels in a kept subtree", [&] { pixels->fillRect({0, 0, 20, 20}, 0xFF000080); }},
+        {"a child moved to another container", [&] { other->addChild(deep); }},
+        {"a kept cover removed", [&] { inner->removeChild(cover); }},
+        {"a mask moved with its container", [&] { maskHolder->setX(75); }},
+        {"beside a scaled subtree in a mended group", [&] { plain->setX(22); }},
+        {"a mended group's kept child turned", [&] { zoomed->setRotation(10); }},
+        {"beside it again", [&] { plain->setAlpha(0.4); }},
+        {"the stage's own transform", [&] { f.stage->setX(3); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        f.draw();
+        Frame fresh;
+        fresh.stage = f.stage;
+        fresh.draw();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (f.at(x, y) != fresh.at(x, y)) {
+                    ADD_FAILURE() << c.change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
+                                  << " where a fresh drawing has " << fresh.at(x, y);
+                    x = y = 100;
+                }
+    }
+}
+
 TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
     Frame f;
     auto holder = std::make_shared<rt::Sprite>();

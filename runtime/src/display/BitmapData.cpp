@@ -6,7 +6,9 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -33,6 +35,30 @@ uint32_t* row(uint8_t* base, int stride, int y) {
 }
 const uint32_t* row(const uint8_t* base, int stride, int y) {
     return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+}
+
+// Whether every pixel of a row is opaque; two pixels a step, so that whole screens are checked at
+// memory speed.
+bool opaqueRow(const uint32_t* s, int n) {
+    uint64_t a0 = ~uint64_t{0}, a1 = a0;
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        uint64_t p, q;
+        std::memcpy(&p, s + x, 8);
+        std::memcpy(&q, s + x + 2, 8);
+        a0 &= p, a1 &= q;
+    }
+    uint64_t a = a0 & a1;
+    uint32_t r = static_cast<uint32_t>(a) & static_cast<uint32_t>(a >> 32);
+    for (; x < n; ++x) r &= s[x];
+    return (r >> 24) == 255;
+}
+
+void fillPixels(uint32_t* d, int n, uint32_t p) {
+    uint64_t pp = (uint64_t{p} << 32) | p;
+    int x = 0;
+    for (; x + 2 <= n; x += 2) std::memcpy(d + x, &pp, 8);
+    if (x < n) d[x] = p;
 }
 
 // Source-over of premultiplied pixels.
@@ -390,8 +416,10 @@ void BitmapData::setPixel(int x, int y, uint32_t rgb) {
 void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
     uint32_t p = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));
-    for (int y = area.y; y < area.y + area.h; ++y)
-        std::fill_n(row(data(), stride_, y) + area.x, area.w, p);
+    if (!area.empty()) {
+        uint8_t* base = data();
+        for (int y = area.y; y < area.y + area.h; ++y) fillPixels(row(base, stride_, y) + area.x, area.w, p);
+    }
     touch();
 }
 
@@ -403,14 +431,28 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     detail::IRect dr = detail::IRect{dx, dy, sr.w, sr.h}.intersect({0, 0, width_, height_});
     if (dr.empty()) return;
     int sx = sr.x + (dr.x - dx), sy = sr.y + (dr.y - dy);
-    // Copying within one picture may overlap: work from a copy of the source rows.
-    std::vector<uint32_t> tmp(static_cast<size_t>(dr.w) * static_cast<size_t>(dr.h));
-    for (int y = 0; y < dr.h; ++y)
-        std::memcpy(&tmp[static_cast<size_t>(y) * dr.w],
-                    row(source.data(), source.stride_, sy + y) + sx, static_cast<size_t>(dr.w) * 4);
+    // Taken for writing first: a clone sharing the pixels gets its own copy before the source is read.
+    uint8_t* base = data();
+    const uint8_t* sbase = source.data();
+    // Copying within one picture may overlap: work from a copy of the source rows then.
+    std::unique_ptr<uint32_t[]> tmp;
+    int sstride = source.stride_;
+    if (sbase == base) {
+        tmp.reset(new uint32_t[static_cast<size_t>(dr.w) * static_cast<size_t>(dr.h)]);
+        for (int y = 0; y < dr.h; ++y)
+            std::memcpy(&tmp[static_cast<size_t>(y) * dr.w], row(sbase, sstride, sy + y) + sx,
+                        static_cast<size_t>(dr.w) * 4);
+        sbase = reinterpret_cast<const uint8_t*>(tmp.get());
+        sstride = dr.w * 4, sx = 0, sy = 0;
+    }
     for (int y = 0; y < dr.h; ++y) {
-        uint32_t* d = row(data(), stride_, dr.y + y) + dr.x;
-        const uint32_t* s = &tmp[static_cast<size_t>(y) * dr.w];
+        uint32_t* d = row(base, stride_, dr.y + y) + dr.x;
+        const uint32_t* s = row(sbase, sstride, sy + y) + sx;
+        // A row of opaque pixels lands as it is, merged or not (the common case: whole screens).
+        if ((!mergeAlpha && transparent_) || opaqueRow(s, dr.w)) {
+            std::memcpy(d, s, static_cast<size_t>(dr.w) * 4);
+            continue;
+        }
         for (int x = 0; x < dr.w; ++x) {
             uint32_t p = mergeAlpha ? over(s[x], d[x]) : s[x];
             // An opaque picture keeps its colours at full alpha.
@@ -488,8 +530,10 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const Colo
     cr.reset();
     cairo_surface_flush(target.get());
     if (!transparent_) {
+        uint8_t* base = data();
         for (int y = 0; y < height_; ++y) {
-            uint32_t* d = row(data(), stride_, y);
+            uint32_t* d = row(base, stride_, y);
+            if (opaqueRow(d, width_)) continue;
             for (int x = 0; x < width_; ++x)
                 if ((d[x] >> 24) != 255) d[x] = detail::unpremultiply(d[x]) | 0xFF000000;
         }
@@ -547,7 +591,12 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 uint8_t* BitmapData::data() {
     // The one way to the pixels for writing: shared pixels are copied first, so a clone never
     // changes under its siblings.
-    if (pixels_.use_count() > 1) pixels_ = std::make_shared<detail::PixelBuffer>(*pixels_);
+    if (pixels_.use_count() > 1) {
+        // Made unfilled and copied whole: the vector's own copy goes through the allocator a byte at a time.
+        auto own = std::make_shared<detail::PixelBuffer>(pixels_->size());
+        if (!own->empty()) std::memcpy(own->data(), pixels_->data(), own->size());
+        pixels_ = std::move(own);
+    }
     return pixels_->data();
 }
 
@@ -573,5 +622,19 @@ bool BitmapData::savePNG(const std::string& path) const {
     }
     return true;
 }
+
+namespace {
+std::atomic<uint64_t> pictureChanges{1};
+thread_local int uncountedDepth = 0;
+}  // namespace
+
+void BitmapData::noteChange() {
+    if (uncountedDepth == 0) pictureChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t BitmapData::latestChange() { return pictureChanges.load(std::memory_order_relaxed); }
+
+BitmapData::Uncounted::Uncounted() { ++uncountedDepth; }
+BitmapData::Uncounted::~Uncounted() { --uncountedDepth; }
 
 }  // namespace rt

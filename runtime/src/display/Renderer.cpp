@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "CairoPixels.h"
+#include "Warp.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "display/RenderContext.h"
@@ -29,24 +31,6 @@ bool alphaOnly(const ColorTransform& ct) {
 bool invisibleByAlpha(const ColorTransform& ct) { return ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0; }
 
 bool linearIdentity(const Matrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
-
-// Two premultiplied pixels mixed by f/256 of the second, two channels at a time in 16-bit lanes.
-inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
-    uint32_t g = 256 - f;
-    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
-}
-
-// A premultiplied pixel over another: src + dst * (255 - src alpha) / 255, rounded.
-inline uint32_t overPixel(uint32_t src, uint32_t dst) {
-    uint32_t k = 255 - (src >> 24);
-    uint32_t rb = (dst & 0x00FF00FFu) * k + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * k + 0x00800080u;
-    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    return src + (rb | (ag << 8));
-}
 
 // A flattened object (scale 0, as tweens start) draws nothing; handing Cairo its matrix would put
 // the whole frame's context in an error state.
@@ -162,7 +146,6 @@ struct Renderer::Impl {
         Matrix maskMatrix;
         uint64_t maskRevision;
         IRect bounds;
-        uint64_t seen;
     };
     struct Cache {
         uint64_t revision = 0;
@@ -183,7 +166,6 @@ struct Renderer::Impl {
     bool smoothPictures = false;  // a picture's draw with smoothing
     IRect device;  // the frame being drawn, in device pixels
     uint64_t frame = 0;
-    std::unordered_map<uint64_t, Record> records;
     std::unordered_map<uint64_t, Cache> caches;
     // Opaque pictures drawn straight onto the frame, by their place in drawing order: what lies
     // under one is neither cleared nor painted.
@@ -194,6 +176,106 @@ struct Renderer::Impl {
     static constexpr uint32_t kUnordered = UINT32_MAX;
     std::vector<Cover> covers;
     uint32_t order = 0;
+
+    // What the renderer knows of each object it collected last frame, in a tree of its own that
+    // follows the display list: the object's record, and what collecting its whole subtree gave
+    // (drawing places, covers, kept pictures, where it lies). While the subtree's revision and what
+    // it is drawn through hold, none of that can have changed, so the walks pass over it.
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+    struct Node {
+        uint64_t id = 0;
+        uint64_t seen = 0;  // the frame it was last collected (walked or passed over)
+        Record rec{};
+        uint64_t revision = 0;  // the subtree's revision when last walked (0: not yet)
+        uint64_t epoch = 0;
+        Matrix inG;
+        ColorTransform inCt;
+        bool inGroup = false;
+        uint64_t mendingAt = 0;
+        // A masked object below: its mask can move with no change to this subtree's revision.
+        bool masked = false;
+        std::vector<uint64_t> resampling;  // the mended groups it makes resampled
+        uint32_t places = 0;     // drawing places the subtree takes
+        IRect extent;            // the union of its records' bounds, device pixels
+        std::vector<Cover> covers;     // their order counted from the subtree's first place
+        std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
+        std::vector<uint32_t> kids;    // the children collected, in drawing order
+        bool prepMasks = true;         // the last preparing walk found a mask below (or has not looked)
+    };
+    std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
+    std::vector<uint32_t> freeNodes;
+    uint32_t rootNode = kNoNode;
+    uint64_t epoch = 1;  // changes with the frame's size, which the kept extents and covers depend on
+    IRect lastDevice;
+    std::vector<uint64_t> groupLog;  // group objects collected this frame, in order
+    std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
+    uint64_t maskedCount = 0;
+
+    uint32_t newNode(uint64_t id) {
+        uint32_t i;
+        if (!freeNodes.empty()) {
+            i = freeNodes.back();
+            freeNodes.pop_back();
+        } else {
+            i = static_cast<uint32_t>(nodes.size());
+            nodes.emplace_back();
+        }
+        nodes[i].id = id;
+        return i;
+    }
+
+    // An object that left the frame: what it drew and everything below it is drawn again.
+    void pruneNode(uint32_t i) {
+        Node& nd = nodes[i];
+        markDirty(nd.rec.bounds);
+        for (uint32_t k : nd.kids) pruneNode(k);
+        nd = Node{};
+        freeNodes.push_back(i);
+    }
+
+    // The node of child `id` among a parent's `old` children: the next one in order, else any not
+    // yet taken this frame.
+    uint32_t findKid(const std::vector<uint32_t>& old, size_t& next, uint64_t id) const {
+        if (next < old.size() && nodes[old[next]].id == id) return old[next++];
+        for (uint32_t k : old)
+            if (nodes[k].id == id && nodes[k].seen != frame) return k;
+        return kNoNode;
+    }
+
+    // Lets each object see what changed outside the display list before the frame: the pictures
+    // it shows, its mask. A subtree whose revision holds since it was last collected, with no mask
+    // below, has nothing to see while no picture changed anywhere (`picturesHeld`). Returns
+    // whether a mask lies below.
+    bool prepareTree(DisplayObject& n, Node* self, bool picturesHeld) {
+        if (self && picturesHeld && !self->prepMasks && self->revision == n.revision()) return false;
+        n.prepareRender();
+        bool masks = false;
+        if (auto m = n.mask()) {
+            prepare(*m);
+            if (m->revision() > n.revision()) n.invalidate();
+            masks = true;
+        }
+        if (auto* kids = childrenOf(n)) {
+            size_t next = 0;
+            for (const auto& c : *kids) {
+                Node* kid = nullptr;
+                if (self && next < self->kids.size() && nodes[self->kids[next]].id == c->id())
+                    kid = &nodes[self->kids[next++]];
+                masks |= prepareTree(*c, kid, picturesHeld);
+            }
+        }
+        if (self) self->prepMasks = masks;
+        return masks;
+    }
+    uint64_t pictureSerial = 0;  // `BitmapData::latestChange` as the last frame began
+
+    static IRect unite(const IRect& a, const IRect& b) {
+        if (a.empty()) return b;
+        if (b.empty()) return a;
+        int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+        int r = std::max(a.x + a.w, b.x + b.w), bt = std::max(a.y + a.h, b.y + b.h);
+        return {l, t, r - l, bt - t};
+    }
     const BitmapData* lastTarget = nullptr;
     uint64_t lastTargetRevision = 0;
     uint64_t lastStageRevision = 0;
@@ -203,6 +285,7 @@ struct Renderer::Impl {
     // match the whole; those are drawn whole again when they change.
     std::unordered_set<uint64_t> resampled;
     uint64_t mending = 0;  // the mended group being collected
+    int spaceX = 0, spaceY = 0;  // where the drawing walk's space lies on the frame
 
     bool needsGroup(const DisplayObject& n, const Matrix& g, bool inCache) const {
         if (!n.filters().empty() || n.mask() || n.cacheAsBitmap()) return true;
@@ -272,23 +355,69 @@ struct Renderer::Impl {
         if (!c.empty()) dirty.push_back(c);
     }
 
+    // Collects the children of `n` (whose node is `self`) and returns where they lie.
+    IRect collectChildren(const DisplayObject& n, uint32_t self, const Matrix& g, const ColorTransform& ct,
+                          bool inGroup) {
+        std::vector<uint32_t> old;
+        old.swap(nodes[self].kids);
+        std::vector<uint32_t> now;
+        now.reserve(old.size());
+        IRect extent;
+        size_t next = 0;
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids) extent = unite(extent, collect(*c, g, ct, inGroup, old, next, now));
+        for (uint32_t k : old)
+            if (nodes[k].seen != frame) pruneNode(k);
+        nodes[self].kids = std::move(now);
+        return extent;
+    }
+
     // `inGroup`: below a mended group, where objects are drawn into its picture (no place in the
-    // frame's drawing order, no cover of the frame).
-    void collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt,
-                 bool inGroup = false) {
-        if (!n.visible() || n.isMask()) return;
+    // frame's drawing order, no cover of the frame). `old` and `next`: the parent's children of the
+    // last frame; `now` gets this object's node. Returns where its subtree lies.
+    IRect collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt, bool inGroup,
+                  const std::vector<uint32_t>& old, size_t& next, std::vector<uint32_t>& now) {
+        if (!n.visible() || n.isMask()) return {};
+        uint32_t at = findKid(old, next, n.id());
+        if (at != kNoNode) {
+            Node& nd = nodes[at];
+            if (nd.revision == n.revision() && nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup &&
+                (!inGroup || nd.mendingAt == mending) && nd.inG == parentG && nd.inCt == parentCt) {
+                // Nothing below changed: what the last walk gave holds.
+                for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
+                order += nd.places;
+                for (uint64_t id : nd.groups) {
+                    groupLog.push_back(id);
+                    if (auto it = caches.find(id); it != caches.end()) it->second.used = frame;
+                }
+                for (uint64_t id : nd.resampling) {
+                    resampled.insert(id);
+                    resampleLog.push_back(id);
+                }
+                nd.seen = frame;
+                now.push_back(at);
+                return nd.extent;
+            }
+        }
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
-        if (invisibleByAlpha(ct)) return;
+        if (invisibleByAlpha(ct)) return {};
+        uint32_t order0 = order;
+        size_t covers0 = covers.size(), groups0 = groupLog.size();
+        size_t resample0 = resampleLog.size();
+        uint64_t masked0 = maskedCount;
         uint32_t k = inGroup ? kUnordered : order++;
         bool group = needsGroup(n, g, inGroup) || n.is3D();
         bool mended = group && !inGroup && mendable(n);
         if (mended) mending = n.id();
-        if (inGroup && (n.is3D() || !linearIdentity(g))) resampled.insert(mending);
+        if (inGroup && (n.is3D() || !linearIdentity(g))) {
+            resampled.insert(mending);
+            resampleLog.push_back(mending);
+        }
+        if (n.mask()) ++maskedCount;
         Record rec{};
         rec.matrix = g;
         rec.ct = ct;
-        rec.seen = frame;
         if (group) {
             // A mended group's descendants keep records of their own, which say where it changed.
             rec.revision = mended ? n.ownRevision() : n.revision();
@@ -298,6 +427,7 @@ struct Renderer::Impl {
             }
             // Perspective can throw a subtree anywhere on the frame.
             rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
+            groupLog.push_back(n.id());
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
@@ -306,24 +436,47 @@ struct Renderer::Impl {
                 g.ty == std::floor(g.ty) && n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
-        auto it = records.find(n.id());
-        if (it == records.end()) {
+        if (at == kNoNode) {
+            at = newNode(n.id());
             markDirty(rec.bounds);
-            records.emplace(n.id(), rec);
         } else {
-            Record& old = it->second;
-            if (old.revision != rec.revision || !(old.matrix == rec.matrix) || !(old.ct == rec.ct) ||
-                old.maskRevision != rec.maskRevision || !(old.maskMatrix == rec.maskMatrix) ||
-                !(old.bounds.x == rec.bounds.x && old.bounds.y == rec.bounds.y &&
-                  old.bounds.w == rec.bounds.w && old.bounds.h == rec.bounds.h)) {
-                markDirty(old.bounds);
+            const Record& was = nodes[at].rec;
+            if (was.revision != rec.revision || !(was.matrix == rec.matrix) || !(was.ct == rec.ct) ||
+                was.maskRevision != rec.maskRevision || !(was.maskMatrix == rec.maskMatrix) ||
+                !(was.bounds.x == rec.bounds.x && was.bounds.y == rec.bounds.y && was.bounds.w == rec.bounds.w &&
+                  was.bounds.h == rec.bounds.h)) {
+                markDirty(was.bounds);
                 markDirty(rec.bounds);
             }
-            old = rec;
         }
-        if (group && !mended) return;
-        if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) collect(*c, g, ct, inGroup || mended);
+        now.push_back(at);
+        Node& nd = nodes[at];
+        nd.seen = frame;
+        nd.rec = rec;
+        IRect extent = rec.bounds;
+        if (!group || mended) {
+            extent = unite(extent, collectChildren(n, at, g, ct, inGroup || mended));
+        } else {
+            for (uint32_t kid : nd.kids) pruneNode(kid);
+            nd.kids.clear();
+        }
+        nd.revision = n.revision();
+        nd.epoch = epoch;
+        nd.inG = parentG;
+        nd.inCt = parentCt;
+        nd.inGroup = inGroup;
+        nd.mendingAt = inGroup ? mending : 0;
+        nd.masked = maskedCount != masked0;
+        nd.resampling.clear();
+        for (size_t i = resample0; i < resampleLog.size(); ++i)
+            if (std::find(nd.resampling.begin(), nd.resampling.end(), resampleLog[i]) == nd.resampling.end())
+                nd.resampling.push_back(resampleLog[i]);
+        nd.places = order - order0;
+        nd.extent = extent;
+        nd.covers.clear();
+        for (size_t i = covers0; i < covers.size(); ++i) nd.covers.push_back({covers[i].rect, covers[i].order - order0});
+        nd.groups.assign(groupLog.begin() + static_cast<ptrdiff_t>(groups0), groupLog.end());
+        return extent;
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -403,14 +556,22 @@ struct Renderer::Impl {
         detail::blendOnto(t.cr, t.surface, t.clips, pic, db.x - t.ox, db.y - t.oy, BlendMode::Normal, alpha);
     }
 
+    // `self`: the node `collect` gave `n` this frame, if any (its children's nodes are found in it).
     void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
-                      bool inCache) {
-        if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) drawNode(*c, t, g, ct, inCache);
+                      bool inCache, const Node* self = nullptr) {
+        auto* kids = childrenOf(n);
+        if (!kids) return;
+        size_t next = 0;
+        for (const auto& c : *kids) {
+            const Node* kid = nullptr;
+            if (self && next < self->kids.size() && nodes[self->kids[next]].id == c->id())
+                kid = &nodes[self->kids[next++]];
+            drawNode(*c, t, g, ct, inCache, kid);
+        }
     }
 
     void drawNode(const DisplayObject& n, Target& t, const Matrix& parentG, const ColorTransform& parentCt,
-                  bool inCache) {
+                  bool inCache, const Node* self = nullptr) {
         if (!n.visible() || n.isMask()) return;
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
@@ -422,18 +583,25 @@ struct Renderer::Impl {
         }
         if (needsGroup(n, g, inCache)) {
             if (drawnStraight(n, t, g, ct)) return;
-            drawGroup(n, t, g, ct, !inCache && mendable(n) && !resampled.count(n.id()));
+            drawGroup(n, t, g, ct, !inCache && mendable(n) && !resampled.count(n.id()), self);
             return;
         }
-        IRect db = detail::roundOut(subtreeBounds(n, g));
+        // Where the subtree lies: as collected (device pixels, into this walk's space), else asked.
+        IRect db = self ? IRect{self->extent.x - spaceX, self->extent.y - spaceY, self->extent.w, self->extent.h}
+                        : detail::roundOut(subtreeBounds(n, g));
         if (db.empty() || !touchesClips(db, t)) {
             // The places the collecting walk gave this subtree are taken all the same, so that
             // the covers after it keep their order.
-            if (!inCache) skipChildren(n, g, ct);
+            if (!inCache) {
+                if (self)
+                    order = k + self->places;
+                else
+                    skipChildren(n, g, ct);
+            }
             return;
         }
         drawContent(n, t, g, ct, k);
-        drawChildren(n, t, g, ct, inCache);
+        drawChildren(n, t, g, ct, inCache, self);
     }
 
     // Counts drawing places for a subtree left undrawn, exactly as `collect` numbers it.
@@ -521,7 +689,7 @@ struct Renderer::Impl {
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
-                warp(pic, hp, t);
+                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp);
             }
         }
         if (auto* kids = childrenOf(n))
@@ -531,93 +699,6 @@ struct Renderer::Impl {
                 if (invisibleByAlpha(cct)) continue;
                 draw3D(*c, t, m * c->matrix3D(), cct, pr);
             }
-    }
-
-    // Composites `pic` over the target through the homography `h` (picture pixels -> device pixels).
-    static void warp(const BitmapData& pic, const double h[9], Target& t) {
-        double xs[4], ys[4];
-        const double corners[4][2] = {{0, 0},
-                                      {double(pic.width()), 0},
-                                      {0, double(pic.height())},
-                                      {double(pic.width()), double(pic.height())}};
-        for (int i = 0; i < 4; ++i) {
-            double u = corners[i][0], v = corners[i][1];
-            double w = h[6] * u + h[7] * v + h[8];
-            if (!(w > 1e-9)) return;  // reaches behind the eye: not drawn
-            xs[i] = (h[0] * u + h[1] * v + h[2]) / w;
-            ys[i] = (h[3] * u + h[4] * v + h[5]) / w;
-        }
-        Rectangle box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), 0, 0};
-        box.width = *std::max_element(xs, xs + 4) - box.x;
-        box.height = *std::max_element(ys, ys + 4) - box.y;
-        IRect db = detail::roundOut(box).intersect(t.extent());
-        if (db.empty()) return;
-        // Inverse of h by cofactors.
-        double det = h[0] * (h[4] * h[8] - h[5] * h[7]) - h[1] * (h[3] * h[8] - h[5] * h[6]) +
-                     h[2] * (h[3] * h[7] - h[4] * h[6]);
-        if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
-        double inv[9] = {(h[4] * h[8] - h[5] * h[7]) / det, (h[2] * h[7] - h[1] * h[8]) / det,
-                         (h[1] * h[5] - h[2] * h[4]) / det, (h[5] * h[6] - h[3] * h[8]) / det,
-                         (h[0] * h[8] - h[2] * h[6]) / det, (h[2] * h[3] - h[0] * h[5]) / det,
-                         (h[3] * h[7] - h[4] * h[6]) / det, (h[1] * h[6] - h[0] * h[7]) / det,
-                         (h[0] * h[4] - h[1] * h[3]) / det};
-        cairo_surface_flush(t.surface);
-        uint8_t* dst = cairo_image_surface_get_data(t.surface);
-        int dstride = cairo_image_surface_get_stride(t.surface);
-        int pw = pic.width(), ph = pic.height();
-        auto texel = [&](int x, int y) -> uint32_t {
-            if (x < 0 || y < 0 || x >= pw || y >= ph) return 0;
-            return reinterpret_cast<const uint32_t*>(pic.data() +
-                                                     static_cast<ptrdiff_t>(y) * pic.stride())[x];
-        };
-        // One device pixel from the picture point (u, v): bilinear, then over what is there.
-        auto plot = [&](uint32_t& pixel, double u, double v) __attribute__((always_inline)) {
-            if (!(u >= -1 && v >= -1 && u < pw && v < ph)) return;
-            int x0 = static_cast<int>(u + 1) - 1, y0 = static_cast<int>(v + 1) - 1;
-            auto fx = static_cast<uint32_t>((u - x0) * 256), fy = static_cast<uint32_t>((v - y0) * 256);
-            uint32_t p00, p10, p01, p11;
-            if (x0 >= 0 && y0 >= 0 && x0 + 1 < pw && y0 + 1 < ph) {
-                const auto* top = reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y0) *
-                                                                                     pic.stride()) +
-                                  x0;
-                const auto* bottom =
-                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pic.stride());
-                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-            } else {
-                p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
-                p11 = texel(x0 + 1, y0 + 1);
-            }
-            uint32_t out = lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
-            uint32_t sa = out >> 24;
-            if (sa == 0) return;
-            pixel = sa == 255 ? out : overPixel(out, pixel);
-        };
-        IRect area{db.x - t.ox, db.y - t.oy, db.w, db.h};
-        for (const auto& clip : t.clips) {
-            IRect r = area.intersect(clip);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride);
-                double Y = y + t.oy + 0.5, X = r.x + t.ox + 0.5;
-                // The homography's numerators and denominator move by a constant step along a row;
-                // when the denominator does not change along a row (turns about the x axis), neither
-                // does the division.
-                double nu = inv[0] * X + inv[1] * Y + inv[2], nv = inv[3] * X + inv[4] * Y + inv[5],
-                       nw = inv[6] * X + inv[7] * Y + inv[8];
-                if (inv[6] == 0) {
-                    if (nw == 0) continue;
-                    double iw = 1 / nw, u = nu * iw - 0.5, v = nv * iw - 0.5, du = inv[0] * iw,
-                           dv = inv[3] * iw;
-                    for (int x = r.x; x < r.x + r.w; ++x, u += du, v += dv) plot(row[x], u, v);
-                } else {
-                    for (int x = r.x; x < r.x + r.w; ++x, nu += inv[0], nv += inv[3], nw += inv[6]) {
-                        if (nw == 0) continue;
-                        double iw = 1 / nw;
-                        plot(row[x], nu * iw - 0.5, nv * iw - 0.5);
-                    }
-                }
-            }
-            if (!r.empty()) cairo_surface_mark_dirty_rectangle(t.surface, r.x, r.y, r.w, r.h);
-        }
     }
 
     // A turned or scaled picture that changes every frame is painted straight through its transform:
@@ -653,8 +734,10 @@ struct Renderer::Impl {
 
     // Draws the group's content and children into its picture (at `box` in the group's whole-pixel
     // space) inside `regions` (picture pixels), and keeps only what the mask covers there.
+    // `self`, `ix`, `iy`: the group's node and where its whole-pixel space lies on the frame.
     void paintGroup(const DisplayObject& n, const Matrix& g0, BitmapData& pic, const BitmapData* maskPic,
-                    const IRect& box, const std::vector<IRect>& regions, bool clear) {
+                    const IRect& box, const std::vector<IRect>& regions, bool clear, const Node* self, int ix,
+                    int iy) {
         auto surface = detail::surfaceOf(pic);
         detail::ContextPtr cr(cairo_create(surface.get()));
         for (const auto& r : regions) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
@@ -665,8 +748,11 @@ struct Renderer::Impl {
             cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         }
         Target gt{cr.get(), surface.get(), box.x, box.y, regions, true};
+        int sx = spaceX, sy = spaceY;
+        spaceX = ix, spaceY = iy;
         drawContent(n, gt, g0, {});
-        drawChildren(n, gt, g0, {}, true);
+        drawChildren(n, gt, g0, {}, true, self);
+        spaceX = sx, spaceY = sy;
         if (maskPic) {
             auto ms = detail::sourceOf(*maskPic);
             cairo_identity_matrix(cr.get());
@@ -679,8 +765,8 @@ struct Renderer::Impl {
     }
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
-                                           IRect& box, bool& clipped,
-                                           std::shared_ptr<BitmapData>* keptMask = nullptr) {
+                                           IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
+                                           const Node* self) {
         Rectangle lb = groupBounds(n, g0);
         box = detail::roundOut(lb);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
@@ -703,7 +789,7 @@ struct Renderer::Impl {
             cr.reset();
             cairo_surface_flush(surface.get());
         }
-        paintGroup(n, g0, *pic, mp.get(), box, {{0, 0, box.w, box.h}}, false);
+        paintGroup(n, g0, *pic, mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
         for (const auto& f : n.filters()) {
             auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             f->apply(*pic, *out);
@@ -715,7 +801,8 @@ struct Renderer::Impl {
     }
 
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
-    void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend = false) {
+    void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend,
+                   const Node* self) {
         BlendMode mode = n.blendMode();
         if ((mode == BlendMode::Erase || mode == BlendMode::Alpha) && !t.inLayer) return;
         int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
@@ -769,7 +856,7 @@ struct Renderer::Impl {
                 if (IRect r = d.intersect(at); !r.empty()) regions.push_back({r.x - at.x, r.y - at.y, r.w, r.h});
             if (!regions.empty()) {
                 if (pic.use_count() > 2) pic = pic->clone();  // someone else holds this picture
-                paintGroup(n, g0, *pic, stale->maskPicture.get(), box, regions, true);
+                paintGroup(n, g0, *pic, stale->maskPicture.get(), box, regions, true, self, ix, iy);
                 pic->touch();
             }
             stale->picture = pic;
@@ -778,7 +865,7 @@ struct Renderer::Impl {
         } else {
             bool clipped = false;
             std::shared_ptr<BitmapData> keptMask;
-            pic = buildGroup(n, g0, ix, iy, box, clipped, &keptMask);
+            pic = buildGroup(n, g0, ix, iy, box, clipped, &keptMask, self);
             if (useCache) {
                 auto& slot = caches[n.id()];
                 bool changing = slot.used != 0 && !mend;  // an earlier picture of it was there
@@ -814,7 +901,14 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     bool full = stage.needsRedraw() || im.lastTarget != &frame || im.lastTargetRevision != frame.revision() ||
                 frame.width() != w || frame.height() != h;
     if (frame.width() != w || frame.height() != h) frame.resize(w, h, 0);
-    prepare(stage);
+    bool picturesHeld = im.pictureSerial != 0 && BitmapData::latestChange() == im.pictureSerial;
+    im.pictureSerial = BitmapData::latestChange();
+    if (im.rootNode == Impl::kNoNode)
+        prepare(stage);
+    else
+        im.prepareTree(stage, &im.nodes[im.rootNode], picturesHeld);
+    // From here on the pictures changed are the renderer's own (the frame, kept pictures, filters).
+    BitmapData::Uncounted own;
     detail::trimSparePixels();
     if (!full && stage.revision() == im.lastStageRevision) return {};
     ++im.frame;
@@ -823,18 +917,19 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     im.covers.clear();
     im.order = 0;
     im.resampled.clear();
+    im.groupLog.clear();
+    im.resampleLog.clear();
+    if (!(im.device.x == im.lastDevice.x && im.device.y == im.lastDevice.y && im.device.w == im.lastDevice.w &&
+          im.device.h == im.lastDevice.h)) {
+        im.lastDevice = im.device;
+        ++im.epoch;
+    }
     Matrix sm = stage.matrix();
     ColorTransform sct = Impl::combined(stage, {});
-    if (auto* kids = &stage.children())
-        for (const auto& c : *kids) im.collect(*c, sm, sct);
-    for (auto it = im.records.begin(); it != im.records.end();) {
-        if (it->second.seen != im.frame) {
-            im.markDirty(it->second.bounds);
-            it = im.records.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id());
+    im.nodes[im.rootNode].seen = im.frame;
+    im.collectChildren(stage, im.rootNode, sm, sct, false);
+    im.nodes[im.rootNode].revision = stage.revision();
     if (full) im.dirty = {im.device};
     mergeRegions(im.dirty);
     std::vector<Rectangle> out;
@@ -862,7 +957,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
         }
         im.order = 0;
         Target t{cr.get(), surface.get(), 0, 0, im.dirty, false};
-        for (const auto& c : stage.children()) im.drawNode(*c, t, sm, sct, false);
+        im.drawChildren(stage, t, sm, sct, false, &im.nodes[im.rootNode]);
         cr.reset();
         cairo_surface_flush(surface.get());
         frame.touch();

@@ -108,7 +108,21 @@ public:
     int stride() const { return stride_; }
     /// Changes whenever the pixels change (caches compare it).
     uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch() {
+        ++revision_;
+        noteChange();
+    }
+    /// Serial of the latest change to any picture's pixels, those made by a drawing's own pictures
+    /// aside: while it holds, every picture shows what it showed.
+    static uint64_t latestChange();
+    /// While one lives, this thread's changes to pictures are not counted in `latestChange` (a
+    /// renderer drawing into pictures of its own).
+    struct Uncounted {
+        Uncounted();
+        ~Uncounted();
+        Uncounted(const Uncounted&) = delete;
+        Uncounted& operator=(const Uncounted&) = delete;
+    };
     /// Changes the size; the pixels become `fill` (the renderer sizes its frame this way).
     void resize(int width, int height, uint32_t fill = 0);
 
@@ -120,6 +134,7 @@ private:
     // Pixels left as they come, for a decoder that writes every one of them.
     BitmapData(int width, int height, bool transparent, Unfilled);
     void allocate(int width, int height, bool fill, uint32_t colour);
+    static void noteChange();
     uint64_t revision_ = 1;
 };
 
