@@ -523,7 +523,8 @@ struct Renderer::Impl {
         IRect shown = db;
         if (k != kUnordered && !covers.empty()) {
             shown = uncovered(db, k);
-            if (shown.empty()) return;
+            // What shows of it may lie outside this frame's regions though the whole would not.
+            if (shown.empty() || !touchesClips(shown, t)) return;
         }
         bool takesAlpha = !ct.isIdentity() && alphaOnly(ct) && n.contentTakesAlpha();
         if (ct.isIdentity() || takesAlpha) {
