@@ -1,9 +1,12 @@
 #include "core/AssetLibrary.h"
 
+#include <algorithm>
+
 #include "core/AssetDownload.h"
 #include "core/GameState.h"
 #include "externalAPIs/ExternalAPIManager.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Workers.h"
 #include "rt/core/Error.h"
 #include "rt/core/LoadOutcome.h"
 #include "rt/core/Log.h"
@@ -55,13 +58,27 @@ const char* kindName(Asset::Kind k) {
 }
 }  // namespace
 
+// One pack on its way: its loader and, once that has answered, what it brought or why it failed.
+struct AssetLibrary::PackLoad {
+    std::string path;
+    std::shared_ptr<rt::Loader> loader;
+    bool answered = false;
+    bool failed = false;
+    std::string error;
+    std::shared_ptr<rt::DisplayObject> content;
+    ~PackLoad() {
+        if (loader) loader->close();
+    }
+};
+
 struct AssetLibrary::State {
     std::map<std::string, Asset> data;
-    // Pack loads run one at a time; later requests wait here instead of taking the slot.
+    // Packs asked for, in the order their assets are filed and their callbacks called; each one's
+    // load runs from the moment it is asked for.
     std::deque<PendingPack> packQueue;
-    bool packLoading = false;
-    Callback returnFunction;
-    std::shared_ptr<rt::Loader> swfLoader;
+    bool delivering = false;
+    // Packs loading ahead of their turn, while someone holds them.
+    std::map<std::string, std::weak_ptr<PackLoad>> ahead;
     std::deque<std::shared_ptr<AssetDownload>> remoteAssetQueue;
     std::shared_ptr<AssetDownload> running;
     bool downloading = false;
@@ -80,7 +97,10 @@ static const rt::ClassReset resetAssetLibrary([] { AssetLibrary::reset(); });
 
 void AssetLibrary::reset() {
     auto& s = state();
-    if (s.swfLoader) s.swfLoader->close();
+    for (auto& pending : s.packQueue)
+        if (pending.load && pending.load->loader) pending.load->loader->close();
+    for (auto& [file, weak] : s.ahead)
+        if (auto load = weak.lock(); load && load->loader) load->loader->close();
     [[maybe_unused]] State old = std::exchange(s, State{});  // what it owned goes once the library is empty
 }
 
@@ -88,7 +108,7 @@ std::map<std::string, Asset>& AssetLibrary::data() { return state().data; }
 bool AssetLibrary::has(const std::string& name) { return state().data.count(name) != 0; }
 size_t AssetLibrary::queueLength() { return state().queueLength; }
 bool AssetLibrary::downloading() { return state().downloading; }
-bool AssetLibrary::packPending() { return state().packLoading; }
+bool AssetLibrary::packPending() { return !state().packQueue.empty(); }
 void AssetLibrary::setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain) {
     state().codeDomain = domain;
 }
@@ -190,43 +210,95 @@ void AssetLibrary::registerFont(const std::string& name, const std::string& font
 // ---- content packs ----
 
 void AssetLibrary::loadAssetSWF(const std::string& file, Callback callback) {
-    state().packQueue.push_back(PendingPack{file, std::move(callback)});
-    if (!state().packLoading) startNextPack();
+    auto& s = state();
+    std::shared_ptr<PackLoad> load;
+    if (auto it = s.ahead.find(file); it != s.ahead.end()) {
+        load = it->second.lock();
+        s.ahead.erase(it);
+    }
+    s.packQueue.push_back(PendingPack{file, std::move(callback), load});
+    startWaitingPacks();
+    // A pack loaded ahead may have arrived already: it is filed from the loop, never inside this call.
+    if (load && load->answered) rt::Runtime::current().post([] { deliverPacks(); });
 }
 
-void AssetLibrary::startNextPack() {
+void AssetLibrary::startWaitingPacks() {
     auto& s = state();
-    if (s.packQueue.empty()) return;
-    PendingPack next = std::move(s.packQueue.front());
-    s.packQueue.pop_front();
-    s.packLoading = true;
-    s.returnFunction = std::move(next.callback);
-    s.swfLoader = std::make_shared<rt::Loader>();
-    s.lastPackError.clear();
+    // Enough packs at once to keep every worker busy (a pack's large picture alone would leave the
+    // others idle), but no more: each one under way holds its archive's bytes and its entries.
+    size_t allowed = std::max<size_t>(2, rt::workers::threadLimit());
+    size_t started = 0;
+    for (auto& pending : s.packQueue) {
+        if (!pending.load) {
+            if (started >= allowed) break;
+            pending.load = startPack(pending.file);
+        }
+        ++started;
+    }
+}
 
-    std::string path = GameState::getText("gameName") + "/" + next.file;
+std::shared_ptr<AssetLibrary::PackLoad> AssetLibrary::loadAhead(const std::string& file) {
+    auto& s = state();
+    if (auto it = s.ahead.find(file); it != s.ahead.end())
+        if (auto load = it->second.lock()) return load;
+    auto load = startPack(file);
+    s.ahead[file] = load;
+    return load;
+}
+
+std::shared_ptr<AssetLibrary::PackLoad> AssetLibrary::startPack(const std::string& file) {
+    auto& s = state();
+    auto load = std::make_shared<PackLoad>();
+    load->loader = std::make_shared<rt::Loader>();
+    std::string path = GameState::getText("gameName") + "/" + file;
     if (auto api = externalAPIs::ExternalAPIManager::REFERENCE) path = api->resolveUpdatePath(path);
+    load->path = path;
     rt::logDebug(kTag, "loading pack " + path);
-
-    // Only the loader of the pack now loading speaks; an earlier one's late answer is ignored.
-    rt::listenLoad(*s.swfLoader->info(), s.swfLoader.get(), "pack",
-                   {.complete =
-                        [](rt::Loader& loader, rt::Event&) {
-                            if (&loader == state().swfLoader.get()) packArrived(loader.content(), false);
-                        },
-                    .failed =
-                        [path](rt::Loader& loader, rt::ErrorEvent& error) {
-                            if (&loader != state().swfLoader.get()) return;
-                            rt::logError(kTag, "the pack " + path + " could not be loaded (" + error.text +
-                                                   "); going on without it");
-                            state().lastPackError = path + ": " + error.text;
-                            packArrived(nullptr, true);
-                        }});
-    s.swfLoader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
+    std::weak_ptr<PackLoad> weak = load;
+    rt::listenLoad(*load->loader->info(), load->loader.get(), "pack",
+                   {.complete = [weak](rt::Loader& loader, rt::Event&) { packAnswered(weak, loader.content(), nullptr); },
+                    .failed = [weak](rt::Loader&, rt::ErrorEvent& error) { packAnswered(weak, nullptr, &error.text); }});
+    load->loader->load(path, rt::LoaderContext{.applicationDomain = s.codeDomain.lock()});
+    return load;
 }
 
-void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content, bool failed) {
+void AssetLibrary::packAnswered(const std::weak_ptr<PackLoad>& weak, const std::shared_ptr<rt::DisplayObject>& content,
+                                const std::string* error) {
+    auto load = weak.lock();
+    if (!load || load->answered) return;
+    load->answered = true;
+    load->content = content;
+    load->failed = error != nullptr;
+    if (error) load->error = *error;
+    deliverPacks();
+}
+
+void AssetLibrary::deliverPacks() {
     auto& s = state();
+    if (s.delivering) return;
+    s.delivering = true;
+    struct Done {
+        ~Done() { state().delivering = false; }
+    } done;
+    while (!s.packQueue.empty() && s.packQueue.front().load && s.packQueue.front().load->answered) {
+        PendingPack next = std::move(s.packQueue.front());
+        s.packQueue.pop_front();
+        const PackLoad& load = *next.load;
+        if (load.failed) {
+            rt::logError(kTag, "the pack " + load.path + " could not be loaded (" + load.error + "); going on without it");
+            s.lastPackError = load.path + ": " + load.error;
+        } else {
+            s.lastPackError.clear();
+        }
+        fileAssets(load.content, load.failed);
+        // The loader is let go after its event has been handled.
+        rt::Runtime::current().post([keep = next.load] {});
+        startWaitingPacks();
+        if (next.callback) next.callback();
+    }
+}
+
+void AssetLibrary::fileAssets(const std::shared_ptr<rt::DisplayObject>& content, bool failed) {
     if (content) {
         rt::Value names = content->get("assetNameArray");
         rt::Value classes = content->get("assetDataArray");
@@ -268,14 +340,6 @@ void AssetLibrary::packArrived(const std::shared_ptr<rt::DisplayObject>& content
     } else if (!failed) {
         rt::logWarning(kTag, "pack arrived without content");
     }
-    Callback cb = std::move(s.returnFunction);
-    s.returnFunction = nullptr;
-    s.packLoading = false;
-    // The loader is let go after its event has been handled.
-    rt::Runtime::current().post([keep = s.swfLoader] {});
-    s.swfLoader.reset();
-    if (cb) cb();
-    if (!s.packLoading) startNextPack();
 }
 
 // ---- downloads ----

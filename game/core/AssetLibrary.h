@@ -63,10 +63,16 @@ public:
     static void registerGameElement(const std::string& name, std::shared_ptr<rt::DisplayObject> element);
     static void registerFont(const std::string& name, const std::string& fontFile);
 
+    struct PackLoad;
     /// Loads one content pack (its file name, e.g. "audioEmbed.mod") from the game's folder, files
-    /// its assets and calls back. Loads asked for while one is pending wait their turn; a pack that
-    /// fails to load is logged and still calls back.
+    /// its assets and calls back. Packs asked for while others are pending are read and decoded
+    /// beside them, but filed and called back in the order asked for; a pack that fails to load is
+    /// logged and still calls back.
     static void loadAssetSWF(const std::string& file, Callback callback);
+    /// Starts loading a pack ahead of its turn (its pictures decoding on the workers) without filing
+    /// anything: a later loadAssetSWF of the file takes it as it stands, done or still under way. The
+    /// work is dropped when the last holder lets the handle go before anything asked for the pack.
+    static std::shared_ptr<PackLoad> loadAhead(const std::string& file);
     static bool packPending();
     /// The game module's own domain, which the packs' classes join (held weakly).
     static void setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain);
@@ -95,11 +101,16 @@ private:
     struct PendingPack {
         std::string file;
         Callback callback;
+        std::shared_ptr<PackLoad> load;
     };
     struct State;
     static State& state();
-    static void startNextPack();
-    static void packArrived(const std::shared_ptr<rt::DisplayObject>& content, bool failed);
+    static std::shared_ptr<PackLoad> startPack(const std::string& file);
+    static void packAnswered(const std::weak_ptr<PackLoad>& load, const std::shared_ptr<rt::DisplayObject>& content,
+                             const std::string* error);
+    static void deliverPacks();
+    static void startWaitingPacks();
+    static void fileAssets(const std::shared_ptr<rt::DisplayObject>& content, bool failed);
     static void enqueue(std::shared_ptr<AssetDownload> job);
     static void checkQueue();
     static void jobProgress(double fraction);

@@ -19,6 +19,12 @@
 #include "rt/text/TextField.h"
 #include "rt/module/ZipReader.h"
 #include "rt/module/ZipWriter.h"
+#include "rt/core/Workers.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace rt::test {
 namespace {
@@ -416,6 +422,82 @@ TEST_F(LoaderDataTest, APictureLoadsAsABitmapWhateverItsName) {
     auto picture = std::dynamic_pointer_cast<Bitmap>(loader->content());
     ASSERT_TRUE(picture);
     EXPECT_EQ(loader->info()->width(), picture->bitmapData()->width());
+}
+
+
+// Holds every worker thread until released (or until it goes), so that what is queued after it waits.
+class WorkerGate {
+public:
+    WorkerGate() {
+        for (size_t i = 0; i < workers::threadLimit(); ++i)
+            workers::run([this] {
+                std::unique_lock<std::mutex> hold(lock_);
+                ++held_;
+                changed_.notify_all();
+                changed_.wait(hold, [this] { return open_; });
+            });
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return held_ == workers::threadLimit(); });
+    }
+    ~WorkerGate() { release(); }
+    void release() {
+        std::lock_guard<std::mutex> hold(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    size_t held_ = 0;
+    bool open_ = false;
+};
+
+// Under the real clock the loop does not wait for the pictures: frames go on, and the module is
+// made once the workers are done, with the same pixels; a load closed or dropped meanwhile says nothing.
+TEST_F(LoaderDataTest, ThePicturesDecodeWhileTheLoopGoesOn) {
+    stage_.reset();
+    runtime_.reset();
+    runtime_ = std::make_unique<TestRuntime>(Runtime::Options{
+        .storageDir = storage_.string(), .applicationDir = APP_DIR, .waitForWorkers = false});
+    stage_ = Stage::create(600, 1024);
+    runtime_->setStage(stage_);
+    writeStorageFile("pack.mod", makePack());
+    enum class Then { Wait, Close, Drop };
+    for (Then then : {Then::Wait, Then::Close, Then::Drop}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        auto loader = makeLoader(false);
+        std::vector<std::string> events;
+        for (const char* type : {"init", "complete", "ioError"})
+            loader->info()->addEventListener(type, [&events, type](Event&) { events.push_back(type); });
+        WorkerGate gate;
+        loader->load("app-storage:/pack.mod");
+        uint64_t frames = runtime_->frameCount();
+        runtime_->advance(200);
+        EXPECT_GE(runtime_->frameCount(), frames + 5) << "frames are drawn meanwhile";
+        EXPECT_TRUE(events.empty()) << "nothing is made before its pictures";
+        if (then == Then::Close) loader->close();
+        std::weak_ptr<Loader> gone = loader;
+        if (then == Then::Drop) loader.reset();
+        gate.release();
+        for (int i = 0; i < 2000 && events.empty(); ++i) {
+            runtime_->advance(10);
+            if (events.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (then != Then::Wait) {
+            runtime_->advance(100);
+            EXPECT_TRUE(events.empty());
+            EXPECT_TRUE(gone.expired() || then == Then::Close);
+            continue;
+        }
+        ASSERT_EQ(events, (std::vector<std::string>{"init", "complete"}));
+        auto pack = loader->content();
+        auto cls = pack->get("assetDataArray").asList()->at(0).as<ClassObject>();
+        auto picture = std::dynamic_pointer_cast<Bitmap>(cls->construct());
+        ASSERT_TRUE(picture);
+        auto direct = BitmapData::decode(tinyPng());
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(picture->bitmapData()->getPixel32(x, 0), direct->getPixel32(x, 0));
+    }
 }
 
 }  // namespace

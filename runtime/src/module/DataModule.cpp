@@ -3,16 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include <mutex>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "rt/core/Workers.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/module/ContentPack.h"
@@ -60,26 +58,47 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
             return nullptr;
         }
     }
+    // Files only pictures name are read into one buffer of the module's: decoded once, they all go
+    // back to the system together instead of leaving holes in the heap between longer-lived objects.
+    std::map<std::string, bool> pictureOnly;
     for (const auto& entry : module->manifest_.entries) {
-        auto& slot = byFile[entry.file];
-        if (!slot) {
-            auto data = std::make_shared<std::string>();
-            if (!zip->read(entry.file, *data, error)) return nullptr;
-            slot = std::move(data);
-        }
-        module->bytes_.push_back(slot);
+        auto [it, fresh] = pictureOnly.emplace(entry.file, entry.kind == "bitmap");
+        if (!fresh) it->second = it->second && entry.kind == "bitmap";
     }
-    std::map<const std::string*, int> uses;
+    std::map<std::string, Bytes> byName;
+    uint64_t pictureBytes = 0;
+    for (const auto& [file, only] : pictureOnly)
+        if (only) pictureBytes += zip->declaredSize(file)->size;
+    auto shared = std::make_shared<std::string>();
+    shared->resize(static_cast<size_t>(pictureBytes));
+    size_t at = 0;
+    for (const auto& [file, only] : pictureOnly) {
+        Bytes& slot = byName[file];
+        if (only) {
+            size_t size = static_cast<size_t>(zip->declaredSize(file)->size);
+            if (!zip->read(file, shared->data() + at, size, error)) return nullptr;
+            slot.buffer = shared;
+            slot.view = std::string_view(shared->data() + at, size);
+            at += size;
+        } else {
+            auto data = std::make_shared<std::string>();
+            if (!zip->read(file, *data, error)) return nullptr;
+            slot.view = *data;
+            slot.buffer = std::move(data);
+        }
+    }
+    for (const auto& entry : module->manifest_.entries) module->bytes_.push_back(byName[entry.file]);
+    std::map<const char*, int> uses;
     uint64_t decodedTotal = declaredTotal;
     for (size_t i = 0; i < module->bytes_.size(); ++i) {
         if (module->manifest_.entries[i].kind != "bitmap") continue;
-        const std::string* file = module->bytes_[i].get();
-        int use = ++uses[file];
-        if (use == 2) module->pictures_->decoded[file] = nullptr;
+        const auto& file = module->bytes_[i].view;
+        int use = ++uses[file.data()];
+        if (use == 2) module->pictures_->decoded[file.data()] = nullptr;
         if (use > 1) continue;
         // Decoded pixels count against the module's budget too, once per file however many entries
         // name it (they share the pixels); weighed from the headers before any is decoded.
-        if (auto size = BitmapData::declaredSize(*file)) decodedTotal += BitmapData::memoryFor(size->first, size->second);
+        if (auto size = BitmapData::declaredSize(file)) decodedTotal += BitmapData::memoryFor(size->first, size->second);
         if (decodedTotal > kMaxModuleBytes) {
             if (error)
                 *error = "the entries and their decoded pictures together are larger than " +
@@ -103,79 +122,118 @@ std::shared_ptr<BitmapData> pictureOrEmpty(std::shared_ptr<BitmapData> picture, 
 
 }  // namespace
 
-void DataModule::decodePictures() {
-    std::vector<const std::string*> files;
+// What the workers share with the module: the files to decode, a slot for each result, and how
+// many are left. A worker writes only its own slot; the loop reads the slots once none is left.
+struct DataModule::Decoding {
+    std::vector<Bytes> files;        // each let go by its worker once decoded
+    std::vector<const char*> keys;   // each file's bytes, which the cache is keyed by
     std::vector<std::string> names;  // the first entry naming each file
-    for (size_t i = 0; i < bytes_.size(); ++i)
-        if (manifest_.entries[i].kind == "bitmap" &&
-            std::find(files.begin(), files.end(), bytes_[i].get()) == files.end()) {
-            files.push_back(bytes_[i].get());
-            names.push_back(manifest_.entries[i].name);
-        }
-    if (files.empty()) return;
-    std::vector<PictureCache::Ready> results(files.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < files.size(); i = next.fetch_add(1))
-            results[i].picture = BitmapData::decode(*files[i], &results[i].why);
-    };
-    // Pictures dominate a pack's cost and decode independently of each other. As many workers as
-    // cores this process may run on: more only take turns on them.
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
-#if defined(__linux__)
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
-#endif
-    size_t count = std::min<size_t>({files.size(), cores, 8});
-    std::vector<std::thread> workers;
-    for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
-    work();
-    for (auto& t : workers) t.join();
-#if defined(__GLIBC__)
-    // The decoders' scratch, freed in the workers' arenas, goes back to the system now rather than
-    // staying resident until those arenas are used again.
-    malloc_trim(0);
-#endif
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (auto shared = pictures_->decoded.find(files[i]); shared != pictures_->decoded.end())
-            shared->second = pictureOrEmpty(std::move(results[i].picture), names[i], results[i].why);
-        else
-            pictures_->ready[files[i]] = std::move(results[i]);
-    }
+    std::vector<PictureCache::Ready> results;
+    std::atomic<size_t> left{0};
+    std::atomic<bool> dropped{false};  // the module has gone: what is not started is not decoded
+    std::mutex lock;
+    std::condition_variable done;
+};
+
+DataModule::~DataModule() {
+    if (decoding_) decoding_->dropped = true;
 }
 
-ObjectPtr DataModule::makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
+void DataModule::decodePictures() {
+    auto d = std::make_shared<Decoding>();
+    for (size_t i = 0; i < bytes_.size(); ++i)
+        if (manifest_.entries[i].kind == "bitmap" &&
+            std::find(d->keys.begin(), d->keys.end(), bytes_[i].view.data()) == d->keys.end()) {
+            d->files.push_back(bytes_[i]);
+            d->keys.push_back(bytes_[i].view.data());
+            d->names.push_back(manifest_.entries[i].name);
+        }
+    decoding_ = d;
+    if (d->files.empty()) return;
+    d->results.resize(d->files.size());
+    d->left = d->files.size();
+    // Pictures dominate a pack's cost and decode independently of each other: one job each, so that
+    // the pictures of several packs asked for together share the workers.
+    for (size_t i = 0; i < d->files.size(); ++i)
+        workers::run([d, i] {
+            if (!d->dropped) d->results[i].picture = BitmapData::decode(d->files[i].view, &d->results[i].why);
+            // Whoever made the job may be gone before it is: the bytes are not held past their use.
+            d->files[i] = Bytes{};
+            if (d->left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+#if defined(__GLIBC__)
+            // The last of a batch: the decoders' scratch, freed in the workers' arenas, goes back to
+            // the system now rather than staying resident until those arenas are used again.
+            if (workers::queued() == 0) malloc_trim(0);
+#endif
+            std::lock_guard<std::mutex> hold(d->lock);
+            d->done.notify_all();
+        });
+}
+
+bool DataModule::picturesDecoded() const {
+    return !decoding_ || decoding_->left.load(std::memory_order_acquire) == 0;
+}
+
+void DataModule::waitForPictures() const {
+    if (picturesDecoded()) return;
+    std::unique_lock<std::mutex> hold(decoding_->lock);
+    decoding_->done.wait(hold, [&] { return decoding_->left.load(std::memory_order_acquire) == 0; });
+}
+
+void DataModule::collectPictures() const {
+    if (collected_) return;
+    waitForPictures();
+    collected_ = true;
+    if (!decoding_) return;
+    auto& d = *decoding_;
+    for (size_t i = 0; i < d.files.size(); ++i) {
+        const char* file = d.keys[i];
+        if (auto shared = pictures_->decoded.find(file); shared != pictures_->decoded.end())
+            shared->second = pictureOrEmpty(std::move(d.results[i].picture), d.names[i], d.results[i].why);
+        else
+            pictures_->ready[file] = std::move(d.results[i]);
+    }
+    d.results.clear();
+}
+
+std::shared_ptr<const std::string> DataModule::Bytes::whole() const {
+    if (buffer && buffer->data() == view.data() && buffer->size() == view.size()) return buffer;
+    return std::make_shared<const std::string>(view);
+}
+
+ObjectPtr DataModule::makeAsset(const std::string& kind, const Bytes& bytes,
                                 const std::string& name, const std::shared_ptr<PictureCache>& cache) {
     if (kind == "bitmap") {
         // Every construction gets its own picture; pictures of one file share their pixels until one
         // of them is changed (copy on write), so many entries of one large picture cost it once.
         if (cache) {
-            if (auto it = cache->ready.find(bytes.get()); it != cache->ready.end()) {
+            if (auto it = cache->ready.find(bytes.view.data()); it != cache->ready.end()) {
                 PictureCache::Ready got = std::move(it->second);
                 cache->ready.erase(it);
                 return std::make_shared<Bitmap>(pictureOrEmpty(std::move(got.picture), name, got.why));
             }
-            if (auto it = cache->decoded.find(bytes.get()); it != cache->decoded.end()) {
+            if (auto it = cache->decoded.find(bytes.view.data()); it != cache->decoded.end()) {
                 if (!it->second) {
                     std::string why;
-                    it->second = pictureOrEmpty(BitmapData::decode(*bytes, &why), name, why);
+                    it->second = pictureOrEmpty(BitmapData::decode(bytes.view, &why), name, why);
                 }
                 return std::make_shared<Bitmap>(it->second->clone());
             }
         }
         std::string why;
-        return std::make_shared<Bitmap>(pictureOrEmpty(BitmapData::decode(*bytes, &why), name, why));
+        return std::make_shared<Bitmap>(pictureOrEmpty(BitmapData::decode(bytes.view, &why), name, why));
     }
     if (kind == "sound") {
-        if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), name))
+        if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes.view.begin(), bytes.view.end()), name))
             return sound;
         // Not playable here (the sound system has said why): the bytes stay reachable.
         logError("loader", "sound \"" + name + "\" cannot be decoded; kept as bytes");
     }
-    return std::make_shared<EmbeddedAsset>(kind, bytes);
+    return std::make_shared<EmbeddedAsset>(kind, bytes.whole());
 }
 
 std::vector<ClassPtr> DataModule::makeClasses(ApplicationDomain& domain) const {
+    collectPictures();
     std::vector<ClassPtr> out;
     std::map<std::string, std::pair<ClassPtr, std::string>> shared;  // class and the file it is bound to
     for (size_t i = 0; i < manifest_.entries.size(); ++i) {
@@ -205,6 +263,7 @@ std::vector<ClassPtr> DataModule::makeClasses(ApplicationDomain& domain) const {
 }
 
 DisplayObjectPtr DataModule::makeDocument(ApplicationDomain& domain, std::string* error) const {
+    collectPictures();
     if (manifest_.documentClass == kContentPackClass) {
         auto pack = ContentPack::create();
         auto classes = makeClasses(domain);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ModuleManifest.h"
@@ -27,39 +28,60 @@ public:
     static constexpr uint64_t kRatioCheckedAbove = uint64_t{1} << 20;
 
     /// Opens the archive, reads and checks the manifest and reads every entry it names; null and
-    /// `error` for a truncated or corrupt archive, a malformed manifest or a missing entry file.
+    /// `error` for a truncated or corrupt archive, a malformed manifest or a missing entry file. The
+    /// pictures are queued to the worker threads and decode while the caller goes on.
     static std::unique_ptr<DataModule> open(std::string bytes, std::string* error);
+    ~DataModule();
+
+    /// Whether every picture has been decoded (then making classes or the document does not wait).
+    bool picturesDecoded() const;
+    /// Blocks until every picture has been decoded.
+    void waitForPictures() const;
 
     const ModuleManifest& manifest() const { return manifest_; }
-    /// One class per entry, in manifest order; entries naming one className share one class,
+    /// One class per entry, in manifest order (waits for the pictures first); entries naming one className share one class,
     /// bound to the file of the first of them. Named classes join `domain` (the first of a name wins).
     std::vector<ClassPtr> makeClasses(ApplicationDomain& domain) const;
     /// The document object the manifest asks for; null and `error` for an unknown document class.
     DisplayObjectPtr makeDocument(ApplicationDomain& domain, std::string* error) const;
+    /// An entry's bytes: a view into a buffer the entry shares (the pictures of a module are read
+    /// into one buffer, so they go back to the system together once the module's assets are made).
+    struct Bytes {
+        std::shared_ptr<const std::string> buffer;
+        std::string_view view;
+        /// The bytes as a string of their own (the buffer itself when it holds nothing else).
+        std::shared_ptr<const std::string> whole() const;
+    };
     /// Files that several entries name are decoded once, on first use, and each picture made from
     /// them is a clone of that pristine decoding, sharing its pixels until it changes them.
     struct PictureCache {
-        std::map<const std::string*, std::shared_ptr<const BitmapData>> decoded;  // only shared files
+        std::map<const char*, std::shared_ptr<const BitmapData>> decoded;  // only shared files, by their bytes
         /// Pictures decoded on worker threads when the module was opened, each handed to the first
         /// asset made from its file (a failed decoding keeps its reason, reported then).
         struct Ready {
             std::shared_ptr<BitmapData> picture;
             std::string why;
         };
-        std::map<const std::string*, Ready> ready;
+        std::map<const char*, Ready> ready;
     };
     /// A fresh asset decoded from an entry's bytes (a Bitmap for pictures, with its own pixels, copied
     /// from `cache` when the same file was decoded already).
-    static ObjectPtr makeAsset(const std::string& kind, const std::shared_ptr<const std::string>& bytes,
+    static ObjectPtr makeAsset(const std::string& kind, const Bytes& bytes,
                                const std::string& name, const std::shared_ptr<PictureCache>& cache = nullptr);
 
 private:
     DataModule() = default;
-    /// Decodes every picture entry on worker threads, shared files into `decoded`, the others into `ready`.
+    /// Queues every picture file to the workers, each once.
     void decodePictures();
+    /// Once the workers are done, files their pictures: shared files into `decoded`, the others into
+    /// `ready`. The loop never reads a result before its worker has finished with it.
+    void collectPictures() const;
+    struct Decoding;
     ModuleManifest manifest_;
-    std::vector<std::shared_ptr<const std::string>> bytes_;  // per entry
+    std::vector<Bytes> bytes_;  // per entry
     std::shared_ptr<PictureCache> pictures_ = std::make_shared<PictureCache>();
+    std::shared_ptr<Decoding> decoding_;  // shared with the workers; null once collected
+    mutable bool collected_ = false;
 };
 
 }  // namespace rt

@@ -267,18 +267,17 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         if (!startCode(bytes, domain, url, document, frameRate, width, height)) return;
     } else if (kind == ModuleKind::Data) {
         std::string why;
-        auto module = DataModule::open(std::move(bytes), &why);
-        if (module) document = module->makeDocument(*domain, &why);
-        if (!document) {
-            logError(kTag, "cannot load the data module \"" + net::shownUrl(url) + "\": " + why);
-            fail(ErrorEvent::IO_ERROR,
-                 "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + net::shownUrl(url),
-                 errors::kIOError);
+        std::shared_ptr<DataModule> module = DataModule::open(std::move(bytes), &why);
+        if (!module) {
+            failData(why);
             return;
         }
-        if (module->manifest().frameRate > 0) frameRate = module->manifest().frameRate;
-        width = module->manifest().width;
-        height = module->manifest().height;
+        if (module->picturesDecoded()) {
+            finishData(*module, domain);
+            return;
+        }
+        awaitPictures(std::move(module), domain, gen);
+        return;
     } else if (isPicture(bytes)) {
         std::string why;
         auto data = BitmapData::decode(bytes, &why);
@@ -298,7 +297,57 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         return;
     }
     if (stale(gen)) return;
+    complete(document, domain, frameRate, width, height);
+}
 
+void Loader::failData(const std::string& why) {
+    const std::string& url = info_->url_;
+    logError(kTag, "cannot load the data module \"" + net::shownUrl(url) + "\": " + why);
+    fail(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type. " + why + ". URL: " + net::shownUrl(url),
+         errors::kIOError);
+}
+
+void Loader::finishData(const DataModule& module, const DomainPtr& domain) {
+    auto keep = shared_from_this();
+    std::string why;
+    auto document = module.makeDocument(*domain, &why);
+    if (!document) {
+        failData(why);
+        return;
+    }
+    double frameRate = module.manifest().frameRate > 0 ? module.manifest().frameRate : Runtime::current().frameRate();
+    complete(document, domain, frameRate, module.manifest().width, module.manifest().height);
+}
+
+void Loader::awaitPictures(std::shared_ptr<DataModule> module, const DomainPtr& domain, uint64_t gen) {
+    std::weak_ptr<Loader> weak = std::static_pointer_cast<Loader>(shared_from_this());
+    Runtime& runtime = Runtime::current();
+    if (runtime.waitsForWorkers()) {
+        // A run on the manual clock repeats exactly: the module is built in the loop's next step
+        // whatever the workers' speed, so loads asked for together have all been queued by then.
+        runtime.post([weak, gen, module, domain] {
+            auto self = weak.lock();
+            if (!self || self->stale(gen)) return;
+            module->waitForPictures();
+            self->finishData(*module, domain);
+        });
+        return;
+    }
+    // The loop goes on (frames are drawn, input is handled) while the workers decode; the module is
+    // built at the first turn of the loop after they are done.
+    auto hook = std::make_shared<int>(0);
+    *hook = runtime.addPumpHook([weak, gen, module, domain, hook] {
+        auto self = weak.lock();
+        bool gone = !self || self->stale(gen);
+        if (!gone && !module->picturesDecoded()) return;
+        if (auto* rt = Runtime::currentOrNull()) rt->removePumpHook(*hook);
+        if (!gone) self->finishData(*module, domain);
+    });
+}
+
+void Loader::complete(const DisplayObjectPtr& document, const DomainPtr& domain, double frameRate, int width,
+                      int height) {
+    uint64_t gen = impl_->generation;
     info_->domain_ = domain;
     info_->frameRate_ = frameRate;
     info_->width_ = width;

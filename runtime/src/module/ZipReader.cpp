@@ -91,17 +91,37 @@ bool ZipReader::read(const std::string& name, std::string& out, std::string* err
         setError(error, "entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes)");
         return false;
     }
-    zip_file_t* file = zip_fopen(impl_->archive, name.c_str(), 0);
+    out.resize(static_cast<size_t>(st.size));
+    if (read(name, out.data(), st.size, error)) return true;
+    out.clear();
+    return false;
+}
+
+bool ZipReader::read(const std::string& name, char* into, uint64_t size, std::string* error) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(impl_->archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        setError(error, "no entry \"" + name + "\"");
+        return false;
+    }
+    if (st.size > kMaxEntrySize) {
+        setError(error, "entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes)");
+        return false;
+    }
+    if (st.size != size) {
+        setError(error, "entry \"" + name + "\" is not of the size asked for");
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(impl_->archive, st.index, 0);
     if (!file) {
         setError(error, "cannot open entry \"" + name + "\": " + zip_strerror(impl_->archive));
         return false;
     }
-    out.assign(static_cast<size_t>(st.size), '\0');
     zip_uint64_t done = 0;
     bool ok = true;
     std::string why;
     while (done < st.size) {
-        zip_int64_t n = zip_fread(file, out.data() + done, st.size - done);
+        zip_int64_t n = zip_fread(file, into + done, st.size - done);
         if (n < 0) {
             ok = false;
             why = zip_file_strerror(file);
@@ -126,7 +146,6 @@ bool ZipReader::read(const std::string& name, std::string& out, std::string* err
         why = errorText(closeCode);
     }
     if (!ok) {
-        out.clear();
         // libzip can leave its error unset when the fault lies in the data itself.
         if (why.empty() || why == "No error") why = "its data does not match its directory record";
         setError(error, "entry \"" + name + "\" is damaged: " + why);

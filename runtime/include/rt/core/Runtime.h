@@ -38,6 +38,11 @@ public:
         std::string storageDir;      // application storage folder; empty: the user data folder
         std::string applicationDir;  // application folder; empty: the executable's folder
         std::string productName;     // the storage folder's name in the user data folder; empty: the executable's name
+        /// Manual clock only: work handed to the worker threads (decoding a data module's pictures) is
+        /// waited for in the loop's next step, so that a run repeats exactly whatever the workers' speed.
+        /// False: the loop goes on and takes the result at its first turn after the work is done, as
+        /// under the real clock.
+        bool waitForWorkers = true;
     };
 
     explicit Runtime(Options options);
@@ -57,6 +62,8 @@ public:
     /// getTimer(): whole milliseconds since start.
     int getTimer() const { return static_cast<int>(now()); }
     bool isManualClock() const { return manual_ != nullptr; }
+    /// Whether the loop waits for the worker threads' results instead of going on (Options::waitForWorkers).
+    bool waitsForWorkers() const { return manual_ != nullptr && options_.waitForWorkers; }
     /// Manual clock only: runs, in time order, every frame, timer and posted item that falls due
     /// within the next `ms` milliseconds.
     void advance(double ms);

@@ -32,6 +32,7 @@
 namespace rt {
 
 class Loader;
+class DataModule;
 
 /// Where to put the loaded classes: a new domain (the default) or an existing one. A code module
 /// loaded into a domain that has its document class already reuses the classes there (and their
@@ -95,6 +96,12 @@ private:
     void loadRemote(const std::string& url, const LoaderContext& context, uint64_t gen);
     void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen,
                 bool announced);
+    /// The document is made and announced; for a data module once its pictures are decoded.
+    void complete(const DisplayObjectPtr& document, const DomainPtr& domain, double frameRate, int width,
+                  int height);
+    void failData(const std::string& why);
+    void finishData(const DataModule& module, const DomainPtr& domain);
+    void awaitPictures(std::shared_ptr<DataModule> module, const DomainPtr& domain, uint64_t gen);
     bool startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
                    DisplayObjectPtr& document, double& frameRate, int& width, int& height);
     void fail(const std::string& type, const std::string& text, int errorID);

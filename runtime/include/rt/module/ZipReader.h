@@ -40,6 +40,8 @@ public:
     bool has(const std::string& name) const;
     /// Reads an entry completely, checking its checksum; false and `error` when missing or damaged.
     bool read(const std::string& name, std::string& out, std::string* error = nullptr) const;
+    /// The same into `size` bytes at `into`, which must be the entry's declared size.
+    bool read(const std::string& name, char* into, uint64_t size, std::string* error = nullptr) const;
 
 private:
     struct Impl;
