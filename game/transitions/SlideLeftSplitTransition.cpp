@@ -28,12 +28,22 @@ void SlideLeftSplitTransition::run() {
     rightStrip_->copyPixels(before, {w / 2 + 1, 0, half, h}, {0, 0});
     rightStrip_->copyPixels(after, {w / 2 + 1, 0, half, h}, {w / 2 - kMargin, 0});
     window_ = {0, 0, half, h};
+    opaqueStrips_ = leftStrip_->opaque() && rightStrip_->opaque();
     layer_ = addLayer(base_, false);
 }
 
 void SlideLeftSplitTransition::drawFrame(double p) {
     double w = std::floor(base_->width() / 2.0) * 2;
     window_.x = std::floor(cubicInterpolate(p) * (w / 2 - kMargin));
+    if (opaqueStrips_) {
+        // Opaque strips cover all but the seam (and an odd last column) whatever black is under them.
+        double h = base_->height();
+        base_->fillRect({w / 2 - kMargin + 1, 0, kMargin, h}, 0xFF000000);
+        base_->fillRect({w, 0, base_->width() - w, h}, 0xFF000000);
+        base_->copyPixels(*leftStrip_, window_, {0, 0}, false);
+        base_->copyPixels(*rightStrip_, window_, {w / 2 + 1, 0}, false);
+        return;
+    }
     base_->fillRect(base_->rect(), 0xFF000000);
     base_->copyPixels(*leftStrip_, window_, {0, 0}, true);
     base_->copyPixels(*rightStrip_, window_, {w / 2 + 1, 0}, true);

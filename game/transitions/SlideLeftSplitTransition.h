@@ -21,6 +21,7 @@ private:
     std::shared_ptr<rt::BitmapData> base_, leftStrip_, rightStrip_;
     std::shared_ptr<rt::Bitmap> layer_;
     rt::Rectangle window_;
+    bool opaqueStrips_ = false;
 };
 
 }  // namespace wrenfold::transitions

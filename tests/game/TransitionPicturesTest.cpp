@@ -84,6 +84,17 @@ TEST_F(TransitionFrames, SplitSlideMovesBothHalvesLeftTogether) {
         << "the new right half comes in from its own start";
 }
 
+TEST_F(TransitionFrames, SplitSlideLaysTranslucentScreensOnBlack) {
+    // A white stage shows through anything the slide leaves translucent.
+    stage->setColor(0xFFFFFF);
+    before = picture({0x80FF0000, kOld.topRight, kOld.bottomLeft, kOld.bottomRight});
+    start("slideLeftSplit");
+    runTo(1);
+    EXPECT_TRUE(near(pixel(20, 15), 0xFF800000, 2)) << "the old screen's translucent quarter over black";
+    EXPECT_TRUE(near(pixel(100, 15), kOld.topRight, 0));
+    EXPECT_EQ(pixel(kWidth / 2 - 1, 15), 0xFF000000u);
+}
+
 TEST_F(TransitionFrames, FlipShowsTheNewScreenMirroredPastEdgeOnAndUprightAtTheEnd) {
     start("flipPlane");
     auto flip =

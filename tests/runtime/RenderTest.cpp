@@ -354,6 +354,8 @@ TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
         {"beside a scaled subtree in a mended group", [&] { plain->setX(22); }},
         {"a mended group's kept child turned", [&] { zoomed->setRotation(10); }},
         {"beside it again", [&] { plain->setAlpha(0.4); }},
+        {"a mended group's child moved past its picture's edge", [&] { plain->setX(48); }},
+        {"and back inside", [&] { plain->setX(30); }},
         {"the stage's own transform", [&] { f.stage->setX(3); }},
     };
     for (const auto& c : cases) {

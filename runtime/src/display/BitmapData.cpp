@@ -413,6 +413,13 @@ void BitmapData::setPixel(int x, int y, uint32_t rgb) {
     setPixel32(x, y, a | (rgb & 0xFFFFFF));
 }
 
+bool BitmapData::opaque() const {
+    if (!transparent_) return true;
+    for (int y = 0; y < height_; ++y)
+        if (!opaqueRow(row(data(), stride_, y), width_)) return false;
+    return true;
+}
+
 void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     detail::IRect area = detail::roundOut(r).intersect({0, 0, width_, height_});
     uint32_t p = detail::premultiply(transparent_ ? argb : (argb | 0xFF000000));

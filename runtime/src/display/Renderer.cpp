@@ -201,6 +201,8 @@ struct Renderer::Impl {
         std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
         std::vector<uint32_t> kids;    // the children collected, in drawing order
         bool prepMasks = true;         // the last preparing walk found a mask below (or has not looked)
+        // A mended group: its children are collected, and its picture's box is `rec.bounds`.
+        bool mended = false;
     };
     std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
     std::vector<uint32_t> freeNodes;
@@ -350,6 +352,14 @@ struct Renderer::Impl {
         return grow(subtreeBounds(n, g), filterMargin(n));
     }
 
+    // The box of a group's picture in its whole-pixel space (`g0`, at `ix`, `iy` on the frame),
+    // before clipping: a mended group's is where collecting found its content and children.
+    IRect groupBox(const DisplayObject& n, const Matrix& g0, int ix, int iy, const Node* self) {
+        if (self && self->mended && spaceX == 0 && spaceY == 0)
+            return {self->rec.bounds.x - ix, self->rec.bounds.y - iy, self->rec.bounds.w, self->rec.bounds.h};
+        return detail::roundOut(groupBounds(n, g0));
+    }
+
     void markDirty(const IRect& r) {
         IRect c = r.intersect(device);
         if (!c.empty()) dirty.push_back(c);
@@ -425,8 +435,9 @@ struct Renderer::Impl {
                 rec.maskRevision = n.mask()->revision();
                 rec.maskMatrix = maskDeviceMatrix(n, g);
             }
-            // Perspective can throw a subtree anywhere on the frame.
-            rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
+            // Perspective can throw a subtree anywhere on the frame. A mended group's box is
+            // where its content and collected children lie (below), without asking its subtree.
+            if (!mended) rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
             groupLog.push_back(n.id());
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
@@ -436,8 +447,21 @@ struct Renderer::Impl {
                 g.ty == std::floor(g.ty) && n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
-        if (at == kNoNode) {
-            at = newNode(n.id());
+        bool fresh = at == kNoNode;
+        if (fresh) at = newNode(n.id());
+        now.push_back(at);
+        IRect below;
+        if (!group || mended) {
+            below = collectChildren(n, at, g, ct, inGroup || mended);
+        } else {
+            for (uint32_t kid : nodes[at].kids) pruneNode(kid);
+            nodes[at].kids.clear();
+        }
+        if (mended) {
+            Rectangle own = n.contentBounds();
+            rec.bounds = own.width > 0 || own.height > 0 ? unite(detail::roundOut(g.applyBounds(own)), below) : below;
+        }
+        if (fresh) {
             markDirty(rec.bounds);
         } else {
             const Record& was = nodes[at].rec;
@@ -449,17 +473,11 @@ struct Renderer::Impl {
                 markDirty(rec.bounds);
             }
         }
-        now.push_back(at);
         Node& nd = nodes[at];
         nd.seen = frame;
         nd.rec = rec;
-        IRect extent = rec.bounds;
-        if (!group || mended) {
-            extent = unite(extent, collectChildren(n, at, g, ct, inGroup || mended));
-        } else {
-            for (uint32_t kid : nd.kids) pruneNode(kid);
-            nd.kids.clear();
-        }
+        nd.mended = mended;
+        IRect extent = unite(rec.bounds, below);
         nd.revision = n.revision();
         nd.epoch = epoch;
         nd.inG = parentG;
@@ -523,7 +541,8 @@ struct Renderer::Impl {
         IRect shown = db;
         if (k != kUnordered && !covers.empty()) {
             shown = uncovered(db, k);
-            if (shown.empty()) return;
+            // What shows of it may lie outside this frame's regions though the whole would not.
+            if (shown.empty() || !touchesClips(shown, t)) return;
         }
         bool takesAlpha = !ct.isIdentity() && alphaOnly(ct) && n.contentTakesAlpha();
         if (ct.isIdentity() || takesAlpha) {
@@ -767,8 +786,7 @@ struct Renderer::Impl {
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
                                            const Node* self) {
-        Rectangle lb = groupBounds(n, g0);
-        box = detail::roundOut(lb);
+        box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
         IRect limit = detail::roundOut(
@@ -832,8 +850,7 @@ struct Renderer::Impl {
                 Cache& c = it->second;
                 if (c.picture && c.ownRevision == n.ownRevision() && c.linear == g0 && c.maskRevision == maskRev &&
                     c.maskMatrix == maskM && c.ix == ix && c.iy == iy && (!n.mask() || c.maskPicture)) {
-                    Rectangle lb = groupBounds(n, g0);
-                    IRect want = detail::roundOut(lb);
+                    IRect want = groupBox(n, g0, ix, iy, self);
                     Rectangle fm = filterMargin(n);
                     want = want.intersect(detail::roundOut(grow(
                         {double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, fm)));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace rt::detail {
 
@@ -138,6 +139,39 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
         } else {
             src.reset(), dest.reset();
         }
+    }
+    // When the denominator does not change down a column (turns about the y axis), each column's
+    // division is done once: the picture point then moves by a constant step down the column.
+    struct Column {
+        double u, du, v, dv;
+        bool on;
+    };
+    std::vector<Column> columns;
+    if (inv[6] != 0 && inv[7] == 0) {
+        for (const auto& clip : clips) {
+            IRect r = area.intersect(clip);
+            if (r.empty()) continue;
+            columns.resize(static_cast<size_t>(r.w));
+            for (int i = 0; i < r.w; ++i) {
+                double X = r.x + i + ox + 0.5, w = inv[6] * X + inv[8];
+                Column& c = columns[static_cast<size_t>(i)];
+                c.on = w != 0;
+                if (!c.on) continue;
+                double iw = 1 / w;
+                c = {(inv[0] * X + inv[2]) * iw - 0.5, inv[1] * iw, (inv[3] * X + inv[5]) * iw - 0.5,
+                     inv[4] * iw, true};
+            }
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride) + r.x;
+                double Y = y + oy + 0.5;
+                for (int i = 0; i < r.w; ++i) {
+                    const Column& c = columns[static_cast<size_t>(i)];
+                    if (c.on) plot(row[i], c.u + c.du * Y, c.v + c.dv * Y);
+                }
+            }
+            cairo_surface_mark_dirty_rectangle(surface, r.x, r.y, r.w, r.h);
+        }
+        return;
     }
     for (const auto& clip : clips) {
         IRect r = area.intersect(clip);

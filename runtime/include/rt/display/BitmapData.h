@@ -71,6 +71,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool transparent() const { return transparent_; }
+    /// Whether every pixel is at full alpha (always so for a picture that is not transparent).
+    bool opaque() const;
     Rectangle rect() const { return {0, 0, static_cast<double>(width_), static_cast<double>(height_)}; }
 
     uint32_t getPixel32(int x, int y) const;  // 0xAARRGGBB; 0 outside
