@@ -5,10 +5,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SoundManager.h"
@@ -58,8 +60,12 @@ public:
     GameScreens() {
         storage_ = (fs::temp_directory_path() / ("screens-" + std::to_string(getpid()))).string();
         fs::create_directories(storage_);
-        runtime = std::make_unique<rt::Runtime>(rt::Runtime::Options{
-            .manualClock = true, .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
+        // The loop goes on while the workers decode, as under the real clock a player has.
+        runtime = std::make_unique<rt::Runtime>(rt::Runtime::Options{.manualClock = true,
+                                                                     .seed = 7,
+                                                                     .storageDir = storage_,
+                                                                     .applicationDir = APP_DIR,
+                                                                     .waitForWorkers = false});
         rt::resetClassState();
         sink_ = rt::addLogSink([](rt::LogLevel, std::string_view, std::string_view) {});
         GameState::set("gameName", "larkspurquest");
@@ -108,6 +114,7 @@ public:
         for (int i = 0; i < 4000 && !done(); ++i) {
             rt::URLLoader::waitForNetwork(20);
             runtime->advance(10);
+            if (!done()) waitForWorkers();
         }
     }
     std::string shown() const {
@@ -122,6 +129,9 @@ public:
         for (int i = 0; i < 400 && transitionRunning(); ++i) frame();
     }
     void render() { renderer.render(*stage, picture); }
+    // Real time for the workers between frames while a pack decodes: the loop's frames are quicker
+    // than a player's, which come every 33 ms.
+    static void waitForWorkers() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
     // One frame of the loop as the application runs it: timers and the enter-frame broadcast, the
     // look under the pointer, then the drawing. Returns its CPU time in microseconds.
     double frame() {
@@ -143,6 +153,7 @@ public:
             rt::URLLoader::waitForNetwork(5);
             double us = frame();
             if (frames) frames->push_back(us);
+            waitForWorkers();
         }
         settle();
         // The objects' fade-in and the story's start button.

@@ -588,6 +588,7 @@ void BM_Playthrough(benchmark::State& state) {
              ++i) {
             rt::URLLoader::waitForNetwork(5);
             frames.push_back(s.frame());
+            benchgame::GameScreens::waitForWorkers();
         }
         for (int i = 0; i < 60; ++i) frames.push_back(s.frame());
         s.enter("interface_picture", 1, &frames);

@@ -246,6 +246,8 @@ std::shared_ptr<AssetLibrary::PackLoad> AssetLibrary::loadAhead(const std::strin
     return load;
 }
 
+bool AssetLibrary::arrived(const std::shared_ptr<PackLoad>& load) { return load && load->answered; }
+
 std::shared_ptr<AssetLibrary::PackLoad> AssetLibrary::startPack(const std::string& file) {
     auto& s = state();
     auto load = std::make_shared<PackLoad>();

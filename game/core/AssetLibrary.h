@@ -73,6 +73,8 @@ public:
     /// anything: a later loadAssetSWF of the file takes it as it stands, done or still under way. The
     /// work is dropped when the last holder lets the handle go before anything asked for the pack.
     static std::shared_ptr<PackLoad> loadAhead(const std::string& file);
+    /// Whether a pack loading ahead has arrived (or failed); nothing of it is filed before it is asked for.
+    static bool arrived(const std::shared_ptr<PackLoad>& load);
     static bool packPending();
     /// The game module's own domain, which the packs' classes join (held weakly).
     static void setCodeDomain(const std::shared_ptr<rt::ApplicationDomain>& domain);

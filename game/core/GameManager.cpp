@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "SoundManager.h"
@@ -227,6 +228,17 @@ void GameManager::showScene(const std::string& sceneName, const std::string& men
             // Only the scene asked for last is shown; an earlier request's pack is simply kept.
             if (self.requestedScene_ == sceneName) self.levelDataLoaded();
         }));
+}
+
+std::shared_ptr<AssetLibrary::PackLoad> GameManager::loadLevelAhead(double num) const {
+    if (isTrue("singleFile") || !(num >= 0) || num >= GameState::getNumber("totalScenes")) return nullptr;
+    rt::XmlNode level = GameData::findLevel(num);
+    if (!level) return nullptr;
+    std::string sceneName = level.attr("name");
+    if (loadingScenes_.count(sceneName) ||
+        std::find(scenesLoaded_.begin(), scenesLoaded_.end(), sceneName) != scenesLoaded_.end())
+        return nullptr;
+    return AssetLibrary::loadAhead(sceneName + std::string(rt::kModuleExtension));
 }
 
 void GameManager::levelDataLoaded() {

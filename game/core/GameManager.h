@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/AssetLibrary.h"
+
 #include "core/ActionRegistrations.h"
 #include "rt/display/DisplayObjectContainer.h"
 
@@ -37,6 +39,11 @@ public:
     bool takeEnterActionRun(double num);
     void showScene(const std::string& sceneName, const std::string& menuName);
     void levelDataLoaded();
+    /// Starts reading and decoding the pack of level `num` ahead of its turn (while its thumbnail is
+    /// on the screen, or while the level before it ends), so that entering the level finds it done
+    /// or under way; null when the level has no pack left to load. The work lasts while the handle
+    /// is held or until the level is entered.
+    std::shared_ptr<AssetLibrary::PackLoad> loadLevelAhead(double num) const;
 
     const std::shared_ptr<menu::MenuScreenManager>& menuManager() const { return menuManager_; }
     const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ActionRegistrations.h"
+#include "core/AssetLibrary.h"
 #include "core/GameElement.h"
 #include "rt/core/Timer.h"
 #include "rt/display/Geometry.h"
@@ -101,6 +102,8 @@ public:
     std::shared_ptr<HiddenObjectFindTheseDisplay> itemFindDisplay;
     std::shared_ptr<rt::Timer> myTimer;
     std::shared_ptr<rt::Timer> levelAdvanceTimer;
+    /// The next level's pack, read and decoded while this level's end shows.
+    std::shared_ptr<core::AssetLibrary::PackLoad> nextLevelAhead;
     double bonusRoundNumber = 1;
     bool firstNormalItemInLevel = true;
     uint32_t popupTextShadowColor = 0;

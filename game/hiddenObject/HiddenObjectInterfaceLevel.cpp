@@ -96,6 +96,7 @@ void HiddenObjectInterface::clearScene() {
 
 void HiddenObjectInterface::receiveData(const rt::XmlNode& item) {
     stopLevelEnd();
+    nextLevelAhead.reset();
     held_ = Held{};
     levelEnded_ = false;
     acceptTaps = true;

@@ -193,6 +193,10 @@ void HiddenObjectInterface::nextLevel() {
         for (auto& item : currentItems) item->colorItem();
     levelAdvanceTimer->reset();
     levelAdvanceTimer->start();
+    // While the end of this level shows, the next one's pack is read and decoded.
+    rt::XmlNode level = levelEntry();
+    if (!(level && level.hasAttr("onCompleteAction")))
+        if (auto flow = core::GameManager::REFERENCE.lock()) nextLevelAhead = flow->loadLevelAhead(number("currentLevel") + 1);
 }
 
 void HiddenObjectInterface::allowNextLevel() {
@@ -223,6 +227,7 @@ void HiddenObjectInterface::nextLevel2() {
         return;
     }
     run("setScene," + decimal(next));
+    nextLevelAhead.reset();  // taken by the level flow, when it was the level asked for
 }
 
 void HiddenObjectInterface::loseGame() {

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/AssetLibrary.h"
+#include "core/GameManager.h"
 #include "core/GameState.h"
 #include "menu/SceneThumb.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
+#include "rt/core/Bound.h"
 #include "rt/core/Log.h"
 #include "rt/text/TextField.h"
 #include "rt/text/TextFormat.h"
@@ -37,6 +39,13 @@ void HiddenObjectSceneSelectorItem::create() {
     totalScenes_ = countScenes();
     fillSceneThumbArray();
     positionThumbs();
+    // The level a player most likely opens here is the furthest one open: its pack is read and
+    // decoded while the thumbnails show, so that opening it takes no long frame.
+    if (auto flow = core::GameManager::REFERENCE.lock()) {
+        double furthest = GameState::getNumber("highestSceneReached");
+        furthest = std::isfinite(furthest) ? std::clamp(furthest, 0.0, std::max(0.0, totalScenes_ - 1.0)) : 0;
+        furthestAhead_ = flow->loadLevelAhead(std::floor(furthest));
+    }
 }
 
 int HiddenObjectSceneSelectorItem::countScenes() {
@@ -127,6 +136,10 @@ std::shared_ptr<rt::BitmapData> HiddenObjectSceneSelectorItem::thumbnailFor(int 
 void HiddenObjectSceneSelectorItem::fillSceneThumbArray() {
     for (int i = 0; i < totalScenes_; ++i) {
         auto thumb = SceneThumb::create(i, false);
+        // The pointer over a level's thumb is a sign of what comes next: its pack starts too.
+        thumb->setOnPointerOver(rt::bound(this, [](HiddenObjectSceneSelectorItem& self, int level) {
+            if (auto flow = core::GameManager::REFERENCE.lock()) self.pointedAhead_ = flow->loadLevelAhead(level);
+        }));
         thumb->receiveBitmapData(thumbnailFor(i));
         sceneThumbArray_.push_back(thumb);
     }
@@ -148,6 +161,8 @@ void HiddenObjectSceneSelectorItem::positionThumbs() {
 }
 
 void HiddenObjectSceneSelectorItem::dispose() {
+    furthestAhead_.reset();
+    pointedAhead_.reset();
     while (!sceneThumbArray_.empty()) {
         sceneThumbArray_.back()->dispose();
         sceneThumbArray_.pop_back();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/AssetLibrary.h"
 #include "menu/MenuItemBase.h"
 #include "rt/core/Value.h"
 
@@ -57,6 +58,9 @@ protected:
     double hMargin_ = 10, vMargin_ = 10;
     double availableWidth_ = 0, availableHeight_ = 0;
     double maxSceneWidth_ = 0, maxSceneHeight_ = 0;
+    // Packs read and decoded while their thumbnails show: the furthest open level's, and the one
+    // under the pointer last.
+    std::shared_ptr<core::AssetLibrary::PackLoad> furthestAhead_, pointedAhead_;
 };
 
 }  // namespace wrenfold::menu

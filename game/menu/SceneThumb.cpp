@@ -128,6 +128,7 @@ void SceneThumb::mouseClick() {
 void SceneThumb::mouseIn() {
     if (!active_) return;
     mouseIsOver_ = true;
+    if (onPointerOver_) onPointerOver_(myID_);
     auto& g = overlay_->graphics();
     g.beginFill(0xFFFFFF, 0.5);
     g.drawRect(0, 0, myWidth_, myHeight_);

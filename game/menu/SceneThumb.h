@@ -2,6 +2,7 @@
 // level is locked; a click on an open one starts a new game at that level.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     /// Stops the pointer and shades the thumb under a padlock.
     void disable();
     void mouseClick();
+    /// Called with the thumb's level when the pointer comes over it while it is open.
+    void setOnPointerOver(std::function<void(int)> call) { onPointerOver_ = std::move(call); }
     void mouseIn();
     void mouseOut();
     void stopListening();
@@ -68,6 +71,7 @@ private:
     bool mouseIsOver_ = false;
     double maxDisplayWidth_ = 0, maxDisplayHeight_ = 0;
     bool emulatedMouse_ = false;
+    std::function<void(int)> onPointerOver_;
 };
 
 }  // namespace wrenfold::menu

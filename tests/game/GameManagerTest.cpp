@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "RealPacksFixture.h"
+#include "WorkerGate.h"
 #include "core/AssetLibrary.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "menu/HiddenObjectSceneSelectorItem.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuItemBase.h"
 #include "menu/MenuScreen.h"
+#include "menu/SceneThumb.h"
+#include "rt/core/Workers.h"
 #include "menu/MenuScreenManager.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
@@ -24,7 +36,9 @@ protected:
         RealPacksFixture::SetUp();
         wrenfold::core::DataXML::setText(R"(<brcGame><config><gameName name="larkspurquest"/></config>
             <menu id="root"/><menu id="won"/><menu id="lose"/>
-            <menu id="interface_story"/><menu id="interface_picture"/><menu id="interface_shape"/></brcGame>)");
+            <menu id="interface_story"/><menu id="interface_picture"/><menu id="interface_shape"/>
+            <menu id="levelSelect"><item type="hoSceneSelector" name="levels" width="480" height="680" hCount="4" vCount="5"/></menu>
+            </brcGame>)");
         GameState::init();
         GameState::set("gameName", "larkspurquest");
         GameData::replaceXML(rt::XmlDocument::parse(R"(<scenes>
@@ -207,6 +221,128 @@ TEST_F(LevelFlow, ItsActionsEndWithTheFlow) {
     flow.reset();
     EXPECT_FALSE(ActionManager::hasHandlers("newGame"));
     ActionManager::doAction("newGame;showMenu,won");
+}
+
+
+// The level flow with the loop going on while packs decode (as under the real clock), over copies
+// of the real packs in a folder of the test's own: level 0 and 1 have their packs, level 2's is broken.
+class LevelAhead : public LevelFlow {
+protected:
+    bool waitForWorkers() const override { return false; }
+    void SetUp() override {
+        LevelFlow::SetUp();
+        namespace fs = std::filesystem;
+        fs::path packs = fs::path(storage_) / "packs";
+        fs::create_directories(packs);
+        for (const char* file : {"0.mod", "1.mod"})
+            fs::copy_file(fs::path(APP_DIR) / "larkspurquest" / file, packs / file);
+        std::ofstream(packs / "2.mod", std::ios::binary) << "PK\x03\x04 not an archive after all";
+        GameState::set("gameName", "app-storage:/packs");
+        GameData::replaceXML(rt::XmlDocument::parse(R"(<scenes>
+            <scene name="0"/><scene name="1"/><scene name="2"/>
+            <levelOrder><level id="0" name="0"/><level id="1" name="1"/><level id="2" name="2"/></levelOrder>
+            </scenes>)"));
+        GameState::set("currentMode", "interface_picture");
+        ActionManager::doAction("newGame");
+    }
+    // Runs the loop, letting the workers have real time, until `done` holds.
+    template <typename F>
+    void runWithWorkersUntil(F done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            runtime_->advance(10);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void openAndWait(int level) {
+        ActionManager::doAction("setScene," + std::to_string(level));
+        EXPECT_EQ(shown(), "root") << "the level is never shown inside the tap";
+        runWithWorkersUntil([&] { return shown() == "interface_picture"; });
+        EXPECT_EQ(shown(), "interface_picture");
+        EXPECT_EQ(GameState::getText("loadingNextLevel"), "false");
+    }
+};
+
+TEST_F(LevelAhead, ALevelOpensWithItsPackReadAheadWhetherDoneStillDecodingOrBroken) {
+    ASSERT_EQ(GameState::getNumber("totalScenes"), 3);
+    {
+        SCOPED_TRACE("decoded before the level is entered");
+        auto ahead = flow->loadLevelAhead(0);
+        ASSERT_TRUE(ahead);
+        runWithWorkersUntil([&] { return AssetLibrary::arrived(ahead); });
+        ASSERT_TRUE(AssetLibrary::arrived(ahead));
+        EXPECT_FALSE(AssetLibrary::has("images/scenes/0/Banana.png")) << "nothing is filed before the level is entered";
+        // What was read ahead is what the level gets: the file is not read again.
+        std::ofstream(std::filesystem::path(storage_) / "packs" / "0.mod", std::ios::binary | std::ios::trunc) << "gone";
+        openAndWait(0);
+        EXPECT_TRUE(AssetLibrary::getBitmap("images/scenes/0/Banana.png"));
+        EXPECT_FALSE(logged("could not be loaded"));
+        EXPECT_FALSE(flow->loadLevelAhead(0)) << "a level whose pack is in has nothing to read ahead";
+    }
+    ActionManager::doAction("showMenu,root");
+    {
+        SCOPED_TRACE("entered while its pictures decode");
+        rt::test::WorkerGate gate;
+        auto ahead = flow->loadLevelAhead(1);
+        ASSERT_TRUE(ahead);
+        ActionManager::doAction("setScene,1");
+        uint64_t frames = runtime_->frameCount();
+        runtime_->advance(500);
+        EXPECT_EQ(shown(), "root") << "the level waits for its pictures";
+        EXPECT_EQ(GameState::getText("loadingNextLevel"), "true");
+        EXPECT_FALSE(AssetLibrary::has("images/scenes/1/Bucket.png"));
+        EXPECT_GE(runtime_->frameCount(), frames + 10) << "frames go on meanwhile";
+        gate.release();
+        runWithWorkersUntil([&] { return shown() == "interface_picture"; });
+        EXPECT_EQ(shown(), "interface_picture");
+        auto bucket = AssetLibrary::getBitmap("images/scenes/1/Bucket.png");
+        ASSERT_TRUE(bucket);
+        EXPECT_GT(bucket->width(), 1) << "decoded, not the empty stand-in";
+    }
+    ActionManager::doAction("showMenu,root");
+    {
+        SCOPED_TRACE("a broken pack");
+        auto ahead = flow->loadLevelAhead(2);
+        ASSERT_TRUE(ahead);
+        runWithWorkersUntil([&] { return AssetLibrary::arrived(ahead); });
+        EXPECT_FALSE(logged("scene pack 2 failed")) << "said when the level is entered";
+        openAndWait(2);
+        EXPECT_TRUE(logged("the pack app-storage:/packs/2.mod could not be loaded"));
+        EXPECT_TRUE(logged("scene pack 2 failed"));
+    }
+    EXPECT_EQ(flow->scenesLoaded(), (std::vector<std::string>{"0", "1", "2"}));
+}
+
+
+// The level select reads the furthest open level's pack while its thumbnails show, and the pack of
+// a level the pointer comes over; the tapped level opens with what was read, each pack read once.
+TEST_F(LevelAhead, TheLevelSelectReadsAheadTheFurthestOpenLevelAndTheOnePointedAt) {
+    GameState::set("highestSceneReached", 1);
+    auto reads = [&](const std::string& file) {
+        return std::count_if(logLines_.begin(), logLines_.end(), [&](const std::string& line) {
+            return line.find("loading pack app-storage:/packs/" + file) != std::string::npos;
+        });
+    };
+    ActionManager::doAction("showMenu,levelSelect");
+    runtime_->advance(100);
+    ASSERT_EQ(shown(), "levelSelect");
+    EXPECT_EQ(reads("1.mod"), 1) << "the furthest open level";
+    EXPECT_EQ(reads("0.mod"), 0);
+    auto selector = std::dynamic_pointer_cast<wrenfold::menu::HiddenObjectSceneSelectorItem>(
+        flow->menuManager()->currentMenu()->menuList().front()->myItem());
+    ASSERT_TRUE(selector);
+    ASSERT_EQ(selector->sceneThumbArray().size(), 3u);
+    selector->sceneThumbArray()[2]->mouseIn();
+    EXPECT_EQ(reads("2.mod"), 0) << "a locked level is not read";
+    selector->sceneThumbArray()[0]->mouseIn();
+    EXPECT_EQ(reads("0.mod"), 1) << "the level pointed at";
+    runWithWorkersUntil([] { return rt::workers::queued() == 0; });
+    selector->sceneThumbArray()[0]->mouseClick();
+    runWithWorkersUntil([&] { return shown() == "interface_picture"; });
+    ASSERT_EQ(shown(), "interface_picture");
+    EXPECT_TRUE(AssetLibrary::getBitmap("images/scenes/0/Banana.png"));
+    EXPECT_EQ(reads("0.mod"), 1) << "entering takes the pack read ahead";
+    EXPECT_FALSE(AssetLibrary::has("images/scenes/1/Bucket.png")) << "a level not entered files nothing";
+    EXPECT_EQ(GameState::getNumber("currentLevel"), 0);
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ protected:
     void SetUp() override {
         storage_ = folder_.str();
         runtime_ = std::make_unique<rt::test::TestRuntime>(rt::Runtime::Options{
-            .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR});
+            .seed = 7, .storageDir = storage_, .applicationDir = APP_DIR, .waitForWorkers = waitForWorkers()});
         resetModuleState();
         log_.emplace(logLines_);
         wrenfold::core::GameState::set("gameName", "larkspurquest");
     }
+    /// False: the loop goes on while the workers decode, as under the real clock.
+    virtual bool waitForWorkers() const { return true; }
     // Runs the loop until `done` holds; bounded, never sleeps.
     template <typename F>
     void runUntil(F done) {

@@ -19,11 +19,9 @@
 #include "rt/text/TextField.h"
 #include "rt/module/ZipReader.h"
 #include "rt/module/ZipWriter.h"
-#include "rt/core/Workers.h"
+#include "WorkerGate.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace rt::test {
@@ -424,34 +422,6 @@ TEST_F(LoaderDataTest, APictureLoadsAsABitmapWhateverItsName) {
     EXPECT_EQ(loader->info()->width(), picture->bitmapData()->width());
 }
 
-
-// Holds every worker thread until released (or until it goes), so that what is queued after it waits.
-class WorkerGate {
-public:
-    WorkerGate() {
-        for (size_t i = 0; i < workers::threadLimit(); ++i)
-            workers::run([this] {
-                std::unique_lock<std::mutex> hold(lock_);
-                ++held_;
-                changed_.notify_all();
-                changed_.wait(hold, [this] { return open_; });
-            });
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return held_ == workers::threadLimit(); });
-    }
-    ~WorkerGate() { release(); }
-    void release() {
-        std::lock_guard<std::mutex> hold(lock_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    size_t held_ = 0;
-    bool open_ = false;
-};
 
 // Under the real clock the loop does not wait for the pictures: frames go on, and the module is
 // made once the workers are done, with the same pixels; a load closed or dropped meanwhile says nothing.

@@ -59,7 +59,10 @@ TEST_F(PlayThroughTest, SigtermOrSigintDuringALevelEndsAsClosingTheWindowDoesAnd
         append(script, {kStayUntilEnded});
         auto running = launch(script);
         ASSERT_GT(running.pid, 0);
+        // The second level's pack is read while the first one's end shows; the level has begun
+        // once its screen reports play.
         ASSERT_TRUE(running.readUntil("loading:larkspurquest/1.mod")) << running.seen;
+        ASSERT_TRUE(running.readUntil("Game state is:playing")) << running.seen;
         ::kill(running.pid, signal);
         EXPECT_EQ(running.finish(), 0) << running.seen;
         // The game heard that it is quitting, as on the window's close.

@@ -79,13 +79,14 @@ Pool& pool() {
 }  // namespace
 
 size_t threadLimit() {
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__linux__)
     // The cores this process may run on, not all the machine has: more threads only take turns.
+    // (Asked for every job: the system call is cheap, unlike counting the machine's cores from /sys.)
     cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::min<size_t>(std::max(1, CPU_COUNT(&allowed)), kMaxThreads);
 #endif
-    return std::min(cores, kMaxThreads);
+    return std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads);
 }
 
 size_t queued() {
