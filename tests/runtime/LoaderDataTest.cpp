@@ -470,5 +470,30 @@ TEST_F(LoaderDataTest, ThePicturesDecodeWhileTheLoopGoesOn) {
     }
 }
 
+
+// Quitting while a module's pictures decode (the loop going on meanwhile): the loop and its loader
+// go first, the workers finish on what they own, and nothing is touched after it has gone.
+TEST_F(LoaderDataTest, QuittingWhileThePicturesDecodeEndsCleanly) {
+    writeStorageFile("pack.mod", makePack());
+    stage_.reset();
+    runtime_.reset();
+    runtime_ = std::make_unique<TestRuntime>(Runtime::Options{
+        .storageDir = storage_.string(), .applicationDir = APP_DIR, .waitForWorkers = false});
+    auto loader = makeLoader(false);
+    bool answered = false;
+    loader->info()->addEventListener("complete", [&answered](Event&) { answered = true; });
+    WorkerGate gate;
+    loader->load("app-storage:/pack.mod");
+    runtime_->advance(100);  // read, its pictures queued behind the held workers
+    EXPECT_GT(workers::queued(), 0u);
+    runtime_.reset();
+    loader.reset();
+    gate.release();
+    for (int i = 0; i < 1000 && workers::queued() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(workers::queued(), 0u);
+    EXPECT_FALSE(answered);
+}
+
 }  // namespace
 }  // namespace rt::test
