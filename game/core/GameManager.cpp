@@ -219,6 +219,8 @@ void GameManager::showScene(const std::string& sceneName, const std::string& men
         }
     scenesLoaded_.push_back(sceneName);
     loadingScenes_.insert(sceneName);
+    // While the pack arrives, the screen's fonts are made ready.
+    if (menuManager_) menuManager_->prepareTexts(menuName);
     AssetLibrary::loadAssetSWF(
         sceneName + std::string(rt::kModuleExtension), rt::bound(this, [sceneName](GameManager& self) {
             self.loadingScenes_.erase(sceneName);
@@ -238,6 +240,7 @@ std::shared_ptr<AssetLibrary::PackLoad> GameManager::loadLevelAhead(double num) 
     if (loadingScenes_.count(sceneName) ||
         std::find(scenesLoaded_.begin(), scenesLoaded_.end(), sceneName) != scenesLoaded_.end())
         return nullptr;
+    if (menuManager_) menuManager_->prepareTexts(GameState::getText("currentMode"));
     return AssetLibrary::loadAhead(sceneName + std::string(rt::kModuleExtension));
 }
 

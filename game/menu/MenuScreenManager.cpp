@@ -1,13 +1,21 @@
 #include "menu/MenuScreenManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "StatsManager.h"
 #include "core/ActionManager.h"
 #include "core/DataXML.h"
 #include "core/GameState.h"
+#include "core/Utility.h"
 #include "menu/MenuScreen.h"
 #include "rt/core/Bound.h"
 #include "rt/core/ClassState.h"
+#include "rt/core/Listen.h"
 #include "rt/core/Log.h"
+#include "rt/text/TextField.h"
+#include "rt/text/TextFormat.h"
 #include "transitions/TransitionManager.h"
 
 using wrenfold::core::ActionManager;
@@ -63,6 +71,81 @@ rt::XmlNode MenuScreenManager::findMenu(const std::string& name) const {
     for (const auto& m : menus)
         if (m.attr("label") == prefix_ + "root") return m;
     return {};
+}
+
+namespace {
+
+double numberOr(const std::string& text, double fallback) {
+    double v = rt::parseNumber(text);
+    return std::isfinite(v) ? v : fallback;
+}
+
+}  // namespace
+
+std::vector<MenuScreenManager::TextAhead> MenuScreenManager::textsAhead(const std::string& mName) const {
+    std::vector<TextAhead> texts;
+    rt::XmlNode menu = findMenu(mName);
+    if (!menu) return texts;
+    for (const auto& item : menu.children("item")) {
+        // Font, size and weight come from the item itself, also under a state.
+        rt::TextFormat format(
+            core::Utility::replaceText(item.hasAttr("font") ? item.attr("font") : "Arial"),
+            numberOr(core::Utility::replaceText(item.hasAttr("fontsize") ? item.attr("fontsize") : "10"), 10), 0);
+        if (item.attr("bold") == "true") format.bold = true;
+        auto add = [&](const rt::XmlNode& node) {
+            if (!node.hasAttr("text")) return;
+            texts.push_back(TextAhead{format, core::Utility::replaceText(node.attr("text")),
+                                      numberOr(item.attr("width"), 0), numberOr(item.attr("height"), 0),
+                                      item.attr("embedFont") != "false"});
+        };
+        add(item);
+        for (const auto& state : item.children("state")) add(state);
+    }
+    return texts;
+}
+
+void MenuScreenManager::prepareTexts(const std::string& mName) {
+    rt::XmlNode menu = findMenu(mName);
+    if (!menu) return;
+    std::string id = menu.attr("id");
+    if (std::find(menusPrepared_.begin(), menusPrepared_.end(), id) != menusPrepared_.end()) return;
+    menusPrepared_.push_back(id);
+    auto texts = textsAhead(mName);
+    textsToPrepare_.insert(textsToPrepare_.begin(), texts.rbegin(), texts.rend());
+    if (textsToPrepare_.empty() || preparing_) return;
+    preparing_ = true;
+    rt::listen(*this, rt::Event::ENTER_FRAME, this, &MenuScreenManager::prepareSomeTexts);
+}
+
+bool MenuScreenManager::textsPrepared(const std::string& mName) const {
+    rt::XmlNode menu = findMenu(mName);
+    return menu && std::find(menusPrepared_.begin(), menusPrepared_.end(), menu.attr("id")) != menusPrepared_.end();
+}
+
+void MenuScreenManager::prepareSomeTexts() {
+    // A few milliseconds a frame: a font's first use costs up to a millisecond.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    while (!textsToPrepare_.empty()) {
+        TextAhead next = std::move(textsToPrepare_.back());
+        textsToPrepare_.pop_back();
+        auto field = rt::TextField::create();
+        field->setEmbedFonts(next.embedFonts);
+        field->setDefaultTextFormat(next.format);
+        field->setMultiline(true);
+        field->setWordWrap(true);
+        double w = std::clamp(next.width, 1.0, 1024.0), h = std::clamp(next.height, 1.0, 1024.0);
+        field->setWidth(w);
+        field->setHeight(h);
+        field->setText(next.text);
+        // Drawn too, so that the glyphs are made as well as measured.
+        rt::BitmapData scratch(static_cast<int>(w), static_cast<int>(h), true, 0);
+        scratch.draw(*field);
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    if (textsToPrepare_.empty()) {
+        preparing_ = false;
+        rt::unlisten(*this, rt::Event::ENTER_FRAME, this, &MenuScreenManager::prepareSomeTexts);
+    }
 }
 
 void MenuScreenManager::renderMenu(const std::string& mName, bool skipTransition, bool skipAudio) {

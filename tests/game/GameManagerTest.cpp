@@ -313,6 +313,22 @@ TEST_F(LevelAhead, ALevelOpensWithItsPackReadAheadWhetherDoneStillDecodingOrBrok
 }
 
 
+// The level screen's texts are laid out while the level's pack is read: from the tap that enters
+// the level, and when a level is read ahead (in the mode chosen).
+TEST_F(LevelAhead, TheLevelScreensTextsAreLaidOutWhileItsPackIsRead) {
+    auto menus = flow->menuManager();
+    ASSERT_TRUE(menus);
+    EXPECT_FALSE(menus->textsPrepared("interface_picture"));
+    ActionManager::doAction("setScene,0");
+    EXPECT_TRUE(menus->textsPrepared("interface_picture")) << "from the tap";
+    EXPECT_FALSE(menus->textsPrepared("interface_story"));
+    GameState::set("currentMode", "interface_story");
+    ASSERT_TRUE(flow->loadLevelAhead(1));
+    EXPECT_TRUE(menus->textsPrepared("interface_story")) << "with a level read ahead";
+    runWithWorkersUntil([&] { return shown() == "interface_picture"; });
+    EXPECT_EQ(shown(), "interface_picture");
+}
+
 // The level select reads the furthest open level's pack while its thumbnails show, and the pack of
 // a level the pointer comes over; the tapped level opens with what was read, each pack read once.
 TEST_F(LevelAhead, TheLevelSelectReadsAheadTheFurthestOpenLevelAndTheOnePointedAt) {

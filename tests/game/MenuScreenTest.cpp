@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "core/GameElement.h"
 #include "menu/TimerItem.h"
+#include "rt/text/TextField.h"
 
 namespace {
 
@@ -67,6 +68,65 @@ TEST_F(MenuScreens, BuildsAndTearsDownInOrder) {
     log.clear();
     manager->renderMenu("b");
     EXPECT_EQ(log, (std::vector<std::string>{"item,b1", "record,b-enter"})) << "the same id builds afresh";
+}
+
+// A screen's texts can be laid out ahead, a few a frame: in the fonts, sizes and weights its items
+// give them (a state's text in its item's format), each menu once, and the screen built after shows
+// the same pixels as one built without.
+TEST_F(MenuScreens, TextsAreLaidOutAheadInTheFormatsTheirItemsGiveThem) {
+    GameState::set("who", "Wren");
+    GameState::set("face", "DejaVu Serif");
+    const std::string level = R"(
+      <menu id="level">
+        <item type="static" medium="text" name="plain" text="Hello {who}" width="300" height="60"/>
+        <item type="static" medium="text" name="styled" text="Score" font="{face}" fontsize="24" bold="true"
+              varName="mode" width="300" height="60">
+          <state varValue="b" text="Other" font="Times" fontsize="5"/>
+        </item>
+        <item type="static" medium="text" name="empty" width="300" height="60"/>
+      </menu>)";
+    auto draw = [&] {
+        manager->renderMenu("level");
+        rt::BitmapData picture(600, 1024, true, 0);
+        picture.draw(*stage);
+        return std::vector<uint8_t>(picture.data(), picture.data() + 600 * 1024 * 4);
+    };
+    menus("<menu id=\"root\"/>" + level);
+    auto unprepared = draw();
+    stage->removeChild(manager);
+
+    menus("<menu id=\"root\"/>" + level);
+    auto ahead = manager->textsAhead("level");
+    ASSERT_EQ(ahead.size(), 3u);
+    EXPECT_EQ(ahead[0].text, "Hello Wren");
+    EXPECT_EQ(ahead[1].text, "Score");
+    EXPECT_EQ(ahead[2].text, "Other");
+    EXPECT_EQ(ahead[2].format.font, ahead[1].format.font) << "a state's font does not apply";
+    EXPECT_EQ(ahead[2].format.size, ahead[1].format.size);
+    EXPECT_EQ(ahead[1].width, 300);
+
+    EXPECT_FALSE(manager->textsPrepared("level"));
+    manager->prepareTexts("level");
+    EXPECT_TRUE(manager->textsPrepared("level"));
+    EXPECT_EQ(manager->textsToPrepare(), 3u);
+    manager->prepareTexts("level");
+    EXPECT_EQ(manager->textsToPrepare(), 3u) << "each menu's texts once";
+    for (int i = 0; i < 10 && manager->textsToPrepare() > 0; ++i) frame();
+    EXPECT_EQ(manager->textsToPrepare(), 0u) << "laid out over the next frames";
+    manager->prepareTexts("level");
+    EXPECT_EQ(manager->textsToPrepare(), 0u);
+    EXPECT_EQ(draw(), unprepared) << "the screen shows the same with its texts laid out ahead";
+
+    // The built items take the formats laid out ahead.
+    for (auto [name, index] : {std::pair{"plain", 0}, std::pair{"styled", 1}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(item(name));
+        const auto& built = item(name)->textField()->defaultTextFormat();
+        EXPECT_EQ(built.font, ahead[index].format.font);
+        EXPECT_EQ(built.size, ahead[index].format.size);
+        EXPECT_EQ(built.bold.value_or(false), ahead[index].format.bold.value_or(false));
+    }
+    EXPECT_EQ(*ahead[1].format.font, "DejaVu Serif");
 }
 
 TEST_F(MenuScreens, UnknownNamesFallBackToTheRootMenu) {
