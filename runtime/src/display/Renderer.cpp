@@ -674,6 +674,9 @@ struct Renderer::Impl {
             double s = std::clamp(std::max(std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)),
                                            std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))),
                                   0.05, 4.0);
+            // A turn alone leaves the scale 1 give or take the last bit, which would make the kept flat
+            // picture look stale every other frame: the scale is held to a grid far finer than a pixel.
+            s = std::ldexp(std::round(std::ldexp(s, 16)), -16);
             IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
             if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
                 std::shared_ptr<BitmapData> flat;
