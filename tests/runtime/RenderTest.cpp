@@ -36,6 +36,22 @@ struct Frame {
     uint32_t at(int x, int y) const { return pixels.getPixel32(x, y); }
 };
 
+// Draws the next frame and compares it with a fresh renderer's whole drawing of the same stage: what a
+// renderer keeps between frames must never show.
+void expectAsAFreshDrawing(Frame& f, const std::string& change) {
+    f.draw();
+    Frame fresh;
+    fresh.stage = f.stage;
+    fresh.draw();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (f.at(x, y) != fresh.at(x, y)) {
+                ADD_FAILURE() << change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
+                              << " where a fresh drawing has " << fresh.at(x, y);
+                return;
+            }
+}
+
 TEST(RenderTest, AlphaAndColourTransformsComposite) {
     Frame f;
     auto faded = box(0, 0, 20, 20, 0xFF0000);
@@ -266,17 +282,7 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     };
     for (const auto& c : cases) {
         c.apply();
-        f.draw();
-        Frame fresh;
-        fresh.stage = f.stage;
-        fresh.draw();
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                if (f.at(x, y) != fresh.at(x, y)) {
-                    ADD_FAILURE() << c.change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
-                                  << " where a fresh drawing has " << fresh.at(x, y);
-                    x = y = 100;
-                }
+        expectAsAFreshDrawing(f, c.change);
     }
 }
 
@@ -360,17 +366,7 @@ TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
     };
     for (const auto& c : cases) {
         c.apply();
-        f.draw();
-        Frame fresh;
-        fresh.stage = f.stage;
-        fresh.draw();
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                if (f.at(x, y) != fresh.at(x, y)) {
-                    ADD_FAILURE() << c.change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
-                                  << " where a fresh drawing has " << fresh.at(x, y);
-                    x = y = 100;
-                }
+        expectAsAFreshDrawing(f, c.change);
     }
 }
 

@@ -80,17 +80,23 @@ bool ZipReader::has(const std::string& name) const {
     return zip_name_locate(impl_->archive, name.c_str(), 0) >= 0;
 }
 
-bool ZipReader::read(const std::string& name, std::string& out, std::string* error) const {
-    zip_stat_t st;
+// An entry's stat, refused when it is missing or past the bound on an entry's size.
+static bool statEntry(zip_t* archive, const std::string& name, zip_stat_t& st, std::string* error) {
     zip_stat_init(&st);
-    if (zip_stat(impl_->archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         setError(error, "no entry \"" + name + "\"");
         return false;
     }
-    if (st.size > kMaxEntrySize) {
+    if (st.size > ZipReader::kMaxEntrySize) {
         setError(error, "entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes)");
         return false;
     }
+    return true;
+}
+
+bool ZipReader::read(const std::string& name, std::string& out, std::string* error) const {
+    zip_stat_t st;
+    if (!statEntry(impl_->archive, name, st, error)) return false;
     out.resize(static_cast<size_t>(st.size));
     if (read(name, out.data(), st.size, error)) return true;
     out.clear();
@@ -99,15 +105,7 @@ bool ZipReader::read(const std::string& name, std::string& out, std::string* err
 
 bool ZipReader::read(const std::string& name, char* into, uint64_t size, std::string* error) const {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(impl_->archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        setError(error, "no entry \"" + name + "\"");
-        return false;
-    }
-    if (st.size > kMaxEntrySize) {
-        setError(error, "entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes)");
-        return false;
-    }
+    if (!statEntry(impl_->archive, name, st, error)) return false;
     if (st.size != size) {
         setError(error, "entry \"" + name + "\" is not of the size asked for");
         return false;
