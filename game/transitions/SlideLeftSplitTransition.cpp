@@ -40,11 +40,9 @@ void SlideLeftSplitTransition::drawFrame(double p) {
         double h = base_->height();
         base_->fillRect({w / 2 - kMargin + 1, 0, kMargin, h}, 0xFF000000);
         base_->fillRect({w, 0, base_->width() - w, h}, 0xFF000000);
-        base_->copyPixels(*leftStrip_, window_, {0, 0}, false);
-        base_->copyPixels(*rightStrip_, window_, {w / 2 + 1, 0}, false);
-        return;
+    } else {
+        base_->fillRect(base_->rect(), 0xFF000000);
     }
-    base_->fillRect(base_->rect(), 0xFF000000);
     base_->copyPixels(*leftStrip_, window_, {0, 0}, true);
     base_->copyPixels(*rightStrip_, window_, {w / 2 + 1, 0}, true);
 }

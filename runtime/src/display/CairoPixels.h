@@ -78,6 +78,15 @@ struct IRect {
         if (r <= l || b <= t) return {};
         return {l, t, r - l, b - t};
     }
+    /// The smallest rectangle holding both; an empty one adds nothing.
+    IRect unite(const IRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        int l = std::min(x, o.x), t = std::min(y, o.y);
+        int r = std::max(x + w, o.x + o.w), b = std::max(y + h, o.y + o.h);
+        return {l, t, r - l, b - t};
+    }
+    bool operator==(const IRect&) const = default;
 };
 /// The smallest whole-pixel rectangle covering r.
 IRect roundOut(const Rectangle& r);

@@ -90,20 +90,14 @@ void mergeRegions(std::vector<IRect>& rs) {
                 const IRect &a = rs[i], &b = rs[j];
                 bool touch = a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
                 if (!touch) continue;
-                int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-                int r = std::max(a.x + a.w, b.x + b.w), bt = std::max(a.y + a.h, b.y + b.h);
-                rs[i] = {l, t, r - l, bt - t};
+                rs[i] = a.unite(b);
                 rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
                 merged = true;
             }
     }
     if (rs.size() > kMaxRegions) {
         IRect all = rs[0];
-        for (const auto& r : rs) {
-            int l = std::min(all.x, r.x), t = std::min(all.y, r.y);
-            int rr = std::max(all.x + all.w, r.x + r.w), b = std::max(all.y + all.h, r.y + r.h);
-            all = {l, t, rr - l, b - t};
-        }
+        for (const auto& r : rs) all = all.unite(r);
         rs = {all};
     }
 }
@@ -124,14 +118,22 @@ void renderContentInto(const DisplayObject& n, BitmapData& pic, const Matrix& lo
     cairo_surface_flush(surface.get());
 }
 
-void prepare(DisplayObject& n) {
+void prepare(DisplayObject& n);
+
+// An object's own part of preparing: what it shows, and its mask. Returns whether it has a mask.
+bool prepareOwn(DisplayObject& n) {
     n.prepareRender();
-    if (auto m = n.mask()) {
-        prepare(*m);
-        // Revisions grow across all objects, so a mask changed after its object is newer; a mask
-        // kept off the display list tells no ancestor of its changes.
-        if (m->revision() > n.revision()) n.invalidate();
-    }
+    auto m = n.mask();
+    if (!m) return false;
+    prepare(*m);
+    // Revisions grow across all objects, so a mask changed after its object is newer; a mask
+    // kept off the display list tells no ancestor of its changes.
+    if (m->revision() > n.revision()) n.invalidate();
+    return true;
+}
+
+void prepare(DisplayObject& n) {
+    prepareOwn(n);
     if (auto* kids = childrenOf(n))
         for (const auto& c : *kids) prepare(*c);
 }
@@ -250,13 +252,7 @@ struct Renderer::Impl {
     // whether a mask lies below.
     bool prepareTree(DisplayObject& n, Node* self, bool picturesHeld) {
         if (self && picturesHeld && !self->prepMasks && self->revision == n.revision()) return false;
-        n.prepareRender();
-        bool masks = false;
-        if (auto m = n.mask()) {
-            prepare(*m);
-            if (m->revision() > n.revision()) n.invalidate();
-            masks = true;
-        }
+        bool masks = prepareOwn(n);
         if (auto* kids = childrenOf(n)) {
             size_t next = 0;
             for (const auto& c : *kids) {
@@ -271,13 +267,6 @@ struct Renderer::Impl {
     }
     uint64_t pictureSerial = 0;  // `BitmapData::latestChange` as the last frame began
 
-    static IRect unite(const IRect& a, const IRect& b) {
-        if (a.empty()) return b;
-        if (b.empty()) return a;
-        int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-        int r = std::max(a.x + a.w, b.x + b.w), bt = std::max(a.y + a.h, b.y + b.h);
-        return {l, t, r - l, bt - t};
-    }
     const BitmapData* lastTarget = nullptr;
     uint64_t lastTargetRevision = 0;
     uint64_t lastStageRevision = 0;
@@ -375,7 +364,7 @@ struct Renderer::Impl {
         IRect extent;
         size_t next = 0;
         if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) extent = unite(extent, collect(*c, g, ct, inGroup, old, next, now));
+            for (const auto& c : *kids) extent = extent.unite(collect(*c, g, ct, inGroup, old, next, now));
         for (uint32_t k : old)
             if (nodes[k].seen != frame) pruneNode(k);
         nodes[self].kids = std::move(now);
@@ -459,7 +448,7 @@ struct Renderer::Impl {
         }
         if (mended) {
             Rectangle own = n.contentBounds();
-            rec.bounds = own.width > 0 || own.height > 0 ? unite(detail::roundOut(g.applyBounds(own)), below) : below;
+            rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -467,8 +456,7 @@ struct Renderer::Impl {
             const Record& was = nodes[at].rec;
             if (was.revision != rec.revision || !(was.matrix == rec.matrix) || !(was.ct == rec.ct) ||
                 was.maskRevision != rec.maskRevision || !(was.maskMatrix == rec.maskMatrix) ||
-                !(was.bounds.x == rec.bounds.x && was.bounds.y == rec.bounds.y && was.bounds.w == rec.bounds.w &&
-                  was.bounds.h == rec.bounds.h)) {
+                !(was.bounds == rec.bounds)) {
                 markDirty(was.bounds);
                 markDirty(rec.bounds);
             }
@@ -477,7 +465,7 @@ struct Renderer::Impl {
         nd.seen = frame;
         nd.rec = rec;
         nd.mended = mended;
-        IRect extent = unite(rec.bounds, below);
+        IRect extent = rec.bounds.unite(below);
         nd.revision = n.revision();
         nd.epoch = epoch;
         nd.inG = parentG;
@@ -548,7 +536,7 @@ struct Renderer::Impl {
         if (ct.isIdentity() || takesAlpha) {
             Matrix local = g.then(Matrix::translation(-t.ox, -t.oy));
             cairo_save(t.cr);
-            if (!(shown.x == db.x && shown.y == db.y && shown.w == db.w && shown.h == db.h)) {
+            if (!(shown == db)) {
                 cairo_identity_matrix(t.cr);
                 cairo_rectangle(t.cr, shown.x - t.ox, shown.y - t.oy, shown.w, shown.h);
                 cairo_clip(t.cr);
@@ -795,7 +783,7 @@ struct Renderer::Impl {
         IRect limit = detail::roundOut(
             grow({double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, m));
         IRect kept = box.intersect(limit);
-        clipped = !(kept.x == box.x && kept.y == box.y && kept.w == box.w && kept.h == box.h);
+        clipped = !(kept == box);
         box = kept;
         if (box.empty()) return nullptr;
         auto pic = std::make_shared<BitmapData>(box.w, box.h, true, 0);
@@ -939,8 +927,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     im.resampled.clear();
     im.groupLog.clear();
     im.resampleLog.clear();
-    if (!(im.device.x == im.lastDevice.x && im.device.y == im.lastDevice.y && im.device.w == im.lastDevice.w &&
-          im.device.h == im.lastDevice.h)) {
+    if (!(im.device == im.lastDevice)) {
         im.lastDevice = im.device;
         ++im.epoch;
     }
@@ -984,18 +971,9 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
         for (const auto& r : im.dirty) out.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
     }
     // Pictures of subtrees that were neither seen nor drawn lately are dropped.
-    for (auto it = im.caches.begin(); it != im.caches.end();) {
-        if (im.frame - it->second.used > 2)
-            it = im.caches.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = im.flats.begin(); it != im.flats.end();) {
-        if (im.frame - it->second.used > 2)
-            it = im.flats.erase(it);
-        else
-            ++it;
-    }
+    auto stale = [&](const auto& e) { return im.frame - e.second.used > 2; };
+    std::erase_if(im.caches, stale);
+    std::erase_if(im.flats, stale);
     // Kept bounds go with the objects that left the frame, now and then, not every frame.
     if (im.frame % 64 == 0)
         for (auto it = im.bounds.begin(); it != im.bounds.end();) {

@@ -32,8 +32,6 @@ void Stage::setStageSize(int width, int height) {
 }
 
 void Stage::report(int width, int height) {
-    width = std::max(0, width);
-    height = std::max(0, height);
     if (width == stageWidth_ && height == stageHeight_) return;
     stageWidth_ = width;
     stageHeight_ = height;

@@ -170,6 +170,8 @@ void DataModule::decodePictures() {
         });
 }
 
+bool DataModule::hasPictures() const { return decoding_ && !decoding_->files.empty(); }
+
 bool DataModule::picturesDecoded() const {
     return !decoding_ || decoding_->left.load(std::memory_order_acquire) == 0;
 }

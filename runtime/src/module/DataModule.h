@@ -35,6 +35,8 @@ public:
 
     /// Whether every picture has been decoded (then making classes or the document does not wait).
     bool picturesDecoded() const;
+    /// Whether any of its entries is a picture to decode.
+    bool hasPictures() const;
     /// Blocks until every picture has been decoded.
     void waitForPictures() const;
 

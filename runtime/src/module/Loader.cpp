@@ -272,7 +272,9 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
             failData(why);
             return;
         }
-        if (module->picturesDecoded()) {
+        // A module without pictures is made at once; one with pictures waits for its workers as
+        // awaitPictures says, even when they were quick, so that a run on the manual clock repeats.
+        if (!module->hasPictures()) {
             finishData(*module, domain);
             return;
         }

@@ -80,6 +80,9 @@ bool ZipReader::has(const std::string& name) const {
     return zip_name_locate(impl_->archive, name.c_str(), 0) >= 0;
 }
 
+static bool readEntry(zip_t* archive, const zip_stat_t& st, const std::string& name, char* into,
+                      std::string* error);
+
 // An entry's stat, refused when it is missing or past the bound on an entry's size.
 static bool statEntry(zip_t* archive, const std::string& name, zip_stat_t& st, std::string* error) {
     zip_stat_init(&st);
@@ -98,7 +101,7 @@ bool ZipReader::read(const std::string& name, std::string& out, std::string* err
     zip_stat_t st;
     if (!statEntry(impl_->archive, name, st, error)) return false;
     out.resize(static_cast<size_t>(st.size));
-    if (read(name, out.data(), st.size, error)) return true;
+    if (readEntry(impl_->archive, st, name, out.data(), error)) return true;
     out.clear();
     return false;
 }
@@ -110,9 +113,15 @@ bool ZipReader::read(const std::string& name, char* into, uint64_t size, std::st
         setError(error, "entry \"" + name + "\" is not of the size asked for");
         return false;
     }
-    zip_file_t* file = zip_fopen_index(impl_->archive, st.index, 0);
+    return readEntry(impl_->archive, st, name, into, error);
+}
+
+// The whole of an entry already looked up, into `into` (st.size bytes), its checksum compared.
+static bool readEntry(zip_t* archive, const zip_stat_t& st, const std::string& name, char* into,
+                      std::string* error) {
+    zip_file_t* file = zip_fopen_index(archive, st.index, 0);
     if (!file) {
-        setError(error, "cannot open entry \"" + name + "\": " + zip_strerror(impl_->archive));
+        setError(error, "cannot open entry \"" + name + "\": " + zip_strerror(archive));
         return false;
     }
     zip_uint64_t done = 0;
