@@ -35,11 +35,18 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
     // Files shared by several entries are read once. The whole is bounded by what the directory
     // declares, before anything is inflated, so that a hostile archive (a small file that inflates
     // to gigabytes) is refused without taking the memory.
-    std::map<std::string, std::shared_ptr<const std::string>> byFile;
+    // Files only pictures name are read into one buffer of the module's: decoded once, they all go
+    // back to the system together instead of leaving holes in the heap between longer-lived objects.
+    struct File {
+        uint64_t size = 0;
+        bool pictureOnly = true;
+    };
+    std::map<std::string, File> files;
     uint64_t declaredTotal = 0;
     for (const auto& entry : module->manifest_.entries) {
-        if (byFile.count(entry.file)) continue;
-        byFile[entry.file] = nullptr;
+        auto [it, fresh] = files.try_emplace(entry.file);
+        it->second.pictureOnly = it->second.pictureOnly && entry.kind == "bitmap";
+        if (!fresh) continue;
         auto declared = zip->declaredSize(entry.file);
         if (!declared) {
             if (error) *error = "no entry \"" + entry.file + "\"";
@@ -52,30 +59,24 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
                          " bytes to " + std::to_string(declared->size) + ": refused as a compression bomb";
             return nullptr;
         }
+        it->second.size = declared->size;
         declaredTotal += declared->size;
         if (declaredTotal > kMaxModuleBytes) {
             if (error) *error = "the entries together are larger than " + std::to_string(kMaxModuleBytes) + " bytes";
             return nullptr;
         }
     }
-    // Files only pictures name are read into one buffer of the module's: decoded once, they all go
-    // back to the system together instead of leaving holes in the heap between longer-lived objects.
-    std::map<std::string, bool> pictureOnly;
-    for (const auto& entry : module->manifest_.entries) {
-        auto [it, fresh] = pictureOnly.emplace(entry.file, entry.kind == "bitmap");
-        if (!fresh) it->second = it->second && entry.kind == "bitmap";
-    }
     std::map<std::string, Bytes> byName;
     uint64_t pictureBytes = 0;
-    for (const auto& [file, only] : pictureOnly)
-        if (only) pictureBytes += zip->declaredSize(file)->size;
+    for (const auto& [file, f] : files)
+        if (f.pictureOnly) pictureBytes += f.size;
     auto shared = std::make_shared<std::string>();
     shared->resize(static_cast<size_t>(pictureBytes));
     size_t at = 0;
-    for (const auto& [file, only] : pictureOnly) {
+    for (const auto& [file, f] : files) {
         Bytes& slot = byName[file];
-        if (only) {
-            size_t size = static_cast<size_t>(zip->declaredSize(file)->size);
+        if (f.pictureOnly) {
+            size_t size = static_cast<size_t>(f.size);
             if (!zip->read(file, shared->data() + at, size, error)) return nullptr;
             slot.buffer = shared;
             slot.view = std::string_view(shared->data() + at, size);
@@ -183,10 +184,8 @@ void DataModule::waitForPictures() const {
 }
 
 void DataModule::collectPictures() const {
-    if (collected_) return;
-    waitForPictures();
-    collected_ = true;
     if (!decoding_) return;
+    waitForPictures();
     auto& d = *decoding_;
     for (size_t i = 0; i < d.files.size(); ++i) {
         const char* file = d.keys[i];
@@ -195,7 +194,7 @@ void DataModule::collectPictures() const {
         else
             pictures_->ready[file] = std::move(d.results[i]);
     }
-    d.results.clear();
+    decoding_.reset();
 }
 
 std::shared_ptr<const std::string> DataModule::Bytes::whole() const {

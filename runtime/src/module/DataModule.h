@@ -82,8 +82,7 @@ private:
     ModuleManifest manifest_;
     std::vector<Bytes> bytes_;  // per entry
     std::shared_ptr<PictureCache> pictures_ = std::make_shared<PictureCache>();
-    std::shared_ptr<Decoding> decoding_;  // shared with the workers; null once collected
-    mutable bool collected_ = false;
+    mutable std::shared_ptr<Decoding> decoding_;  // shared with the workers; null once collected
 };
 
 }  // namespace rt
