@@ -146,17 +146,29 @@ TEST_F(LoaderDataTest, DamagedArchivesAndManifestsGiveIoErrors) {
 }
 
 TEST_F(LoaderDataTest, ADamagedEntryIsCaughtAndSaysWhy) {
-    // One entry stored as it is, one deflated; a byte in the middle of each one's data is changed.
+    // Entries stored as they are (a text, a picture, which is seen in place rather than read), one
+    // deflated; a byte in the middle of each one's data is changed.
     std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [
         {"name": "notes.txt", "file": "files/0003.txt", "kind": "text"},
-        {"name": "long.txt", "file": "files/long.txt", "kind": "text"}]})";
+        {"name": "long.txt", "file": "files/long.txt", "kind": "text"},
+        {"name": "a.png", "file": "files/0001.png", "kind": "bitmap"}]})";
     std::string longText;
     for (int i = 0; i < 2000; ++i) longText += "line " + std::to_string(i * 7919 % 1000) + " of the scene notes\n";
-    for (const char* damaged : {"files/0003.txt", "files/long.txt"}) {
+    // Noise does not deflate, so the archive keeps the picture as it is.
+    std::string noisyPng;
+    {
+        BitmapData noise(24, 24, false, 0);
+        uint32_t seed = 12345;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) noise.setPixel32(x, y, 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8));
+        ASSERT_TRUE(noise.encodePNG(noisyPng));
+    }
+    for (const char* damaged : {"files/0003.txt", "files/long.txt", "files/0001.png"}) {
         ZipWriter zip;
         zip.add("manifest.json", manifest);
         zip.add("files/0003.txt", "Compact Disc");
         zip.add("files/long.txt", longText);
+        zip.add("files/0001.png", noisyPng);
         std::string bytes = zip.finish();
         // Walk the local headers to the entry's data.
         auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
@@ -165,6 +177,9 @@ TEST_F(LoaderDataTest, ADamagedEntryIsCaughtAndSaysWhy) {
             size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
             size_t size = u16(at + 18) | u16(at + 20) << 16;
             if (bytes.compare(at + 30, nameLen, damaged) == 0) {
+                if (std::string_view(damaged) == "files/0001.png") {
+                    EXPECT_EQ(u16(at + 8), 0u) << "stored";
+                }
                 dataAt = at + 30 + nameLen + extraLen;
                 dataSize = size;
                 break;

@@ -24,7 +24,9 @@
 namespace rt {
 
 std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* error) {
-    auto zip = ZipReader::open(std::move(bytes), error);
+    auto file = std::make_shared<const std::string>(std::move(bytes));
+    std::string_view whole = *file;
+    auto zip = ZipReader::open(std::move(file), whole, error);
     if (!zip) return nullptr;
     std::string text;
     if (!zip->read(std::string(kManifestEntry), text, error)) return nullptr;
@@ -66,14 +68,30 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
             return nullptr;
         }
     }
+    // Pictures stored as they are (as packs keep them) are seen in place: checked, not copied.
+    // Compressed ones are inflated into one buffer of their own, for the same reason.
     std::map<std::string, Bytes> byName;
     uint64_t pictureBytes = 0;
-    for (const auto& [file, f] : files)
-        if (f.pictureOnly) pictureBytes += f.size;
-    auto shared = std::make_shared<std::string>();
-    shared->resize(static_cast<size_t>(pictureBytes));
+    for (auto& [file, f] : files) {
+        if (!f.pictureOnly) continue;
+        std::string_view seen;
+        auto viewed = zip->view(file, seen, error);
+        if (viewed == ZipReader::Viewed::Failed) return nullptr;
+        if (viewed == ZipReader::Viewed::Yes) {
+            byName[file] = Bytes{zip->owner(), seen, nullptr};
+            f.pictureOnly = false;  // nothing more to read
+            continue;
+        }
+        pictureBytes += f.size;
+    }
+    std::shared_ptr<std::string> shared;
+    if (pictureBytes > 0) {
+        shared = std::make_shared<std::string>();
+        shared->resize(static_cast<size_t>(pictureBytes));
+    }
     size_t at = 0;
     for (const auto& [file, f] : files) {
+        if (byName.count(file)) continue;
         Bytes& slot = byName[file];
         if (f.pictureOnly) {
             size_t size = static_cast<size_t>(f.size);
@@ -85,6 +103,7 @@ std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* err
             auto data = std::make_shared<std::string>();
             if (!zip->read(file, *data, error)) return nullptr;
             slot.view = *data;
+            slot.own = data;
             slot.buffer = std::move(data);
         }
     }
@@ -198,7 +217,7 @@ void DataModule::collectPictures() const {
 }
 
 std::shared_ptr<const std::string> DataModule::Bytes::whole() const {
-    if (buffer && buffer->data() == view.data() && buffer->size() == view.size()) return buffer;
+    if (own && own->data() == view.data() && own->size() == view.size()) return own;
     return std::make_shared<const std::string>(view);
 }
 

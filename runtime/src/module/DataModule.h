@@ -46,12 +46,14 @@ public:
     std::vector<ClassPtr> makeClasses(ApplicationDomain& domain) const;
     /// The document object the manifest asks for; null and `error` for an unknown document class.
     DisplayObjectPtr makeDocument(ApplicationDomain& domain, std::string* error) const;
-    /// An entry's bytes: a view into a buffer the entry shares (the pictures of a module are read
-    /// into one buffer, so they go back to the system together once the module's assets are made).
+    /// An entry's bytes: a view into a buffer the entry shares (pictures stored as they are lie in
+    /// the archive's own bytes, so they go back to the system together once the module's assets are
+    /// made), or a string of its own (entries that were inflated).
     struct Bytes {
-        std::shared_ptr<const std::string> buffer;
+        std::shared_ptr<const void> buffer;
         std::string_view view;
-        /// The bytes as a string of their own (the buffer itself when it holds nothing else).
+        std::shared_ptr<const std::string> own;  // set when the entry was read into a string of its own
+        /// The bytes as a string of their own (that string itself when there is one).
         std::shared_ptr<const std::string> whole() const;
     };
     /// Files that several entries name are decoded once, on first use, and each picture made from

@@ -2,15 +2,30 @@
 #include "rt/module/ZipReader.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <mutex>
 
 namespace rt {
 
+// Where an entry's data lies, from the archive's central directory (libzip does not say).
+struct CentralRecord {
+    std::string_view name;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0, size = 0, localHeader = 0;
+    uint16_t method = 0;
+};
+
 struct ZipReader::Impl {
-    std::string bytes;
+    std::shared_ptr<const void> owner;
+    std::string_view bytes;
     zip_t* archive = nullptr;
+    mutable std::once_flag walked;
+    mutable std::vector<CentralRecord> records;  // by libzip's index; empty when not followed
     ~Impl() {
         if (archive) zip_discard(archive);
     }
+    void walkDirectory() const;
 };
 
 namespace {
@@ -33,8 +48,16 @@ ZipReader::ZipReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ZipReader::~ZipReader() = default;
 
 std::unique_ptr<ZipReader> ZipReader::open(std::string bytes, std::string* error) {
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    std::string_view view = *owned;
+    return open(std::move(owned), view, error);
+}
+
+std::unique_ptr<ZipReader> ZipReader::open(std::shared_ptr<const void> owner, std::string_view bytes,
+                                           std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->bytes = std::move(bytes);
+    impl->owner = std::move(owner);
+    impl->bytes = bytes;
     if (impl->bytes.empty()) {
         setError(error, "empty file");
         return nullptr;
@@ -158,6 +181,92 @@ static bool readEntry(zip_t* archive, const zip_stat_t& st, const std::string& n
         setError(error, "entry \"" + name + "\" is damaged: " + why);
     }
     return ok;
+}
+
+const std::shared_ptr<const void>& ZipReader::owner() const { return impl_->owner; }
+
+namespace {
+
+uint16_t le16(const char* p) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+}
+uint32_t le32(const char* p) { return le16(p) | static_cast<uint32_t>(le16(p + 2)) << 16; }
+
+}  // namespace
+
+// The central directory walked once, only as far as views need it: anything unexpected (zip64
+// fields, a record count that differs from libzip's) leaves the table empty and every entry read.
+void ZipReader::Impl::walkDirectory() const {
+    const std::string_view b = bytes;
+    constexpr size_t kEnd = 22;
+    if (b.size() < kEnd) return;
+    size_t end = std::string_view::npos;
+    size_t lowest = b.size() > kEnd + 0xFFFF ? b.size() - kEnd - 0xFFFF : 0;
+    for (size_t at = b.size() - kEnd + 1; at-- > lowest;)
+        if (b.compare(at, 4, "PK\x05\x06", 4) == 0 && at + kEnd + le16(b.data() + at + 20) == b.size()) {
+            end = at;
+            break;
+        }
+    if (end == std::string_view::npos) return;
+    const char* e = b.data() + end;
+    size_t count = le16(e + 10);
+    uint64_t dirAt = le32(e + 16), dirSize = le32(e + 12);
+    if (count == 0xFFFF || dirAt == 0xFFFFFFFFu || dirAt + dirSize > end ||
+        count != static_cast<size_t>(zip_get_num_entries(archive, 0)))
+        return;
+    std::vector<CentralRecord> out;
+    out.reserve(count);
+    size_t at = static_cast<size_t>(dirAt);
+    for (size_t i = 0; i < count; ++i) {
+        if (at + 46 > end || b.compare(at, 4, "PK\x01\x02", 4) != 0) return;
+        const char* r = b.data() + at;
+        CentralRecord rec;
+        rec.method = le16(r + 10);
+        rec.crc = le32(r + 16);
+        rec.compressedSize = le32(r + 20);
+        rec.size = le32(r + 24);
+        rec.localHeader = le32(r + 42);
+        size_t nameLen = le16(r + 28), extraLen = le16(r + 30), commentLen = le16(r + 32);
+        if (at + 46 + nameLen > end) return;
+        rec.name = b.substr(at + 46, nameLen);
+        out.push_back(rec);
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    records = std::move(out);
+}
+
+ZipReader::Viewed ZipReader::view(const std::string& name, std::string_view& out, std::string* error) const {
+    zip_stat_t st;
+    if (!statEntry(impl_->archive, name, st, error)) return Viewed::Failed;
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method != ZIP_CM_STORE || !(st.valid & ZIP_STAT_CRC) ||
+        !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size != st.size ||
+        ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+        return Viewed::ReadIt;
+    std::call_once(impl_->walked, [&] { impl_->walkDirectory(); });
+    const auto& records = impl_->records;
+    if (st.index >= records.size()) return Viewed::ReadIt;
+    const CentralRecord& rec = records[st.index];
+    // The record must be the one libzip read, and its local header must agree on where the data is.
+    const std::string_view b = impl_->bytes;
+    if (rec.name != name || rec.method != ZIP_CM_STORE || rec.crc != st.crc || rec.size != st.size ||
+        rec.compressedSize != st.size || rec.localHeader > b.size() || b.size() - rec.localHeader < 30)
+        return Viewed::ReadIt;
+    const char* local = b.data() + rec.localHeader;
+    if (b.compare(rec.localHeader, 4, "PK\x03\x04", 4) != 0 || (le16(local + 6) & 1) != 0 || le16(local + 8) != 0)
+        return Viewed::ReadIt;
+    uint64_t dataAt = rec.localHeader + 30 + le16(local + 26) + le16(local + 28);
+    if (dataAt > b.size() || b.size() - dataAt < st.size ||
+        b.substr(static_cast<size_t>(rec.localHeader) + 30, le16(local + 26)) != name)
+        return Viewed::ReadIt;
+    std::string_view data = b.substr(static_cast<size_t>(dataAt), static_cast<size_t>(st.size));
+    // The same check as reading: the data must give the checksum its directory record declares.
+    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    if (crc != st.crc) {
+        setError(error, "entry \"" + name + "\" is damaged: CRC error");
+        return Viewed::Failed;
+    }
+    out = data;
+    return Viewed::Yes;
 }
 
 }  // namespace rt

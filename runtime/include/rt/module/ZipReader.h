@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -23,6 +24,9 @@ public:
     /// Opens the archive and checks its directory; null and `error` when it is no readable zip
     /// (truncated, corrupt, not a zip at all).
     static std::unique_ptr<ZipReader> open(std::string bytes, std::string* error = nullptr);
+    /// The same over bytes that `owner` keeps alive; the views read out of the archive share it.
+    static std::unique_ptr<ZipReader> open(std::shared_ptr<const void> owner, std::string_view bytes,
+                                           std::string* error = nullptr);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -42,6 +46,16 @@ public:
     bool read(const std::string& name, std::string& out, std::string* error = nullptr) const;
     /// The same into `size` bytes at `into`, which must be the entry's declared size.
     bool read(const std::string& name, char* into, uint64_t size, std::string* error = nullptr) const;
+
+    /// An entry stored uncompressed, seen where it lies in the archive's bytes instead of copied out.
+    enum class Viewed {
+        Yes,       // `out` holds the entry, its checksum compared
+        ReadIt,    // compressed, or laid out in a way only reading follows: read() it instead
+        Failed,    // missing, too large or damaged; `error` says which
+    };
+    Viewed view(const std::string& name, std::string_view& out, std::string* error = nullptr) const;
+    /// What keeps the archive's bytes, and so every view, alive.
+    const std::shared_ptr<const void>& owner() const;
 
 private:
     struct Impl;
