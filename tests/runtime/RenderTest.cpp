@@ -1,11 +1,15 @@
 // Headless frames checked pixel by pixel, and the regions the renderer redraws.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <tuple>
 
 #include "PixelAssert.h"
+#include "display/CairoPixels.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/DropShadowFilter.h"
@@ -638,6 +642,158 @@ TEST(RenderTest, AScaledPictureChangingEveryFrameDrawsWhereItIs) {
         EXPECT_TRUE(near(f.at(inside, inside), 0xFFFF8080)) << scale;
         EXPECT_TRUE(near(f.at(outside, outside), 0xFFFFFFFF)) << scale;
         EXPECT_TRUE(near(f.at(8, 8), 0xFFFFFFFF)) << scale;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Premultiplied pixels of every alpha, with colours up to it; the same for each seed.
+std::shared_ptr<rt::BitmapData> noise(int w, int h, bool transparent, uint32_t seed) {
+    auto bd = std::make_shared<rt::BitmapData>(w, h, transparent, 0);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bd->data() + static_cast<ptrdiff_t>(y) * bd->stride());
+        for (int x = 0; x < w; ++x) {
+            auto next = [&] {
+                seed = seed * 1664525u + 1013904223u;
+                return seed >> 8;
+            };
+            uint32_t a = transparent ? next() % 256 : 255;
+            uint32_t r = next() % (a + 1), g = next() % (a + 1), b = next() % (a + 1);
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    bd->touch();
+    return bd;
+}
+
+// Cairo painting a picture with its top-left pixel at (x, y) and an opacity, as the renderer did
+// for every picture before it composited plain ones itself.
+void cairoPaint(cairo_t* cr, const rt::BitmapData& pic, int x, int y, double alpha) {
+    auto s = rt::detail::sourceOf(pic);
+    cairo_set_source_surface(cr, s.get(), x, y);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+// Pictures at whole pixels (opaque and translucent sources, opacities either side of what a byte
+// holds, partly off the frame, in a kept group with an opacity, under a mask) give exactly the
+// pixels Cairo paints for them, in a whole frame and in frames that redraw several regions.
+TEST(RenderTest, PlainPicturesGiveCairosPixelsExactly) {
+    rt::StagePtr stage = rt::Stage::create(100, 100);
+    auto add = [&](std::shared_ptr<rt::BitmapData> data, double x, double y, double alpha,
+                   rt::PixelSnapping snap = rt::PixelSnapping::Auto) {
+        auto b = std::make_shared<rt::Bitmap>(std::move(data), snap);
+        b->setX(x);
+        b->setY(y);
+        b->setAlpha(alpha);
+        stage->addChild(b);
+        return b;
+    };
+    auto ground = add(noise(100, 100, false, 1), 0, 0, 1);
+    auto offLeft = add(noise(30, 20, true, 2), -10, 5, 1);
+    auto offCorner = add(noise(30, 30, true, 3), 85, 80, 0.5625);
+    auto opaqueFaded = add(noise(20, 20, false, 4), 10, 40, 0.3);
+    auto offPixel = add(noise(25, 25, true, 5), 40.4, 40.6, 0.0039);
+    auto nearlyWhole = add(noise(20, 20, true, 6), 60, 10, 0.9961, rt::PixelSnapping::Never);
+    auto keptGroup = std::make_shared<rt::Sprite>();
+    auto inKept = std::make_shared<rt::Bitmap>(noise(20, 15, true, 7));
+    keptGroup->addChild(inKept);
+    keptGroup->setCacheAsBitmap(true);
+    keptGroup->setX(5);
+    keptGroup->setY(70);
+    keptGroup->setAlpha(0.7);
+    stage->addChild(keptGroup);
+    auto masked = std::make_shared<rt::Sprite>();
+    auto inMasked = std::make_shared<rt::Bitmap>(noise(30, 30, true, 8));
+    masked->addChild(inMasked);
+    masked->setX(50);
+    masked->setY(55);
+    auto mask = std::make_shared<rt::Bitmap>(noise(30, 30, true, 9));
+    mask->setX(58);
+    mask->setY(62);
+    stage->addChild(masked);
+    stage->addChild(mask);
+    masked->setMask(mask);
+
+    auto expected = [&] {
+        auto out = std::make_shared<rt::BitmapData>(100, 100, true, 0);
+        auto surface = rt::detail::surfaceOf(*out);
+        rt::detail::ContextPtr cr(cairo_create(surface.get()));
+        for (const auto& b : {ground, offLeft, offCorner, opaqueFaded, offPixel, nearlyWhole})
+            cairoPaint(cr.get(), *b->bitmapData(), static_cast<int>(std::round(b->x())),
+                       static_cast<int>(std::round(b->y())), b->alpha());
+        cairoPaint(cr.get(), *inKept->bitmapData(), static_cast<int>(keptGroup->x()),
+                   static_cast<int>(keptGroup->y()), keptGroup->alpha());
+        rt::BitmapData layer(100, 100, true, 0), cut(100, 100, true, 0);
+        {
+            auto ls = rt::detail::surfaceOf(layer), cs = rt::detail::surfaceOf(cut);
+            rt::detail::ContextPtr lc(cairo_create(ls.get())), cc(cairo_create(cs.get()));
+            cairoPaint(lc.get(), *inMasked->bitmapData(), static_cast<int>(masked->x() + inMasked->x()),
+                       static_cast<int>(masked->y() + inMasked->y()), 1);
+            cairoPaint(cc.get(), *mask->bitmapData(), static_cast<int>(mask->x()), static_cast<int>(mask->y()), 1);
+            cc.reset();
+            cairo_surface_flush(cs.get());
+            cairo_set_operator(lc.get(), CAIRO_OPERATOR_DEST_IN);
+            cairo_set_source_rgba(lc.get(), 0, 0, 0, 1);
+            cairo_mask_surface(lc.get(), cs.get(), 0, 0);
+            lc.reset();
+            cairo_surface_flush(ls.get());
+        }
+        cairoPaint(cr.get(), layer, 0, 0, 1);
+        cr.reset();
+        cairo_surface_flush(surface.get());
+        return out;
+    };
+    rt::Renderer renderer;
+    rt::BitmapData frame(1, 1);
+    auto check = [&](const std::string& what) {
+        auto regions = renderer.render(*stage, frame);
+        auto want = expected();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint32_t got = reinterpret_cast<const uint32_t*>(frame.data() + y * frame.stride())[x];
+                uint32_t cairo = reinterpret_cast<const uint32_t*>(want->data() + y * want->stride())[x];
+                if (got != cairo) {
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << got
+                                  << " where Cairo paints " << cairo;
+                    return regions;
+                }
+            }
+        return regions;
+    };
+    check("whole frame");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"two pictures far apart moved a pixel",
+         [&] {
+             offLeft->setX(offLeft->x() + 1);
+             offCorner->setY(offCorner->y() - 1);
+         }},
+        {"fades changed in three places",
+         [&] {
+             opaqueFaded->setAlpha(0.8);
+             nearlyWhole->setAlpha(0.001);
+             keptGroup->setAlpha(0.25);
+         }},
+        {"inside the masked group, and a fade far from it",
+         [&] {
+             inMasked->setX(-3);
+             offLeft->setAlpha(0.5);
+         }},
+        {"the mask moved, and a fade far from it",
+         [&] {
+             mask->setX(mask->x() - 4);
+             offLeft->setAlpha(0.45);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        auto regions = check(c.what);
+        EXPECT_GE(regions.size(), 2u) << c.what << ": the frame should redraw regions apart";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CairoPixels.h"
+#include "DirectPaint.h"
 #include "display/RenderContext.h"
 
 namespace rt {
@@ -51,15 +52,27 @@ void Bitmap::prepareRender() {
 
 void Bitmap::renderContent(RenderContext& ctx) const {
     if (!data_ || data_->width() == 0 || data_->height() == 0) return;
+    const Matrix& m = ctx.matrix;
+    bool plain = m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0;
+    bool snap = snapping_ == PixelSnapping::Always || (snapping_ == PixelSnapping::Auto && plain);
+    if (plain && ctx.direct()) {
+        // At a whole-pixel offset the picture's pixels are copied or blended as they are, whatever
+        // the smoothing: composited straight, as Cairo would.
+        double x = snap ? std::round(m.tx) : m.tx, y = snap ? std::round(m.ty) : m.ty;
+        if (x == std::floor(x) && y == std::floor(y) && std::abs(x) < 1e8 && std::abs(y) < 1e8) {
+            ctx.direct()->over(*data_, static_cast<int>(x), static_cast<int>(y), ctx.alpha < 1 ? ctx.alpha : 1,
+                               ctx.directLimit());
+            return;
+        }
+    }
     cairo_t* cr = ctx.cairo();
     cairo_save(cr);
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    bool plain = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0;
-    if (snapping_ == PixelSnapping::Always || (snapping_ == PixelSnapping::Auto && plain)) {
-        m.x0 = std::round(m.x0);
-        m.y0 = std::round(m.y0);
-        cairo_set_matrix(cr, &m);
+    cairo_matrix_t cm;
+    cairo_get_matrix(cr, &cm);
+    if (snap) {
+        cm.x0 = std::round(cm.x0);
+        cm.y0 = std::round(cm.y0);
+        cairo_set_matrix(cr, &cm);
     }
     auto surface = detail::sourceOf(*data_);
     cairo_set_source_surface(cr, surface.get(), 0, 0);

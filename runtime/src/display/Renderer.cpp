@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "CairoPixels.h"
+#include "DirectPaint.h"
 #include "Warp.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
@@ -67,12 +69,28 @@ struct Target {
     cairo_t* cr;
     cairo_surface_t* surface;
     int ox, oy;                // device position of the surface's top-left pixel
-    std::vector<IRect> clips;  // in surface pixels
+    std::vector<IRect> clips;  // in surface pixels, not overlapping: the clip `cr` has
     bool inLayer;              // erase and alpha modes act only inside a layer of their own
+    std::optional<detail::DirectTarget> pixels{};  // the surface as pixman sees it, made when first asked
     IRect extent() const {
         return {ox, oy, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
     }
+    detail::DirectTarget& direct() {
+        if (!pixels) pixels.emplace(surface, clips);
+        return *pixels;
+    }
+    IRect whole() const { return {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)}; }
 };
+
+// A picture (premultiplied) at (x, y) of the target, with a blend mode and an extra alpha; the plain
+// mode is composited straight onto the pixels.
+void compositeOnto(Target& t, const BitmapData& src, int x, int y, BlendMode mode, double alpha) {
+    if (mode == BlendMode::Normal) {
+        if (alpha > 0) t.direct().over(src, x, y, alpha, t.whole());
+        return;
+    }
+    detail::blendOnto(t.cr, t.surface, t.clips, src, x, y, mode, alpha);
+}
 
 bool touchesClips(const IRect& deviceRect, const Target& t) {
     IRect r{deviceRect.x - t.ox, deviceRect.y - t.oy, deviceRect.w, deviceRect.h};
@@ -535,21 +553,12 @@ struct Renderer::Impl {
         bool takesAlpha = !ct.isIdentity() && alphaOnly(ct) && n.contentTakesAlpha();
         if (ct.isIdentity() || takesAlpha) {
             Matrix local = g.then(Matrix::translation(-t.ox, -t.oy));
-            cairo_save(t.cr);
-            if (!(shown == db)) {
-                cairo_identity_matrix(t.cr);
-                cairo_rectangle(t.cr, shown.x - t.ox, shown.y - t.oy, shown.w, shown.h);
-                cairo_clip(t.cr);
-            }
-            cairo_matrix_t cm = detail::toCairo(local);
-            cairo_set_matrix(t.cr, &cm);
-            RenderContext ctx(t.cr);
-            ctx.matrix = local;
+            IRect limit{shown.x - t.ox, shown.y - t.oy, shown.w, shown.h};
+            RenderContext ctx(t.cr, local, shown == db ? nullptr : &limit, &t.direct(), limit);
             ctx.colorTransform = ct;
             if (takesAlpha) ctx.alpha = std::min(1.0, ct.alphaMultiplier);
             ctx.smoothPictures = smoothPictures;
             n.renderContent(ctx);
-            cairo_restore(t.cr);
             return;
         }
         // Tinted or faded content is drawn apart, transformed as pixels, then composited.
@@ -560,7 +569,7 @@ struct Renderer::Impl {
             alpha = ct.alphaMultiplier;
         else
             detail::applyColorTransform(pic.data(), pic.width(), pic.height(), pic.stride(), ct);
-        detail::blendOnto(t.cr, t.surface, t.clips, pic, db.x - t.ox, db.y - t.oy, BlendMode::Normal, alpha);
+        compositeOnto(t, pic, db.x - t.ox, db.y - t.oy, BlendMode::Normal, alpha);
     }
 
     // `self`: the node `collect` gave `n` this frame, if any (its children's nodes are found in it).
@@ -752,24 +761,15 @@ struct Renderer::Impl {
         detail::ContextPtr cr(cairo_create(surface.get()));
         for (const auto& r : regions) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
         cairo_clip(cr.get());
-        if (clear) {
-            cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr.get());
-            cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-        }
         Target gt{cr.get(), surface.get(), box.x, box.y, regions, true};
+        if (clear) gt.direct().clear();
         int sx = spaceX, sy = spaceY;
         spaceX = ix, spaceY = iy;
         drawContent(n, gt, g0, {});
         drawChildren(n, gt, g0, {}, true, self);
         spaceX = sx, spaceY = sy;
-        if (maskPic) {
-            auto ms = detail::sourceOf(*maskPic);
-            cairo_identity_matrix(cr.get());
-            cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_IN);
-            cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-            cairo_mask_surface(cr.get(), ms.get(), 0, 0);
-        }
+        if (maskPic) gt.direct().keepWhere(*maskPic);
+        gt.pixels.reset();
         cr.reset();
         cairo_surface_flush(surface.get());
     }
@@ -896,7 +896,7 @@ struct Renderer::Impl {
             src = tinted.get();
         }
         if (mode == BlendMode::Layer) mode = BlendMode::Normal;
-        detail::blendOnto(t.cr, t.surface, t.clips, *src, db.x - t.ox, db.y - t.oy, mode, alpha);
+        compositeOnto(t, *src, db.x - t.ox, db.y - t.oy, mode, alpha);
     }
 };
 

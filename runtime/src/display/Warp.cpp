@@ -1,6 +1,7 @@
 // Projecting a picture through a homography, bilinear and composited over what is there.
 #include "Warp.h"
 
+#include <immintrin.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -55,6 +56,139 @@ using PixmanImagePtr = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
 
 // Largest coefficient that 16.16 fixed point holds with room for the sums pixman forms.
 constexpr double kFixedLimit = 16384;
+
+// The rows an x-turn's row is blended from, kept between rows and frames: the two picture rows
+// mixed down (4 words a column), then each column beside its right neighbour, channel by channel.
+struct RowScratch {
+    std::vector<uint16_t> down;
+    std::vector<uint16_t> pairs;  // 8 words a column
+};
+thread_local RowScratch rowScratch;
+
+// Four premultiplied pixels over four others as pixman does it: dst * (255 - src alpha), rounded
+// (t + 128) * 257 >> 16, added with saturation.
+inline __m128i overFour(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i na = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+    na = _mm_or_si128(na, _mm_slli_epi32(na, 16));
+    auto mul = [](__m128i d, __m128i a) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, a), _mm_set1_epi16(0x80));
+        return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
+    };
+    __m128i lo = mul(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
+    __m128i hi = mul(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
+    return _mm_adds_epu8(src, _mm_packus_epi16(lo, hi));
+}
+
+inline uint32_t overOne(uint32_t src, uint32_t dst) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(
+        overFour(_mm_cvtsi32_si128(static_cast<int>(src)), _mm_cvtsi32_si128(static_cast<int>(dst)))));
+}
+
+// The bilinear sum of a column pair (channels interleaved) with the horizontal weight of `x`.
+inline __m128i sampleAt(const uint16_t* pair, int32_t x) {
+    int32_t wx = (x >> 9) & 127;
+    return _mm_srli_epi32(_mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair)),
+                                         _mm_set1_epi32((wx << 16) | (128 - wx))),
+                          14);
+}
+
+// The same three steps eight pixels at a time, where the processor has AVX2. Each returns where it
+// stopped; the narrower loops finish the row.
+const bool kWide = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
+                                             uint16_t* down, int w1, int w2) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wt = _mm256_set1_epi16(static_cast<int16_t>(w1)),
+                  wb = _mm256_set1_epi16(static_cast<int16_t>(w2));
+    for (; c + 8 <= end; c += 8, down += 32) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return c;
+}
+
+__attribute__((target("avx2"))) int pairsWide(const uint16_t* down, uint16_t* pairs, int count) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(down + j * 4));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(down + j * 4 + 4));
+        __m256i lo = _mm256_unpacklo_epi16(a, b), hi = _mm256_unpackhi_epi16(a, b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + j * 8),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + j * 8 + 16),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return j;
+}
+
+// The column pairs of two pixels, one in each half.
+__attribute__((target("avx2"))) inline __m256i twoPairs(const uint16_t* pairs, int base, int32_t a,
+                                                        int32_t b) {
+    __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + ((a >> 16) - base) * 8));
+    __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + ((b >> 16) - base) * 8));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(pa), pb, 1);
+}
+
+// Two pixels' bilinear sums: their pairs weighed by the weights `pick` takes from `w`.
+__attribute__((target("avx2"))) inline __m256i weighed(__m256i p, __m256i w, __m256i pick) {
+    return _mm256_srli_epi32(_mm256_madd_epi16(p, _mm256_permutevar8x32_epi32(w, pick)), 14);
+}
+
+// Channels (16 bits) times factors, rounded as pixman's 8-bit multiply.
+__attribute__((target("avx2"))) inline __m256i scaled(__m256i v, __m256i f) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(v, f), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
+}
+
+__attribute__((target("avx2"))) int acrossWide(const uint16_t* pairs, int base, uint32_t* out, int count,
+                                               int32_t& x, int32_t ux) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i vx = _mm256_add_epi32(
+        _mm256_set1_epi32(x),
+        _mm256_mullo_epi32(_mm256_set1_epi32(ux), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step = _mm256_set1_epi32(ux * 8), low7 = _mm256_set1_epi32(127),
+                  full = _mm256_set1_epi32(128);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i w01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                  w23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const __m256i w45 = _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5),
+                  w67 = _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, out += 8) {
+        int32_t x1 = x + ux, x2 = x1 + ux, x3 = x2 + ux, x4 = x3 + ux, x5 = x4 + ux, x6 = x5 + ux,
+                x7 = x6 + ux;
+        __m256i p01 = twoPairs(pairs, base, x, x1), p23 = twoPairs(pairs, base, x2, x3);
+        __m256i p45 = twoPairs(pairs, base, x4, x5), p67 = twoPairs(pairs, base, x6, x7);
+        x = x7 + ux;
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(vx, 9), low7);
+        __m256i w = _mm256_or_si256(_mm256_slli_epi32(wx, 16), _mm256_sub_epi32(full, wx));
+        vx = _mm256_add_epi32(vx, step);
+        __m256i a = _mm256_packs_epi32(weighed(p01, w, w01), weighed(p23, w, w23));
+        __m256i b = _mm256_packs_epi32(weighed(p45, w, w45), weighed(p67, w, w67));
+        __m256i src = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
+        auto* d = reinterpret_cast<__m256i*>(out);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), opaque)) == -1) {
+            _mm256_storeu_si256(d, src);
+        } else if (!_mm256_testz_si256(src, src)) {
+            __m256i dst = _mm256_loadu_si256(d);
+            __m256i na = _mm256_sub_epi32(opaque, _mm256_srli_epi32(src, 24));
+            na = _mm256_or_si256(na, _mm256_slli_epi32(na, 16));
+            __m256i lo = scaled(_mm256_unpacklo_epi8(dst, zero), _mm256_unpacklo_epi32(na, na));
+            __m256i hi = scaled(_mm256_unpackhi_epi8(dst, zero), _mm256_unpackhi_epi32(na, na));
+            _mm256_storeu_si256(d, _mm256_adds_epu8(src, _mm256_packus_epi16(lo, hi)));
+        }
+    }
+    return i;
+}
 
 }  // namespace
 
@@ -119,10 +253,12 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
     };
     IRect area{db.x - ox, db.y - oy, db.w, db.h};
     // When the denominator does not change along a row (turns about the x axis), each row is an
-    // affine map of the picture, exactly, and one that pixman does with its vectorised bilinear
-    // scaling. Other turns keep the per-pixel loop below: pixman's projective path measured several
-    // times slower than it, and its affine path for maps that move down the picture along a row
-    // (the columns of turns about the y axis) fetches pixel by pixel, no faster than this loop.
+    // affine map of the picture, exactly. A row that stays on one place down the picture (a turn
+    // about the x axis alone) is blended by `overScaledRow`, pixman's pixels without pixman's set-up
+    // for each row (about 0.4 us, as much as 200 pixels); other rows go to pixman. Other turns keep the
+    // per-pixel loop below: pixman's projective path measured several times slower than it, and its affine
+    // path for maps that move down the picture along a row (the columns of turns about the y axis) fetches
+    // pixel by pixel, no faster than this loop.
     PixmanImagePtr src, dest;
     cairo_format_t format = cairo_image_surface_get_format(surface);
     if (inv[6] == 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
@@ -201,6 +337,12 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                         t.matrix[1][0] = pixman_double_to_fixed(bv);
                         t.matrix[1][2] = pixman_double_to_fixed(av);
                         t.matrix[2][2] = pixman_fixed_1;
+                        if (t.matrix[1][0] == 0 && t.matrix[0][0] > 0) {
+                            // The row reads one place down the picture: blended here.
+                            overScaledRow(pic, row + area.x + lo, hi - lo, lo, t.matrix[0][0], t.matrix[0][2],
+                                          t.matrix[1][2]);
+                            continue;
+                        }
                         pixman_image_set_transform(src.get(), &t);
                         pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dest.get(), lo, 0, 0, 0,
                                                  area.x + lo, y, hi - lo, 1);
@@ -218,6 +360,110 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
             }
         }
         if (!r.empty()) cairo_surface_mark_dirty_rectangle(surface, r.x, r.y, r.w, r.h);
+    }
+}
+
+void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
+                   int32_t offsetY) {
+    int pw = pic.width(), ph = pic.height();
+    if (n <= 0 || pw <= 0 || ph <= 0 || unitX <= 0) return;
+    // The first pixel's centre through the transform, as pixman rounds it, less half a pixel: the
+    // sample points are then the picture's pixel corners' coordinates.
+    int64_t m00 = unitX;
+    int64_t vx64 = m00 * srcX + offsetX + ((m00 * 0x8000 + 0x8000) >> 16) - 0x8000;
+    if (vx64 < INT32_MIN || vx64 > INT32_MAX) return;
+    auto vx = static_cast<int32_t>(vx64), ux = unitX;
+    int32_t vy = offsetY - 0x8000;
+    // The two picture rows and their weights; a row outside the picture weighs nothing.
+    int y1 = vy >> 16, wy = (vy >> 9) & 127;
+    int y2 = y1, w1 = 64, w2 = 64;
+    if (wy) y2 = y1 + 1, w1 = 128 - wy, w2 = wy;
+    auto rowOf = [&](int y) {
+        return y >= 0 && y < ph
+                   ? reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y) * pic.stride())
+                   : nullptr;
+    };
+    const uint32_t *top = rowOf(y1), *bottom = rowOf(y2);
+    if (!top) w1 = 0, top = bottom;
+    if (!bottom) w2 = 0, bottom = top;
+    if (w1 == 0 && w2 == 0) return;
+    // Only pixels whose left sample lies in [-1, pw - 1] take anything from the picture.
+    const int64_t one = 65536;
+    int64_t first = vx, step = ux;
+    int ia = first >= -one ? 0 : static_cast<int>(std::min<int64_t>(n, (-one - first + step - 1) / step));
+    int64_t endAt = static_cast<int64_t>(pw) * one;
+    int ib = first >= endAt ? 0 : static_cast<int>(std::min<int64_t>(n, (endAt - first + step - 1) / step));
+    if (ib <= ia) return;
+    int base = static_cast<int32_t>(first + ia * step) >> 16;
+    int last = static_cast<int32_t>(first + (ib - 1) * step) >> 16;
+    int columns = last - base + 2;  // the left samples and the last one's right neighbour
+    auto& sc = rowScratch;
+    sc.down.resize(static_cast<size_t>(columns) * 4 + 8);
+    uint16_t* down = sc.down.data();
+    // The columns either side of the picture (at most one each) are clear.
+    if (base < 0) std::fill_n(down, 4, 0);
+    if (base + columns > pw) std::fill_n(down + static_cast<ptrdiff_t>(pw - base) * 4, 4, 0);
+    // Down: each column of the two rows mixed, 16 bits a channel, not yet divided.
+    int c0 = std::max(base, 0), c1 = std::min(base + columns, pw);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(w1)),
+                  wb = _mm_set1_epi16(static_cast<int16_t>(w2));
+    int c = kWide ? downWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4, w1, w2) : c0;
+    for (; c + 4 <= c1; c += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+        auto* at = reinterpret_cast<__m128i*>(down + static_cast<ptrdiff_t>(c - base) * 4);
+        _mm_storeu_si128(at, lo);
+        _mm_storeu_si128(at + 1, hi);
+    }
+    for (; c < c1; ++c)
+        for (int k = 0; k < 4; ++k)
+            down[(c - base) * 4 + k] = static_cast<uint16_t>(((top[c] >> (8 * k)) & 0xFF) * w1 +
+                                                             ((bottom[c] >> (8 * k)) & 0xFF) * w2);
+    // Across: each column beside its right neighbour, so that one multiply-add weighs a sample.
+    sc.pairs.resize(static_cast<size_t>(columns) * 8);
+    uint16_t* pairs = sc.pairs.data();
+    for (int j = kWide ? pairsWide(down, pairs, columns - 1) : 0; j + 1 < columns; ++j) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + j * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
+                         _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
+    }
+    int32_t x = static_cast<int32_t>(first + ia * step);
+    uint32_t* out = dest + ia;
+    int count = ib - ia, i = 0;
+    if (kWide) {
+        i = acrossWide(pairs, base, out, count, x, ux);
+        out += i;
+    }
+    for (; i + 4 <= count; i += 4, out += 4) {
+        __m128i s0 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s1 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s2 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s3 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i src = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+        __m128i alpha = _mm_srli_epi32(src, 24);
+        auto* d = reinterpret_cast<__m128i*>(out);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(d, src);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) != 0xFFFF) {
+            _mm_storeu_si128(d, overFour(src, _mm_loadu_si128(d)));
+        }
+    }
+    for (; i < count; ++i, ++out, x += ux) {
+        __m128i s = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        auto src = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s, s), zero)));
+        if ((src >> 24) == 255)
+            *out = src;
+        else if (src != 0)
+            *out = overOne(src, *out);
     }
 }
 
