@@ -266,6 +266,7 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
     struct Declared {
         int width = 0, height = 0;
         bool tooLarge = false;
+        std::shared_ptr<BitmapData> out;
     } declared;
     auto onSize = +[](GdkPixbufLoader* l, gint w, gint h, gpointer data) {
         auto* d = static_cast<Declared*>(data);
@@ -274,7 +275,11 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         if (w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) {
             d->tooLarge = true;
             gdk_pixbuf_loader_set_size(l, 0, 0);
+            return;
         }
+        // The picture's own pixels are taken before the decoder's: once the decoder's are freed they
+        // leave no hole between pictures, and the next picture's decoding reuses them.
+        if (w > 0 && h > 0 && !d->out) d->out.reset(new BitmapData(w, h, true, Unfilled{}));
     };
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSize), &declared);
     // The decoder keeps whatever rows came: a PNG whose data stops early (every chunk whole) is
@@ -324,7 +329,11 @@ std::shared_ptr<BitmapData> BitmapData::decode(std::string_view bytes, std::stri
         return fail("unsupported picture layout or size");
     }
     // Every pixel is written below: the buffer is not cleared first.
-    std::shared_ptr<BitmapData> out(new BitmapData(w, h, alpha, Unfilled{}));
+    std::shared_ptr<BitmapData> out = std::move(declared.out);
+    if (out && out->width() == w && out->height() == h)
+        out->transparent_ = alpha;
+    else
+        out.reset(new BitmapData(w, h, alpha, Unfilled{}));
     const guchar* src = gdk_pixbuf_read_pixels(pix);
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * rs;

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "CairoPixels.h"
@@ -15,5 +16,13 @@ namespace rt::detail {
 /// corner of the picture reaches behind the eye.
 void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>& clips,
               const BitmapData& pic, const double h[9]);
+
+/// One device row of a turn about the x axis: pixel i of `dest` (i < n) gets the picture sampled
+/// bilinearly where the scale (x' = unitX x + offsetX, y' = offsetY; 16.16 fixed point) takes the
+/// centre of pixel srcX + i, composited over what is there; nothing outside the picture. The same
+/// pixels as pixman's bilinear OVER through that transform (7-bit weights, its rounding), without
+/// its set-up for each call. `unitX` must be positive.
+void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
+                   int32_t offsetY);
 
 }  // namespace rt::detail
