@@ -190,6 +190,140 @@ __attribute__((target("avx2"))) int acrossWide(const uint16_t* pairs, int base, 
     return i;
 }
 
+// A device column of a turn about the y axis: one place across the picture (`x0`, weight `fx` of
+// the next column, `inside` when the place is within the picture at all), moving down it by `dv`
+// a row from `v` at device row 0.
+struct TurnColumn {
+    double v, dv;
+    int x0;
+    uint32_t fx;
+    bool inside;
+};
+
+// Two premultiplied pixels a lane mixed by f/256 of the second (`f` and `g` = 256 - f in both
+// 16-bit halves of each lane): the per-pixel loop's `lerpPixel`, eight at a time.
+__attribute__((target("avx2"))) inline __m256i lerpWide(__m256i a, __m256i b, __m256i f, __m256i g) {
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), g),
+                                                    _mm256_mullo_epi16(_mm256_and_si256(b, m), f)),
+                                   8);
+    __m256i ag = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), g),
+                                                    _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), f)),
+                                   8);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+// `overPixel`, eight at a time.
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i src, __m256i dst) {
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), half = _mm256_set1_epi16(0x80);
+    __m256i k = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
+    k = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, m), k), half);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), k), half);
+    ag = _mm256_srli_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), 8);
+    return _mm256_add_epi32(src, _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
+}
+
+// Eight columns of a turn about the y axis at a time, each down the rows where it can reach the
+// picture: the per-pixel loop's pixels exactly (same sample points, weights and rounding). `row0`
+// is the surface row `y0`'s first column of the columns. Returns the columns done (whole eights).
+__attribute__((target("avx2"))) int turnColumnsWide(const BitmapData& pic, uint8_t* row0, int dstride,
+                                                    const TurnColumn* cols, int count, int y0, int rows,
+                                                    int oy) {
+    const int pw = pic.width(), ph = pic.height();
+    const int pitch = pic.stride() / 4;
+    const int* texels = reinterpret_cast<const int*>(pic.data());
+    const __m256d one = _mm256_set1_pd(1), lowV = _mm256_set1_pd(-1), highV = _mm256_set1_pd(ph),
+                  s256 = _mm256_set1_pd(256);
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1), w256 = _mm256_set1_epi32(256);
+    const __m256i opaque = _mm256_set1_epi32(255), last = _mm256_set1_epi32(ph - 1),
+                  pitchV = _mm256_set1_epi32(pitch);
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        const TurnColumn* c = cols + done;
+        alignas(32) int x0s[8], fxs[8], use[8], in0[8], in1[8];
+        alignas(32) double vs[8], dvs[8];
+        int from = y0 + rows, to = y0;
+        for (int k = 0; k < 8; ++k) {
+            x0s[k] = c[k].x0;
+            fxs[k] = static_cast<int>(c[k].fx);
+            use[k] = c[k].inside ? -1 : 0;
+            in0[k] = c[k].x0 >= 0 ? -1 : 0;
+            in1[k] = c[k].x0 + 1 < pw ? -1 : 0;
+            vs[k] = c[k].v;
+            dvs[k] = c[k].dv;
+            if (!c[k].inside) continue;
+            // The rows where v lies in [-1, ph), a row wider either side; each pixel is checked.
+            int a = y0, b = y0 + rows;
+            if (c[k].dv != 0) {
+                double ya = (-1 - c[k].v) / c[k].dv - oy - 0.5, yb = (ph - c[k].v) / c[k].dv - oy - 0.5;
+                if (ya > yb) std::swap(ya, yb);
+                if (std::isfinite(ya) && std::isfinite(yb)) {
+                    a = std::max<double>(a, std::floor(std::max(ya, double(y0 - 1)))) - 1;
+                    b = std::min<double>(b, std::ceil(std::min(yb, double(y0 + rows + 1)))) + 2;
+                }
+            } else if (!(c[k].v >= -1 && c[k].v < ph)) {
+                continue;
+            }
+            from = std::min(from, std::max(a, y0));
+            to = std::max(to, std::min(b, y0 + rows));
+        }
+        if (from >= to) continue;
+        const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(x0s));
+        const __m256i fx = _mm256_load_si256(reinterpret_cast<const __m256i*>(fxs));
+        const __m256i fxw = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i gx = _mm256_sub_epi32(w256, fx), gxw = _mm256_or_si256(gx, _mm256_slli_epi32(gx, 16));
+        const __m256i useV = _mm256_load_si256(reinterpret_cast<const __m256i*>(use));
+        const __m256i left = _mm256_load_si256(reinterpret_cast<const __m256i*>(in0));
+        const __m256i right = _mm256_load_si256(reinterpret_cast<const __m256i*>(in1));
+        const __m256d vA = _mm256_load_pd(vs), vB = _mm256_load_pd(vs + 4);
+        const __m256d dA = _mm256_load_pd(dvs), dB = _mm256_load_pd(dvs + 4);
+        for (int y = from; y < to; ++y) {
+            __m256d Y = _mm256_set1_pd(y + oy + 0.5);
+            __m256d va = _mm256_add_pd(vA, _mm256_mul_pd(dA, Y)),
+                    vb = _mm256_add_pd(vB, _mm256_mul_pd(dB, Y));
+            __m256d okA =
+                _mm256_and_pd(_mm256_cmp_pd(va, lowV, _CMP_GE_OQ), _mm256_cmp_pd(va, highV, _CMP_LT_OQ));
+            __m256d okB =
+                _mm256_and_pd(_mm256_cmp_pd(vb, lowV, _CMP_GE_OQ), _mm256_cmp_pd(vb, highV, _CMP_LT_OQ));
+            // Lanes 0-3 then 4-7 of each double compare, narrowed to 32 bits.
+            __m256i ok = _mm256_permute4x64_epi64(
+                _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(okA), _mm256_castpd_ps(okB), 0x88)),
+                0xD8);
+            ok = _mm256_and_si256(ok, useV);
+            if (_mm256_testz_si256(ok, ok)) continue;
+            __m128i ia = _mm256_cvttpd_epi32(_mm256_add_pd(va, one)),
+                    ib = _mm256_cvttpd_epi32(_mm256_add_pd(vb, one));
+            ia = _mm_sub_epi32(ia, _mm_set1_epi32(1));
+            ib = _mm_sub_epi32(ib, _mm_set1_epi32(1));
+            __m128i fa = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(va, _mm256_cvtepi32_pd(ia)), s256));
+            __m128i fb = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(vb, _mm256_cvtepi32_pd(ib)), s256));
+            __m256i yi = _mm256_set_m128i(ib, ia), fy = _mm256_set_m128i(fb, fa);
+            __m256i fyw = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+            __m256i gy = _mm256_sub_epi32(w256, fy), gyw = _mm256_or_si256(gy, _mm256_slli_epi32(gy, 16));
+            __m256i top = _mm256_and_si256(ok, _mm256_cmpgt_epi32(yi, ones));     // y0 >= 0
+            __m256i bottom = _mm256_and_si256(ok, _mm256_cmpgt_epi32(last, yi));  // y0 + 1 < ph
+            __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(yi, pitchV), x0);
+            __m256i p00 = _mm256_mask_i32gather_epi32(zero, texels, at, _mm256_and_si256(top, left), 4);
+            __m256i p10 = _mm256_mask_i32gather_epi32(zero, texels + 1, at, _mm256_and_si256(top, right), 4);
+            __m256i p01 =
+                _mm256_mask_i32gather_epi32(zero, texels + pitch, at, _mm256_and_si256(bottom, left), 4);
+            __m256i p11 =
+                _mm256_mask_i32gather_epi32(zero, texels + pitch + 1, at, _mm256_and_si256(bottom, right), 4);
+            __m256i out = lerpWide(lerpWide(p00, p10, fxw, gxw), lerpWide(p01, p11, fxw, gxw), fyw, gyw);
+            __m256i sa = _mm256_srli_epi32(out, 24);
+            __m256i write = _mm256_andnot_si256(_mm256_cmpeq_epi32(sa, zero), ok);
+            if (_mm256_testz_si256(write, write)) continue;
+            auto* d = reinterpret_cast<__m256i*>(row0 + static_cast<ptrdiff_t>(y - y0) * dstride) + done / 8;
+            __m256i was = _mm256_loadu_si256(d);
+            __m256i now = _mm256_blendv_epi8(overWide(out, was), out, _mm256_cmpeq_epi32(sa, opaque));
+            _mm256_storeu_si256(d, _mm256_blendv_epi8(was, now, write));
+        }
+    }
+    return done;
+}
+
 }  // namespace
 
 void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>& clips,
@@ -283,6 +417,7 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
         bool on;
     };
     std::vector<Column> columns;
+    std::vector<TurnColumn> turns;
     if (inv[6] != 0 && inv[7] == 0) {
         for (const auto& clip : clips) {
             IRect r = area.intersect(clip);
@@ -297,10 +432,27 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                 c = {(inv[0] * X + inv[2]) * iw - 0.5, inv[1] * iw, (inv[3] * X + inv[5]) * iw - 0.5,
                      inv[4] * iw, true};
             }
+            int from = 0;
+            if (kWide && inv[1] == 0) {
+                // The place across the picture is the column's own: eight columns at a time.
+                turns.resize(static_cast<size_t>(r.w));
+                for (int i = 0; i < r.w; ++i) {
+                    const Column& c = columns[static_cast<size_t>(i)];
+                    TurnColumn& t = turns[static_cast<size_t>(i)];
+                    double u = c.u + c.du * 0;
+                    t = {c.v, c.dv, 0, 0, c.on && u >= -1 && u < pw};
+                    if (!t.inside) continue;
+                    t.x0 = static_cast<int>(u + 1) - 1;
+                    t.fx = static_cast<uint32_t>((u - t.x0) * 256);
+                }
+                from = turnColumnsWide(
+                    pic, dst + static_cast<ptrdiff_t>(r.y) * dstride + static_cast<ptrdiff_t>(r.x) * 4,
+                    dstride, turns.data(), r.w, r.y, r.h, oy);
+            }
             for (int y = r.y; y < r.y + r.h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstride) + r.x;
                 double Y = y + oy + 0.5;
-                for (int i = 0; i < r.w; ++i) {
+                for (int i = from; i < r.w; ++i) {
                     const Column& c = columns[static_cast<size_t>(i)];
                     if (c.on) plot(row[i], c.u + c.du * Y, c.v + c.dv * Y);
                 }

@@ -1,12 +1,15 @@
-// The rows of a picture turned about the x axis are blended by the runtime's own loop; pixman's
-// bilinear composite of the same scale is the reference, pixel for pixel.
+// The warp's own loops for turned pictures: rows of a turn about the x axis against pixman's bilinear
+// composite of the same scale, and the columns of a turn about the y axis, done eight at a time,
+// against the same columns done one at a time, pixel for pixel.
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "display/CairoPixels.h"
 #include "display/Warp.h"
 #include "rt/display/BitmapData.h"
 
@@ -60,7 +63,7 @@ int firstDifference(const rt::BitmapData& pic, const RowCase& c, std::mt19937& r
     return -1;
 }
 
-TEST(WarpRowTest, EachRowIsBlendedAsPixmanBlendsIt) {
+TEST(WarpTest, EachRowOfATurnAboutTheXAxisIsBlendedAsPixmanBlendsIt) {
     std::mt19937 rng(29);
     rt::BitmapData translucent(37, 9, true, 0), opaque(37, 9, true, 0);
     fill(translucent, rng, false);
@@ -98,6 +101,77 @@ TEST(WarpRowTest, EachRowIsBlendedAsPixmanBlendsIt) {
                      << "sweep " << k << ": scale " << c.unitX << ", offsets " << c.offsetX << ", "
                      << c.offsetY << ", from " << c.srcX << ", " << c.n << " pixels");
         ASSERT_EQ(firstDifference(c.opaqueSource ? opaque : translucent, c, rng), -1);
+    }
+}
+
+struct TurnCase {
+    const char* what;
+    double degrees, tx, ty, tz;
+    int ox, oy;
+    bool opaqueSource;
+};
+
+// Picture pixels -> device pixels for the picture turned about its local y axis, moved, and seen
+// through a perspective centred on the surface.
+void turnedAboutY(const TurnCase& c, double h[9]) {
+    const double f = 300, cx = 80, cy = 60, a = c.degrees * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+    const double m[3][4] = {{cs, 0, sn, c.tx}, {0, 1, 0, c.ty}, {-sn, 0, cs, c.tz}};
+    const double out[9] = {f * m[0][0] + cx * m[2][0],
+                           f * m[0][1] + cx * m[2][1],
+                           f * m[0][3] + cx * m[2][3],
+                           f * m[1][0] + cy * m[2][0],
+                           f * m[1][1] + cy * m[2][1],
+                           f * m[1][3] + cy * m[2][3],
+                           m[2][0],
+                           m[2][1],
+                           f + m[2][3]};
+    std::copy(out, out + 9, h);
+}
+
+TEST(WarpTest, ColumnsOfATurnAboutTheYAxisDoneEightAtATimeAreTheColumnsDoneOneByOne) {
+    std::mt19937 rng(13);
+    rt::BitmapData translucent(50, 90, true, 0), opaque(50, 90, true, 0);
+    fill(translucent, rng, false);
+    fill(opaque, rng, true);
+    const TurnCase cases[] = {
+        {"a little turned, inside the surface", 20, 40, 10, 0, 0, 0, false},
+        {"turned steeply, the far edge small", 70, 50, 0, 40, 0, 0, true},
+        {"past edge-on, the back seen", 130, 90, 15, 0, 0, 0, false},
+        {"partly off the left and top", 35, -5, -40, -20, 0, 0, false},
+        {"partly off the right and bottom", 25, 130, 70, 10, 0, 0, true},
+        {"the surface offset on the frame", 45, 60, 20, 0, 17, -9, false},
+        {"enlarged nearer the eye", 15, 30, -10, -150, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rt::BitmapData& pic = c.opaqueSource ? opaque : translucent;
+        double h[9];
+        turnedAboutY(c, h);
+        rt::BitmapData under(160, 120, true, 0);
+        fill(under, rng, false);
+        auto whole = under.clone(), narrow = under.clone();
+        {
+            auto s = rt::detail::surfaceOf(*whole);
+            rt::detail::warpOnto(s.get(), c.ox, c.oy, {{0, 0, 160, 120}}, pic, h);
+        }
+        {
+            // Strips narrower than eight columns are done one column at a time.
+            std::vector<rt::detail::IRect> strips;
+            for (int x = 0, w = 1; x < 160; x += w, w = w % 7 + 1)
+                strips.push_back({x, 0, std::min(w, 160 - x), 120});
+            auto s = rt::detail::surfaceOf(*narrow);
+            rt::detail::warpOnto(s.get(), c.ox, c.oy, strips, pic, h);
+        }
+        int changed = 0, differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                uint32_t a = whole->getPixel32(x, y), b = narrow->getPixel32(x, y);
+                changed += a != under.getPixel32(x, y);
+                if (a != b && differing++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " and " << b;
+            }
+        EXPECT_GT(changed, 500);
+        EXPECT_EQ(differing, 0);
     }
 }
 
