@@ -79,14 +79,38 @@ void DirectTarget::over(const BitmapData& src, int x, int y, double alpha, const
 void DirectTarget::keepWhere(const BitmapData& mask) {
     pixman_image_t* dst = image();
     cairo_surface_flush(surface_);
-    auto img = sourceImage(mask);
+    auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(dst));
+    int stride = pixman_image_get_stride(dst);
     IRect all{0, 0, pixman_image_get_width(dst), pixman_image_get_height(dst)};
+    IRect inside{0, 0, mask.width(), mask.height()};
+    bool alpha = mask.transparent();
     IRect done;
     for (const auto& c : clips_) {
-        // Outside the mask nothing is kept (pixman reads no pixels there as clear).
         IRect r = c.intersect(all);
         if (r.empty()) continue;
-        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, img.get(), nullptr, dst, r.x, r.y, 0, 0, r.x, r.y, r.w, r.h);
+        IRect in = r.intersect(inside);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(y) * stride);
+            bool maskRow = !in.empty() && y >= in.y && y < in.y + in.h;
+            // Outside the mask nothing is kept.
+            int from = maskRow ? in.x : r.x + r.w, to = maskRow ? in.x + in.w : r.x + r.w;
+            for (int x = r.x; x < from; ++x) row[x] = 0;
+            for (int x = to; x < r.x + r.w; ++x) row[x] = 0;
+            // An opaque mask keeps all it covers: a full alpha changes nothing.
+            if (!maskRow || !alpha) continue;
+            const auto* mrow = reinterpret_cast<const uint32_t*>(mask.data() + static_cast<ptrdiff_t>(y) * mask.stride());
+            for (int x = from; x < to; ++x) {
+                uint32_t a = mrow[x] >> 24;
+                if (a == 255) continue;
+                uint32_t p = row[x];
+                // Each channel times the mask's alpha, rounded as pixman's DEST_IN rounds it.
+                uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
+                rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                uint32_t ag = ((p >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+                ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                row[x] = rb | (ag << 8);
+            }
+        }
         done = done.unite(r);
     }
     touched(done);

@@ -223,6 +223,7 @@ struct Renderer::Impl {
         bool prepMasks = true;         // the last preparing walk found a mask below (or has not looked)
         // A mended group: its children are collected, and its picture's box is `rec.bounds`.
         bool mended = false;
+        bool plain = false;  // drawn as content and children (no picture of its own, not turned in 3D)
     };
     std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
     std::vector<uint32_t> freeNodes;
@@ -483,6 +484,7 @@ struct Renderer::Impl {
         nd.seen = frame;
         nd.rec = rec;
         nd.mended = mended;
+        nd.plain = !group;
         IRect extent = rec.bounds.unite(below);
         nd.revision = n.revision();
         nd.epoch = epoch;
@@ -589,6 +591,15 @@ struct Renderer::Impl {
     void drawNode(const DisplayObject& n, Target& t, const Matrix& parentG, const ColorTransform& parentCt,
                   bool inCache, const Node* self = nullptr) {
         if (!n.visible() || n.isMask()) return;
+        if (self && self->plain) {
+            // Where the subtree lies is known from collecting: one lying outside this frame's regions
+            // only takes its drawing places.
+            IRect db{self->extent.x - spaceX, self->extent.y - spaceY, self->extent.w, self->extent.h};
+            if (db.empty() || !touchesClips(db, t)) {
+                if (!inCache) order += self->places;
+                return;
+            }
+        }
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;

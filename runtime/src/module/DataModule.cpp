@@ -26,7 +26,12 @@ namespace rt {
 std::unique_ptr<DataModule> DataModule::open(std::string bytes, std::string* error) {
     auto file = std::make_shared<const std::string>(std::move(bytes));
     std::string_view whole = *file;
-    auto zip = ZipReader::open(std::move(file), whole, error);
+    return open(std::move(file), whole, error);
+}
+
+std::unique_ptr<DataModule> DataModule::open(std::shared_ptr<const void> owner, std::string_view bytes,
+                                             std::string* error) {
+    auto zip = ZipReader::open(std::move(owner), bytes, error);
     if (!zip) return nullptr;
     std::string text;
     if (!zip->read(std::string(kManifestEntry), text, error)) return nullptr;

@@ -31,6 +31,9 @@ public:
     /// `error` for a truncated or corrupt archive, a malformed manifest or a missing entry file. The
     /// pictures are queued to the worker threads and decode while the caller goes on.
     static std::unique_ptr<DataModule> open(std::string bytes, std::string* error);
+    /// The same over bytes that `owner` keeps alive (entries stored as they are go on viewing them).
+    static std::unique_ptr<DataModule> open(std::shared_ptr<const void> owner, std::string_view bytes,
+                                            std::string* error);
     ~DataModule();
 
     /// Whether every picture has been decoded (then making classes or the document does not wait).
