@@ -8,7 +8,9 @@ void FlipPlane3dTransition::run() {
     auto manager = transitionManager();
     if (!manager) return;
     start(durationOf(manager->transitionTime, 1000));
-    picture_ = manager->bitmap1()->clone();
+    // The face shows the screens' own pictures (nothing is drawn into them); when the new one is
+    // another size it is copied into a picture of the old one's, as the face keeps its size.
+    picture_ = manager->bitmap1();
     double h = picture_->height();
     face_ = std::make_shared<rt::Bitmap>(picture_, rt::PixelSnapping::Auto, true);
     face_->setY(-h / 2);
@@ -23,8 +25,14 @@ void FlipPlane3dTransition::drawFrame(double p) {
     double e = cubicInterpolate(p);
     if (!switched_ && e > 0.5) {
         // Past edge-on the back of the plane faces the viewer: the mirrored picture reads upright.
-        const auto& after = *transitionManager()->bitmap2();
-        picture_->copyPixels(after, after.rect(), {0, 0});
+        const auto& after = transitionManager()->bitmap2();
+        if (after->width() == picture_->width() && after->height() == picture_->height()) {
+            picture_ = after;
+        } else {
+            picture_ = picture_->clone();
+            picture_->copyPixels(*after, after->rect(), {0, 0});
+        }
+        face_->setBitmapData(picture_);
         face_->setScaleY(-1);
         face_->setY(picture_->height() / 2.0);
         switched_ = true;

@@ -211,7 +211,53 @@ TEST_F(StoreTest, ReadingIsBoundedAndOnlyOfPlainFiles) {
         EXPECT_EQ(rt::readFile(c.path.string(), out, c.limit, &error), c.read) << c.path;
         EXPECT_NE(error.find(c.said), std::string::npos) << c.path << ": " << error;
         EXPECT_EQ(out, c.read ? "12345678" : "before") << c.path;
+        // A module file's read keeps the same bounds and says the same.
+        std::string why;
+        auto file = rt::FileBytes::read(c.path.string(), c.limit, &why);
+        EXPECT_EQ(file != nullptr, c.read) << c.path;
+        EXPECT_EQ(why, error) << c.path;
+        if (file) {
+            EXPECT_EQ(file->view(), "12345678") << c.path;
+        }
     }
+}
+
+// Large files read one after another reuse the memory of those let go: each still holds exactly its
+// own bytes, whether the memory it got was larger (cut to size), smaller (grown) or fresh.
+TEST_F(StoreTest, FilesReadOneAfterAnotherEachHoldTheirOwnBytes) {
+    auto make = [&](const char* name, size_t size, char seed) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 31 + (i >> 12));
+        writeRaw(dir_ / name, bytes);
+        return std::make_pair((dir_ / name).string(), bytes);
+    };
+    auto a = make("a.mod", 1 << 20, 1), b = make("b.mod", 300 << 10, 2), c = make("c.mod", 600 << 10, 3),
+         d = make("d.mod", 3 << 20, 4), e = make("e.mod", 5000, 5), f = make("f.mod", (1 << 20) + 17, 6);
+    auto read = [](const std::pair<std::string, std::string>& file) {
+        auto got = rt::FileBytes::read(file.first);
+        EXPECT_TRUE(got) << file.first;
+        if (got) {
+            EXPECT_TRUE(got->view() == file.second) << file.first;
+        }
+        return got;
+    };
+    auto heldA = read(a);
+    auto heldB = read(b);
+    heldA.reset();           // kept: b is still in use
+    auto heldC = read(c);    // a's memory, cut to c's size
+    heldB.reset();
+    auto heldD = read(d);    // larger than anything kept: grown
+    auto heldE = read(e);    // small: its own
+    heldC.reset();
+    auto heldF = read(f);
+    EXPECT_TRUE(heldD->view() == d.second);
+    EXPECT_TRUE(heldE->view() == e.second);
+    EXPECT_TRUE(heldF->view() == f.second);
+    heldD.reset();
+    heldE.reset();
+    heldF.reset();  // the last in use: nothing is kept
+    rt::FileBytes::trimKept();
+    auto again = read(a);
 }
 
 TEST_F(StoreTest, FailedWriteKeepsTheEarlierFile) {

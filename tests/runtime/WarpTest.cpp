@@ -82,26 +82,33 @@ TEST(WarpTest, EachRowOfATurnAboutTheXAxisIsBlendedAsPixmanBlendsIt) {
         {"an offset start column", 0.6, -7.3, 1.9, 11, 70, true, false},
         {"a short row", 1.7, 3.3, 2.2, 0, 3, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(firstDifference(c.opaqueSource ? opaque : translucent, c, rng), -1);
+    // Eight pixels at a time (where the processor can) and four at a time.
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "eight at a time" : "four at a time");
+        rt::detail::useWideLoops(wide);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(firstDifference(c.opaqueSource ? opaque : translucent, c, rng), -1);
+        }
+        // And a sweep of scales, offsets and rows around the picture.
+        std::uniform_real_distribution<double> scale(0.2, 3.0), across(-12, 40), down(-2, 11);
+        for (int k = 0; k < 400; ++k) {
+            RowCase c{"sweep",
+                      scale(rng),
+                      across(rng),
+                      down(rng),
+                      static_cast<int>(rng() % 9),
+                      1 + static_cast<int>(rng() % 90),
+                      rng() % 2 == 0,
+                      rng() % 2 == 0};
+            SCOPED_TRACE(::testing::Message()
+                         << "sweep " << k << ": scale " << c.unitX << ", offsets " << c.offsetX << ", "
+                         << c.offsetY << ", from " << c.srcX << ", " << c.n << " pixels");
+            EXPECT_EQ(firstDifference(c.opaqueSource ? opaque : translucent, c, rng), -1);
+            if (HasFailure()) break;
+        }
     }
-    // And a sweep of scales, offsets and rows around the picture.
-    std::uniform_real_distribution<double> scale(0.2, 3.0), across(-12, 40), down(-2, 11);
-    for (int k = 0; k < 400; ++k) {
-        RowCase c{"sweep",
-                  scale(rng),
-                  across(rng),
-                  down(rng),
-                  static_cast<int>(rng() % 9),
-                  1 + static_cast<int>(rng() % 90),
-                  rng() % 2 == 0,
-                  rng() % 2 == 0};
-        SCOPED_TRACE(::testing::Message()
-                     << "sweep " << k << ": scale " << c.unitX << ", offsets " << c.offsetX << ", "
-                     << c.offsetY << ", from " << c.srcX << ", " << c.n << " pixels");
-        ASSERT_EQ(firstDifference(c.opaqueSource ? opaque : translucent, c, rng), -1);
-    }
+    rt::detail::useWideLoops(true);
 }
 
 struct TurnCase {
@@ -149,26 +156,35 @@ TEST(WarpTest, ColumnsOfATurnAboutTheYAxisDoneEightAtATimeAreTheColumnsDoneOneBy
         turnedAboutY(c, h);
         rt::BitmapData under(160, 120, true, 0);
         fill(under, rng, false);
-        auto whole = under.clone(), narrow = under.clone();
+        // Eight columns at a time over the whole surface, the same in strips narrower than eight
+        // (whose last columns are lanes left out), and one column at a time.
+        auto whole = under.clone(), narrow = under.clone(), single = under.clone();
         {
             auto s = rt::detail::surfaceOf(*whole);
             rt::detail::warpOnto(s.get(), c.ox, c.oy, {{0, 0, 160, 120}}, pic, h);
         }
         {
-            // Strips narrower than eight columns are done one column at a time.
             std::vector<rt::detail::IRect> strips;
             for (int x = 0, w = 1; x < 160; x += w, w = w % 7 + 1)
                 strips.push_back({x, 0, std::min(w, 160 - x), 120});
             auto s = rt::detail::surfaceOf(*narrow);
             rt::detail::warpOnto(s.get(), c.ox, c.oy, strips, pic, h);
         }
+        {
+            rt::detail::useWideLoops(false);
+            auto s = rt::detail::surfaceOf(*single);
+            rt::detail::warpOnto(s.get(), c.ox, c.oy, {{0, 0, 160, 120}}, pic, h);
+            rt::detail::useWideLoops(true);
+        }
         int changed = 0, differing = 0;
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 160; ++x) {
-                uint32_t a = whole->getPixel32(x, y), b = narrow->getPixel32(x, y);
+                uint32_t a = whole->getPixel32(x, y), b = narrow->getPixel32(x, y),
+                         one = single->getPixel32(x, y);
                 changed += a != under.getPixel32(x, y);
-                if (a != b && differing++ == 0)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " and " << b;
+                if ((a != b || a != one) && differing++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << ", in strips " << b
+                                  << ", a column at a time " << one;
             }
         EXPECT_GT(changed, 500);
         EXPECT_EQ(differing, 0);

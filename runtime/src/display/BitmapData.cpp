@@ -191,6 +191,8 @@ void detail::PixelAllocator<T>::deallocate(T* p, size_t n) {
 }
 
 void detail::trimSparePixels() {
+    // Module files' memory kept for the next read ages by the same frames.
+    FileBytes::trimKept();
     if (!kMapPixels) return;
     Spares& s = spares();
     std::lock_guard<std::mutex> hold(s.lock);

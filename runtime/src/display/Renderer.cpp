@@ -11,6 +11,7 @@
 #include "CairoPixels.h"
 #include "DirectPaint.h"
 #include "Warp.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
 #include "display/RenderContext.h"
@@ -731,6 +732,13 @@ struct Renderer::Impl {
                     if (kept->picture && kept->content == n.contentRevision() && kept->ct == ct && kept->scale == s &&
                         kept->smooth == smoothPictures)
                         flat = kept->picture;
+                }
+                auto* bitmap = dynamic_cast<const Bitmap*>(&n);
+                if (!flat && bitmap && s == 1 && ct.isIdentity() && bitmap->bitmapData()->transparent() &&
+                    pb == IRect{0, 0, bitmap->bitmapData()->width(), bitmap->bitmapData()->height()}) {
+                    // A picture shown whole and unscaled is its own flat picture: drawing it would copy it.
+                    flat = bitmap->bitmapData();
+                    if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }
                 if (!flat) {
                     flat = std::make_shared<BitmapData>(pb.w, pb.h, true, 0);

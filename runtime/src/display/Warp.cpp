@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -95,7 +96,7 @@ inline __m128i sampleAt(const uint16_t* pair, int32_t x) {
 
 // The same three steps eight pixels at a time, where the processor has AVX2. Each returns where it
 // stopped; the narrower loops finish the row.
-const bool kWide = __builtin_cpu_supports("avx2");
+bool wide = __builtin_cpu_supports("avx2");
 
 __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                              uint16_t* down, int w1, int w2) {
@@ -227,7 +228,8 @@ __attribute__((target("avx2"))) inline __m256i overWide(__m256i src, __m256i dst
 
 // Eight columns of a turn about the y axis at a time, each down the rows where it can reach the
 // picture: the per-pixel loop's pixels exactly (same sample points, weights and rounding). `row0`
-// is the surface row `y0`'s first column of the columns. Returns the columns done (whole eights).
+// is the surface row `y0`'s first column of the columns; `cols` holds whole eights (those past
+// `count` outside the picture). Returns the columns done: all of them.
 __attribute__((target("avx2"))) int turnColumnsWide(const BitmapData& pic, uint8_t* row0, int dstride,
                                                     const TurnColumn* cols, int count, int y0, int rows,
                                                     int oy) {
@@ -240,8 +242,9 @@ __attribute__((target("avx2"))) int turnColumnsWide(const BitmapData& pic, uint8
     const __m256i opaque = _mm256_set1_epi32(255), last = _mm256_set1_epi32(ph - 1),
                   pitchV = _mm256_set1_epi32(pitch);
     int done = 0;
-    for (; done + 8 <= count; done += 8) {
+    for (; done < count; done += 8) {
         const TurnColumn* c = cols + done;
+        const bool partial = done + 8 > count;
         alignas(32) int x0s[8], fxs[8], use[8], in0[8], in1[8];
         alignas(32) double vs[8], dvs[8];
         int from = y0 + rows, to = y0;
@@ -316,12 +319,19 @@ __attribute__((target("avx2"))) int turnColumnsWide(const BitmapData& pic, uint8
             __m256i write = _mm256_andnot_si256(_mm256_cmpeq_epi32(sa, zero), ok);
             if (_mm256_testz_si256(write, write)) continue;
             auto* d = reinterpret_cast<__m256i*>(row0 + static_cast<ptrdiff_t>(y - y0) * dstride) + done / 8;
-            __m256i was = _mm256_loadu_si256(d);
+            // The last eight may reach past the columns: only those there are read and written.
+            alignas(32) uint32_t edge[8];
+            if (partial) std::memcpy(edge, d, static_cast<size_t>(count - done) * 4);
+            __m256i was = _mm256_loadu_si256(partial ? reinterpret_cast<const __m256i*>(edge) : d);
             __m256i now = _mm256_blendv_epi8(overWide(out, was), out, _mm256_cmpeq_epi32(sa, opaque));
-            _mm256_storeu_si256(d, _mm256_blendv_epi8(was, now, write));
+            if (partial) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(edge), _mm256_blendv_epi8(was, now, write));
+                std::memcpy(d, edge, static_cast<size_t>(count - done) * 4);
+            } else
+                _mm256_storeu_si256(d, _mm256_blendv_epi8(was, now, write));
         }
     }
-    return done;
+    return count;
 }
 
 }  // namespace
@@ -433,9 +443,10 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                      inv[4] * iw, true};
             }
             int from = 0;
-            if (kWide && inv[1] == 0) {
+            if (wide && inv[1] == 0) {
                 // The place across the picture is the column's own: eight columns at a time.
-                turns.resize(static_cast<size_t>(r.w));
+                // Whole eights: the columns past the last are outside the picture.
+                turns.assign(static_cast<size_t>((r.w + 7) / 8 * 8), TurnColumn{0, 0, 0, 0, false});
                 for (int i = 0; i < r.w; ++i) {
                     const Column& c = columns[static_cast<size_t>(i)];
                     TurnColumn& t = turns[static_cast<size_t>(i)];
@@ -515,6 +526,8 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
     }
 }
 
+void useWideLoops(bool on) { wide = on && __builtin_cpu_supports("avx2"); }
+
 void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
                    int32_t offsetY) {
     int pw = pic.width(), ph = pic.height();
@@ -560,7 +573,7 @@ void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32
     const __m128i zero = _mm_setzero_si128();
     const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(w1)),
                   wb = _mm_set1_epi16(static_cast<int16_t>(w2));
-    int c = kWide ? downWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4, w1, w2) : c0;
+    int c = wide ? downWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4, w1, w2) : c0;
     for (; c + 4 <= c1; c += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
@@ -579,7 +592,7 @@ void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32
     // Across: each column beside its right neighbour, so that one multiply-add weighs a sample.
     sc.pairs.resize(static_cast<size_t>(columns) * 8);
     uint16_t* pairs = sc.pairs.data();
-    for (int j = kWide ? pairsWide(down, pairs, columns - 1) : 0; j + 1 < columns; ++j) {
+    for (int j = wide ? pairsWide(down, pairs, columns - 1) : 0; j + 1 < columns; ++j) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + j * 4));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
                          _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
@@ -587,7 +600,7 @@ void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32
     int32_t x = static_cast<int32_t>(first + ia * step);
     uint32_t* out = dest + ia;
     int count = ib - ia, i = 0;
-    if (kWide) {
+    if (wide) {
         i = acrossWide(pairs, base, out, count, x, ux);
         out += i;
     }

@@ -25,4 +25,8 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
 void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
                    int32_t offsetY);
 
+/// Whether the loops that do eight pixels at a time may be used (they are, where the processor has
+/// AVX2); the narrower ones give the same pixels. Tests compare the two; not for use while drawing.
+void useWideLoops(bool on);
+
 }  // namespace rt::detail

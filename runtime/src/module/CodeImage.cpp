@@ -18,7 +18,7 @@ void setError(std::string* error, std::string text) {
 
 std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -31,7 +31,7 @@ bool writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::shared_ptr<CodeImage> CodeImage::open(const std::string& bytes, const std::string& name,
+std::shared_ptr<CodeImage> CodeImage::open(std::string_view bytes, const std::string& name,
                                            std::string* error) {
     std::shared_ptr<CodeImage> image(new CodeImage());
     image->fd_ = ::memfd_create(name.empty() ? "module" : name.c_str(), MFD_CLOEXEC);

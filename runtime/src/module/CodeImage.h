@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "rt/module/CodeModule.h"
 
@@ -14,7 +15,7 @@ namespace rt {
 class CodeImage {
 public:
     /// Maps the bytes and checks the module's descriptor; null and `error` on failure.
-    static std::shared_ptr<CodeImage> open(const std::string& bytes, const std::string& name,
+    static std::shared_ptr<CodeImage> open(std::string_view bytes, const std::string& name,
                                            std::string* error);
     ~CodeImage();
     CodeImage(const CodeImage&) = delete;

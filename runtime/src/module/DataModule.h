@@ -12,6 +12,7 @@
 #include "ModuleManifest.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/DisplayObject.h"
+#include "rt/module/ZipReader.h"
 
 namespace rt {
 
@@ -31,6 +32,9 @@ public:
     /// `error` for a truncated or corrupt archive, a malformed manifest or a missing entry file. The
     /// pictures are queued to the worker threads and decode while the caller goes on.
     static std::unique_ptr<DataModule> open(std::string bytes, std::string* error);
+    /// The same over bytes that `owner` keeps alive (entries stored as they are go on viewing them).
+    static std::unique_ptr<DataModule> open(std::shared_ptr<const void> owner, std::string_view bytes,
+                                            std::string* error);
     ~DataModule();
 
     /// Whether every picture has been decoded (then making classes or the document does not wait).
@@ -53,6 +57,9 @@ public:
         std::shared_ptr<const void> buffer;
         std::string_view view;
         std::shared_ptr<const std::string> own;  // set when the entry was read into a string of its own
+        /// Set for a sound kept as it lay in the archive (`view` is then its packed data, in `own`): it
+        /// is inflated when first played.
+        std::shared_ptr<const ZipReader::Packed> packed;
         /// The bytes as a string of their own (that string itself when there is one).
         std::shared_ptr<const std::string> whole() const;
     };

@@ -43,7 +43,17 @@ bool readFile(const fs::path& path, std::string& out, std::string* why) {
     return rt::readFile(path.string(), out, kMaxModuleFileBytes, why);
 }
 
-bool isPicture(const std::string& b) {
+// The same into memory of the file's own, which a data module's entries may go on viewing.
+std::shared_ptr<const FileBytes> readModuleFile(const fs::path& path, std::string* why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        *why = fs::exists(path, ec) ? "not a file" : "no such file";
+        return nullptr;
+    }
+    return FileBytes::read(path.string(), kMaxModuleFileBytes, why);
+}
+
+bool isPicture(std::string_view b) {
     auto u = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
     if (b.size() >= 8 && u(0) == 0x89 && b.compare(1, 3, "PNG") == 0) return true;
     if (b.size() >= 3 && u(0) == 0xFF && u(1) == 0xD8 && u(2) == 0xFF) return true;
@@ -108,14 +118,16 @@ void Loader::load(const std::string& url, const LoaderContext& context) {
             self->loadRemote(url, context, gen);
             return;
         }
-        std::string bytes, why;
-        if (!readFile(where.path, bytes, &why)) {
+        std::string why;
+        auto file = readModuleFile(where.path, &why);
+        if (!file) {
             logError(kTag, "cannot load \"" + net::shownUrl(url) + "\" (" + where.path + "): " + why);
             self->fail(ErrorEvent::IO_ERROR, "Error #2035: URL Not Found. URL: " + net::shownUrl(url),
                        kNotFound);
             return;
         }
-        self->finish(std::move(bytes), context, where.path, gen, false);
+        std::string_view bytes = file->view();
+        self->finish(std::move(file), bytes, context, where.path, gen, false);
     });
 }
 
@@ -144,10 +156,11 @@ void Loader::loadRemote(const std::string& url, const LoaderContext& context, ui
         auto self = live();
         auto t = weakTransfer.lock();
         if (!self || !t) return;
-        std::string bytes = t->bytes();
+        auto bytes = std::make_shared<const std::string>(t->bytes());
         self->impl_->transfer.reset();
         // Remote bytes have no origin in the application folder: code among them is refused.
-        self->finish(std::move(bytes), context, std::string(), gen, true);
+        std::string_view view = *bytes;
+        self->finish(std::move(bytes), view, context, std::string(), gen, true);
     });
     auto onError = [live, url](Event& e) {
         auto self = live();
@@ -205,7 +218,8 @@ void Loader::loadBytes(std::string bytes, const LoaderContext& context, const st
                 return;
             }
         }
-        self->finish(std::move(*shared), context, originPath, gen, false);
+        std::string_view view = *shared;
+        self->finish(shared, view, context, originPath, gen, false);
     });
 }
 
@@ -230,8 +244,8 @@ void Loader::fail(const std::string& type, const std::string& text, int errorID)
 
 bool Loader::stale(uint64_t gen) const { return impl_->generation != gen; }
 
-void Loader::finish(std::string bytes, const LoaderContext& context, const std::string& originPath,
-                    uint64_t gen, bool announced) {
+void Loader::finish(std::shared_ptr<const void> owner, std::string_view bytes, const LoaderContext& context,
+                    const std::string& originPath, uint64_t gen, bool announced) {
     auto keep = shared_from_this();
     const std::string& url = info_->url_;
     if (!announced) {
@@ -267,7 +281,7 @@ void Loader::finish(std::string bytes, const LoaderContext& context, const std::
         if (!startCode(bytes, domain, url, document, frameRate, width, height)) return;
     } else if (kind == ModuleKind::Data) {
         std::string why;
-        std::shared_ptr<DataModule> module = DataModule::open(std::move(bytes), &why);
+        std::shared_ptr<DataModule> module = DataModule::open(std::move(owner), bytes, &why);
         if (!module) {
             failData(why);
             return;
@@ -365,7 +379,7 @@ void Loader::complete(const DisplayObjectPtr& document, const DomainPtr& domain,
     info_->dispatchEvent(Event::COMPLETE);
 }
 
-bool Loader::startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
+bool Loader::startCode(std::string_view bytes, const DomainPtr& domain, const std::string& url,
                        DisplayObjectPtr& document, double& frameRate, int& width, int& height) {
     std::string why;
     auto image = CodeImage::open(bytes, fs::path(url).filename().string(), &why);

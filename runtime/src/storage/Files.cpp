@@ -2,6 +2,10 @@
 #include "rt/storage/Files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <new>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -116,7 +123,12 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
-bool readFile(const std::string& path, std::string& out, size_t limit, std::string* error) {
+namespace {
+
+// Reads a whole plain file into the memory `grow(n)` gives (at least n bytes, the first `got` kept);
+// `got` is the size read.
+template <typename Grow>
+bool readWhole(const std::string& path, size_t limit, std::string* error, Grow&& grow, size_t& got) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -134,24 +146,178 @@ bool readFile(const std::string& path, std::string& out, size_t limit, std::stri
     if (static_cast<uint64_t>(st.st_size) > limit)
         return fail(path + " is " + std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(limit));
     // The size said is not trusted (it can grow while read): reading stops one byte past the bound.
-    std::string bytes;
-    bytes.resize(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit) + 1);
-    size_t got = 0;
+    size_t capacity = std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit) + 1;
+    char* at = grow(capacity);
+    got = 0;
     while (true) {
-        if (got == bytes.size()) {
-            if (bytes.size() > limit) break;
-            bytes.resize(std::min(limit + 1, bytes.size() * 2 + 4096));
+        if (got == capacity) {
+            if (capacity > limit) break;
+            capacity = std::min(limit + 1, capacity * 2 + 4096);
+            at = grow(capacity);
         }
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        ssize_t n = ::read(fd, at + got, capacity - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail("cannot read " + path + ": " + errnoText());
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
     if (got > limit) return fail(path + " is over the limit of " + std::to_string(limit) + " bytes");
+    return true;
+}
+
+// Mapped file buffers let go while others are in use, kept for the next file read.
+constexpr size_t kMappedFrom = 256 * 1024;
+constexpr size_t kKeptBytes = size_t{8} << 20;
+struct Kept {
+    char* p;
+    size_t bytes;
+    uint64_t frame;
+};
+struct KeptFiles {
+    std::mutex lock;
+    std::vector<Kept> kept;
+    size_t keptBytes = 0;
+    size_t live = 0;  // mapped buffers in use
+    uint64_t frame = 0;
+};
+KeptFiles& keptFiles() {
+    static KeptFiles* k = new KeptFiles;  // outlives every buffer, those let go at exit included
+    return *k;
+}
+size_t pageRound(size_t n) {
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return (n + page - 1) / page * page;
+}
+
+}  // namespace
+
+bool readFile(const std::string& path, std::string& out, size_t limit, std::string* error) {
+    std::string bytes;
+    size_t got = 0;
+    auto grow = [&](size_t n) {
+        bytes.resize(n);
+        return bytes.data();
+    };
+    if (!readWhole(path, limit, error, grow, got)) return false;
     bytes.resize(got);
     out = std::move(bytes);
     return true;
+}
+
+std::shared_ptr<const FileBytes> FileBytes::read(const std::string& path, size_t limit, std::string* error) {
+    std::shared_ptr<FileBytes> file(new FileBytes());
+    FileBytes& f = *file;
+    auto grow = [&f](size_t n) { return f.reserve(n); };
+    size_t got = 0;
+    if (!readWhole(path, limit, error, grow, got)) return nullptr;
+    f.size_ = got;
+    return file;
+}
+
+char* FileBytes::reserve(size_t n) {
+    if (!mapped_ && n < kMappedFrom) {
+        void* p = std::realloc(data_, std::max<size_t>(n, 1));
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+        capacity_ = n;
+        return data_;
+    }
+    size_t want = pageRound(n);
+    if (mapped_) {
+        void* p = ::mremap(data_, capacity_, want, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+        capacity_ = want;
+        return data_;
+    }
+    // The first mapped size: a kept buffer if one is there (its pages already in), else a fresh one.
+    char* taken = nullptr;
+    size_t takenBytes = 0;
+    {
+        KeptFiles& k = keptFiles();
+        std::lock_guard<std::mutex> hold(k.lock);
+        ++k.live;
+        size_t best = k.kept.size();
+        for (size_t i = 0; i < k.kept.size(); ++i) {
+            bool fits = k.kept[i].bytes >= want;
+            if (best == k.kept.size()) {
+                best = i;
+                continue;
+            }
+            bool bestFits = k.kept[best].bytes >= want;
+            if (fits ? (!bestFits || k.kept[i].bytes < k.kept[best].bytes) : (!bestFits && k.kept[i].bytes > k.kept[best].bytes))
+                best = i;
+        }
+        if (best < k.kept.size()) {
+            taken = k.kept[best].p;
+            takenBytes = k.kept[best].bytes;
+            k.keptBytes -= takenBytes;
+            k.kept.erase(k.kept.begin() + static_cast<ptrdiff_t>(best));
+        }
+    }
+    void* p = nullptr;
+    if (!taken) {
+        p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    } else if (takenBytes > want) {
+        ::munmap(taken + want, takenBytes - want);  // a smaller file holds no more than it needs
+        p = taken;
+    } else {
+        p = takenBytes == want ? taken : ::mremap(taken, takenBytes, want, MREMAP_MAYMOVE);
+    }
+    if (p == MAP_FAILED) {
+        if (taken && takenBytes < want) ::munmap(taken, takenBytes);
+        std::lock_guard<std::mutex> hold(keptFiles().lock);
+        --keptFiles().live;
+        throw std::bad_alloc();
+    }
+    if (data_) {
+        // A small start that grew past the mapping threshold: what was read moves along.
+        std::memcpy(p, data_, capacity_);
+        std::free(data_);
+    }
+    data_ = static_cast<char*>(p);
+    mapped_ = true;
+    capacity_ = want;
+    return data_;
+}
+
+FileBytes::~FileBytes() {
+    if (!mapped_) {
+        std::free(data_);
+        return;
+    }
+    KeptFiles& k = keptFiles();
+    std::lock_guard<std::mutex> hold(k.lock);
+    --k.live;
+    if (k.live > 0 && capacity_ <= kKeptBytes && k.keptBytes + capacity_ <= kKeptBytes) {
+        k.kept.push_back({data_, capacity_, k.frame});
+        k.keptBytes += capacity_;
+        return;
+    }
+    ::munmap(data_, capacity_);
+    // The last file in use gone: nothing more is being read, nothing is kept, and what the readers
+    // and decoders freed meanwhile goes back to the system (trimmed once, not after each file, so
+    // that files decoded one after another find their scratch memory still there).
+    if (k.live == 0) {
+        for (const Kept& e : k.kept) ::munmap(e.p, e.bytes);
+        k.kept.clear();
+        k.keptBytes = 0;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+}
+
+void FileBytes::trimKept() {
+    KeptFiles& k = keptFiles();
+    std::lock_guard<std::mutex> hold(k.lock);
+    ++k.frame;
+    std::erase_if(k.kept, [&](const Kept& e) {
+        if (k.frame - e.frame <= 2) return false;
+        ::munmap(e.p, e.bytes);
+        k.keptBytes -= e.bytes;
+        return true;
+    });
 }
 
 }  // namespace rt

@@ -46,7 +46,8 @@ struct PixelAllocator {
 using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 /// Large pixel buffers freed while frames are drawn are kept a little for the next of their size (a
 /// transition's or a filter's picture made every frame then finds its pages already there); the
-/// renderer calls this after each frame, and those not taken again within two frames go back.
+/// renderer calls this after each frame, and those not taken again within two frames go back (module
+/// files' memory kept for the next read, `FileBytes`, too).
 void trimSparePixels();
 }  // namespace detail
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/DisplayObjectContainer.h"
@@ -94,15 +95,16 @@ private:
     struct Impl;
     void registerWithParentScope();
     void loadRemote(const std::string& url, const LoaderContext& context, uint64_t gen);
-    void finish(std::string bytes, const LoaderContext& context, const std::string& originPath, uint64_t gen,
-                bool announced);
+    /// `bytes` stay alive while `owner` is held (a data module's entries may go on viewing them).
+    void finish(std::shared_ptr<const void> owner, std::string_view bytes, const LoaderContext& context,
+                const std::string& originPath, uint64_t gen, bool announced);
     /// The document is made and announced; for a data module once its pictures are decoded.
     void complete(const DisplayObjectPtr& document, const DomainPtr& domain, double frameRate, int width,
                   int height);
     void failData(const std::string& why);
     void finishData(const DataModule& module, const DomainPtr& domain);
     void awaitPictures(std::shared_ptr<DataModule> module, const DomainPtr& domain, uint64_t gen);
-    bool startCode(const std::string& bytes, const DomainPtr& domain, const std::string& url,
+    bool startCode(std::string_view bytes, const DomainPtr& domain, const std::string& url,
                    DisplayObjectPtr& document, double& frameRate, int& width, int& height);
     void fail(const std::string& type, const std::string& text, int errorID);
     bool stale(uint64_t gen) const;

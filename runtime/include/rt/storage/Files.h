@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,30 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
 /// file claims to be.
 bool readFile(const std::string& path, std::string& out, size_t limit = kMaxReadBytes,
               std::string* error = nullptr);
+/// A whole file's bytes in memory of their own, shared by whoever views them. Large files are read
+/// into mapped memory; one let go while another is still in use (files read one after another, as a
+/// game's packs are) keeps its pages for the next file read instead of having fresh ones faulted in.
+/// What is kept goes back to the system when the last file in use goes, or after two frames.
+class FileBytes {
+public:
+    /// As readFile: null (and why in `error`) when it is not a plain file, is larger, or cannot be read.
+    static std::shared_ptr<const FileBytes> read(const std::string& path, size_t limit = kMaxReadBytes,
+                                                 std::string* error = nullptr);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view view() const { return {data_, size_}; }
+    /// Once a frame: buffers kept and not taken again for two frames go back.
+    static void trimKept();
+
+private:
+    FileBytes() = default;
+    char* reserve(size_t n);
+    char* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+    bool mapped_ = false;
+};
+
 /// Removes the temporaries an interrupted atomic write of `path` left beside it.
 void removeStaleTemporaries(const std::string& path);
 
