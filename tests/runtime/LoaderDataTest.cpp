@@ -16,6 +16,7 @@
 #include "rt/module/EmbeddedAsset.h"
 #include "rt/core/ModuleScope.h"
 #include "rt/sound/Sound.h"
+#include "rt/sound/SoundChannel.h"
 #include "rt/text/TextField.h"
 #include "rt/module/ZipReader.h"
 #include "rt/module/ZipWriter.h"
@@ -49,6 +50,52 @@ std::string makePack(const std::string& manifest = kPackManifest) {
 }
 
 class LoaderDataTest : public ModuleTest {};
+
+// Changes a byte in the middle of an entry's data in the archive; false when the entry is not found.
+// `method` is what the entry's local header says (0 stored, 8 deflated).
+bool damageEntry(std::string& bytes, const std::string& name, uint16_t* method = nullptr) {
+    auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    size_t at = 0;
+    while (at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04", 4) == 0) {
+        size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
+        size_t size = u16(at + 18) | u16(at + 20) << 16;
+        if (bytes.compare(at + 30, nameLen, name) == 0) {
+            if (method) *method = static_cast<uint16_t>(u16(at + 8));
+            size_t dataAt = at + 30 + nameLen + extraLen;
+            bytes[dataAt + size / 2] = static_cast<char>(bytes[dataAt + size / 2] ^ 0x5a);
+            return true;
+        }
+        at += 30 + nameLen + extraLen + size;
+    }
+    return false;
+}
+
+// A WAV of `ms` milliseconds of a rising tone, 8-bit mono at 8000 Hz.
+std::string toneWav(int ms) {
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<char>(v));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    uint32_t samples = static_cast<uint32_t>(ms) * 8;
+    b += "RIFF";
+    u32(36 + samples);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(samples);
+    for (uint32_t i = 0; i < samples; ++i) b.push_back(static_cast<char>(128 + ((i * i / 64) % 97) - 48));
+    return b;
+}
 
 TEST_F(LoaderDataTest, AContentPackListsItsEntriesInManifestOrder) {
     writeStorageFile("pack.mod", makePack());
@@ -170,24 +217,11 @@ TEST_F(LoaderDataTest, ADamagedEntryIsCaughtAndSaysWhy) {
         zip.add("files/long.txt", longText);
         zip.add("files/0001.png", noisyPng);
         std::string bytes = zip.finish();
-        // Walk the local headers to the entry's data.
-        auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
-        size_t at = 0, dataAt = 0, dataSize = 0;
-        while (at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04", 4) == 0) {
-            size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
-            size_t size = u16(at + 18) | u16(at + 20) << 16;
-            if (bytes.compare(at + 30, nameLen, damaged) == 0) {
-                if (std::string_view(damaged) == "files/0001.png") {
-                    EXPECT_EQ(u16(at + 8), 0u) << "stored";
-                }
-                dataAt = at + 30 + nameLen + extraLen;
-                dataSize = size;
-                break;
-            }
-            at += 30 + nameLen + extraLen + size;
+        uint16_t method = 0;
+        ASSERT_TRUE(damageEntry(bytes, damaged, &method)) << damaged;
+        if (std::string_view(damaged) == "files/0001.png") {
+            EXPECT_EQ(method, 0u) << "stored";
         }
-        ASSERT_NE(dataAt, 0u) << damaged;
-        bytes[dataAt + dataSize / 2] = static_cast<char>(bytes[dataAt + dataSize / 2] ^ 0x5a);
         writeStorageFile("crc.mod", bytes);
         logLines_.clear();
         auto loader = makeLoader(false);
@@ -196,6 +230,70 @@ TEST_F(LoaderDataTest, ADamagedEntryIsCaughtAndSaysWhy) {
         EXPECT_TRUE(logMentions("damaged")) << damaged;
         EXPECT_FALSE(logMentions("No error")) << damaged;
     }
+}
+
+// A pack's sounds are inflated only when first played: the pack loads whole even when one of its
+// sounds is damaged, that sound says so when played (and plays nothing), and the others play, also
+// once the pack that brought them has gone.
+TEST_F(LoaderDataTest, ASoundIsInflatedWhenFirstPlayedAndADamagedOneSaysSoThen) {
+    std::string manifest = R"({"format": 1, "documentClass": "rt.ContentPack", "entries": [
+        {"name": "sounds/first.mp3", "file": "files/0001.wav", "kind": "sound"},
+        {"name": "sounds/broken.mp3", "file": "files/0002.wav", "kind": "sound"},
+        {"name": "sounds/later.mp3", "file": "files/0003.wav", "kind": "sound"},
+        {"name": "sounds/short.mp3", "file": "files/0004.wav", "kind": "sound"},
+        {"name": "a.png", "file": "files/0005.png", "kind": "bitmap"}]})";
+    ZipWriter zip;
+    zip.add("manifest.json", manifest);
+    zip.add("files/0001.wav", toneWav(3000));
+    zip.add("files/0002.wav", toneWav(2000));
+    zip.add("files/0003.wav", toneWav(1500));
+    zip.add("files/0004.wav", tinyWav());  // shorter than any header read: read whole
+    zip.add("files/0005.png", tinyPng());
+    std::string bytes = zip.finish();
+    uint16_t method = 0;
+    ASSERT_TRUE(damageEntry(bytes, "files/0002.wav", &method));
+    EXPECT_EQ(method, 8u) << "deflated";
+    writeStorageFile("sounds.mod", bytes);
+    auto loader = makeLoader(false);
+    auto outcome = load(loader, "app-storage:/sounds.mod");
+    ASSERT_TRUE(outcome.has("complete")) << outcome.errorText;
+    auto classes = loader->content()->get("assetDataArray").asList();
+    ASSERT_EQ(classes->size(), 5u);
+    std::vector<std::shared_ptr<Sound>> sounds;
+    for (size_t i = 0; i < 4; ++i) {
+        sounds.push_back(std::dynamic_pointer_cast<Sound>(classes->at(i).as<ClassObject>()->construct()));
+        ASSERT_TRUE(sounds.back()) << i;
+    }
+    // Lengths come from the headers, before anything is inflated.
+    EXPECT_NEAR(sounds[0]->length(), 3000, 1);
+    EXPECT_NEAR(sounds[1]->length(), 2000, 1);
+    EXPECT_NEAR(sounds[2]->length(), 1500, 1);
+    EXPECT_NEAR(sounds[3]->length(), 100, 1);
+    EXPECT_FALSE(logMentions("damaged"));
+
+    logLines_.clear();
+    auto channel = sounds[0]->play();
+    ASSERT_TRUE(channel);
+    EXPECT_NEAR(channel->position(), 0, 1);
+    EXPECT_TRUE(sounds[3]->play());
+    EXPECT_FALSE(sounds[1]->play());
+    EXPECT_TRUE(logMentions("sounds/broken.mp3"));
+    EXPECT_TRUE(logMentions("damaged"));
+    logLines_.clear();
+    EXPECT_FALSE(sounds[1]->play());  // still nothing, and said once
+    EXPECT_FALSE(logMentions("damaged"));
+
+    // The pack goes: what its sounds need went with them.
+    classes.reset();
+    loader->unload();
+    loader.reset();
+    runtime_->advance(100);
+    auto later = sounds[2]->play();
+    ASSERT_TRUE(later);
+    EXPECT_NEAR(sounds[2]->length(), 1500, 1);
+    EXPECT_TRUE(sounds[0]->play());
+    runtime_->advance(200);
+    EXPECT_GT(later->position(), 100);
 }
 
 TEST_F(LoaderDataTest, ModulesThatWouldInflatePastTheBudgetAreRefusedBeforeInflating) {

@@ -19,6 +19,7 @@
 #include "rt/core/Log.h"
 #include "rt/module/ModuleFormat.h"
 #include "rt/sound/Sound.h"
+#include "sound/SoundFormat.h"
 #include "rt/module/ZipReader.h"
 
 namespace rt {
@@ -47,12 +48,14 @@ std::unique_ptr<DataModule> DataModule::open(std::shared_ptr<const void> owner, 
     struct File {
         uint64_t size = 0;
         bool pictureOnly = true;
+        bool soundOnly = true;
     };
     std::map<std::string, File> files;
     uint64_t declaredTotal = 0;
     for (const auto& entry : module->manifest_.entries) {
         auto [it, fresh] = files.try_emplace(entry.file);
         it->second.pictureOnly = it->second.pictureOnly && entry.kind == "bitmap";
+        it->second.soundOnly = it->second.soundOnly && entry.kind == "sound";
         if (!fresh) continue;
         auto declared = zip->declaredSize(entry.file);
         if (!declared) {
@@ -97,6 +100,18 @@ std::unique_ptr<DataModule> DataModule::open(std::shared_ptr<const void> owner, 
     size_t at = 0;
     for (const auto& [file, f] : files) {
         if (byName.count(file)) continue;
+        if (f.soundOnly) {
+            // Sounds are inflated when first played (the game plays few of them soon): kept packed.
+            ZipReader::Packed entry;
+            auto found = zip->packed(file, entry, error);
+            if (found == ZipReader::Viewed::Failed) return nullptr;
+            if (found == ZipReader::Viewed::Yes) {
+                auto data = std::make_shared<const std::string>(entry.data);
+                entry.data = {};
+                byName[file] = Bytes{data, *data, data, std::make_shared<const ZipReader::Packed>(std::move(entry))};
+                continue;
+            }
+        }
         Bytes& slot = byName[file];
         if (f.pictureOnly) {
             size_t size = static_cast<size_t>(f.size);
@@ -136,6 +151,9 @@ std::unique_ptr<DataModule> DataModule::open(std::shared_ptr<const void> owner, 
 }
 
 namespace {
+
+// Enough of a sound file for its header: the format and the size of its samples.
+constexpr size_t kSoundHead = 4096;
 
 // The pack goes on without a picture it cannot decode: an empty one shows nothing.
 std::shared_ptr<BitmapData> pictureOrEmpty(std::shared_ptr<BitmapData> picture, const std::string& name,
@@ -185,11 +203,6 @@ void DataModule::decodePictures() {
             // Whoever made the job may be gone before it is: the bytes are not held past their use.
             d->files[i] = Bytes{};
             if (d->left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-#if defined(__GLIBC__)
-            // The last of a batch: the decoders' scratch, freed in the workers' arenas, goes back to
-            // the system now rather than staying resident until those arenas are used again.
-            if (workers::queued() == 0) malloc_trim(0);
-#endif
             std::lock_guard<std::mutex> hold(d->lock);
             d->done.notify_all();
         });
@@ -247,6 +260,32 @@ ObjectPtr DataModule::makeAsset(const std::string& kind, const Bytes& bytes,
         }
         std::string why;
         return std::make_shared<Bitmap>(pictureOrEmpty(BitmapData::decode(bytes.view, &why), name, why));
+    }
+    if (kind == "sound" && bytes.packed) {
+        // The header tells the length; the rest is inflated when the sound is first played.
+        const auto& entry = *bytes.packed;
+        std::string head, why;
+        ZipReader::inflate(entry, bytes.view, head, &why, kSoundHead);
+        auto info = SoundFormat::probeHead(head, static_cast<size_t>(entry.size), why);
+        if (info) {
+            if (!info->warning.empty()) logWarning("sound", "sound \"" + name + "\": " + info->warning);
+            auto packed = bytes.packed;
+            auto data = bytes.own;
+            return Sound::deferred(name, info->lengthMs, [packed, data](std::vector<uint8_t>& out, std::string& why) {
+                std::string all;
+                if (!ZipReader::inflate(*packed, *data, all, &why)) return false;
+                out.assign(all.begin(), all.end());
+                return true;
+            });
+        }
+        // The head does not tell: the whole entry, as any other.
+        std::string all;
+        if (!ZipReader::inflate(entry, bytes.view, all, &why)) {
+            logError("loader", "sound \"" + name + "\" cannot be read: " + why);
+            return nullptr;
+        }
+        auto whole = std::make_shared<const std::string>(std::move(all));
+        return makeAsset(kind, Bytes{whole, *whole, whole, nullptr}, name, cache);
     }
     if (kind == "sound") {
         if (auto sound = Sound::fromBytes(std::vector<uint8_t>(bytes.view.begin(), bytes.view.end()), name))

@@ -12,6 +12,7 @@
 #include "ModuleManifest.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/DisplayObject.h"
+#include "rt/module/ZipReader.h"
 
 namespace rt {
 
@@ -56,6 +57,9 @@ public:
         std::shared_ptr<const void> buffer;
         std::string_view view;
         std::shared_ptr<const std::string> own;  // set when the entry was read into a string of its own
+        /// Set for a sound kept as it lay in the archive (`view` is then its packed data, in `own`): it
+        /// is inflated when first played.
+        std::shared_ptr<const ZipReader::Packed> packed;
         /// The bytes as a string of their own (that string itself when there is one).
         std::shared_ptr<const std::string> whole() const;
     };

@@ -4,6 +4,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace rt {
@@ -235,11 +237,12 @@ void ZipReader::Impl::walkDirectory() const {
     records = std::move(out);
 }
 
-ZipReader::Viewed ZipReader::view(const std::string& name, std::string_view& out, std::string* error) const {
+ZipReader::Viewed ZipReader::packed(const std::string& name, Packed& out, std::string* error) const {
     zip_stat_t st;
     if (!statEntry(impl_->archive, name, st, error)) return Viewed::Failed;
-    if (!(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method != ZIP_CM_STORE || !(st.valid & ZIP_STAT_CRC) ||
-        !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size != st.size ||
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) ||
+        !(st.valid & ZIP_STAT_CRC) || !(st.valid & ZIP_STAT_COMP_SIZE) ||
+        (st.comp_method == ZIP_CM_STORE && st.comp_size != st.size) ||
         ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
         return Viewed::ReadIt;
     std::call_once(impl_->walked, [&] { impl_->walkDirectory(); });
@@ -248,25 +251,90 @@ ZipReader::Viewed ZipReader::view(const std::string& name, std::string_view& out
     const CentralRecord& rec = records[st.index];
     // The record must be the one libzip read, and its local header must agree on where the data is.
     const std::string_view b = impl_->bytes;
-    if (rec.name != name || rec.method != ZIP_CM_STORE || rec.crc != st.crc || rec.size != st.size ||
-        rec.compressedSize != st.size || rec.localHeader > b.size() || b.size() - rec.localHeader < 30)
+    if (rec.name != name || rec.method != st.comp_method || rec.crc != st.crc || rec.size != st.size ||
+        rec.compressedSize != st.comp_size || rec.localHeader > b.size() || b.size() - rec.localHeader < 30)
         return Viewed::ReadIt;
     const char* local = b.data() + rec.localHeader;
-    if (b.compare(rec.localHeader, 4, "PK\x03\x04", 4) != 0 || (le16(local + 6) & 1) != 0 || le16(local + 8) != 0)
+    if (b.compare(rec.localHeader, 4, "PK\x03\x04", 4) != 0 || (le16(local + 6) & 1) != 0 ||
+        le16(local + 8) != st.comp_method)
         return Viewed::ReadIt;
     uint64_t dataAt = rec.localHeader + 30 + le16(local + 26) + le16(local + 28);
-    if (dataAt > b.size() || b.size() - dataAt < st.size ||
+    if (dataAt > b.size() || b.size() - dataAt < st.comp_size ||
         b.substr(static_cast<size_t>(rec.localHeader) + 30, le16(local + 26)) != name)
         return Viewed::ReadIt;
-    std::string_view data = b.substr(static_cast<size_t>(dataAt), static_cast<size_t>(st.size));
+    out.name = name;
+    out.method = static_cast<uint16_t>(st.comp_method);
+    out.crc = st.crc;
+    out.size = st.size;
+    out.data = b.substr(static_cast<size_t>(dataAt), static_cast<size_t>(st.comp_size));
+    return Viewed::Yes;
+}
+
+ZipReader::Viewed ZipReader::view(const std::string& name, std::string_view& out, std::string* error) const {
+    Packed entry;
+    auto found = packed(name, entry, error);
+    if (found != Viewed::Yes) return found;
+    if (entry.method != ZIP_CM_STORE) return Viewed::ReadIt;
     // The same check as reading: the data must give the checksum its directory record declares.
-    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), data.size());
-    if (crc != st.crc) {
+    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size());
+    if (crc != entry.crc) {
         setError(error, "entry \"" + name + "\" is damaged: CRC error");
         return Viewed::Failed;
     }
-    out = data;
+    out = entry.data;
     return Viewed::Yes;
+}
+
+bool ZipReader::inflate(const Packed& entry, std::string_view data, std::string& out, std::string* error,
+                        size_t upTo) {
+    bool whole = upTo >= entry.size;
+    size_t want = static_cast<size_t>(whole ? entry.size : upTo);
+    auto damaged = [&](const std::string& why) {
+        setError(error, "entry \"" + entry.name + "\" is damaged: " + why);
+        out.clear();
+        return false;
+    };
+    if (entry.size > kMaxEntrySize) {
+        setError(error, "entry \"" + entry.name + "\" is too large (" + std::to_string(entry.size) + " bytes)");
+        return false;
+    }
+    out.resize(want);
+    size_t made = 0;
+    bool ended = false;
+    if (entry.method == ZIP_CM_STORE) {
+        made = std::min(want, data.size());
+        std::memcpy(out.data(), data.data(), made);
+        ended = data.size() == entry.size;
+    } else {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return damaged("Zlib error: cannot start inflating");
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(want);
+        int code = Z_OK;
+        while (code == Z_OK && z.avail_out > 0) code = ::inflate(&z, Z_NO_FLUSH);
+        made = want - z.avail_out;
+        // A whole entry must end exactly where its size says: one more byte would be past it.
+        if (whole && code == Z_OK) {
+            unsigned char extra;
+            z.next_out = &extra;
+            z.avail_out = 1;
+            code = ::inflate(&z, Z_NO_FLUSH);
+            if (z.avail_out == 0) code = Z_DATA_ERROR;
+        }
+        inflateEnd(&z);
+        if (code == Z_DATA_ERROR || code == Z_NEED_DICT || code == Z_MEM_ERROR || code == Z_STREAM_ERROR)
+            return damaged("Zlib error: data error");
+        ended = code == Z_STREAM_END;
+    }
+    if (!whole) {
+        out.resize(made);
+        return true;
+    }
+    if (made != want || !ended) return damaged("entry ends early");
+    if (crc32_z(0L, reinterpret_cast<const Bytef*>(out.data()), out.size()) != entry.crc) return damaged("CRC error");
+    return true;
 }
 
 }  // namespace rt

@@ -33,20 +33,37 @@ constexpr uint32_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 std::optional<SoundInfo> SoundFormat::probe(const std::vector<uint8_t>& bytes, std::string& error) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
-        return probeWav(bytes, error);
+        return probeWav(bytes.data(), bytes.size(), bytes.size(), true, error);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return probeOgg(bytes, error);
     error = bytes.empty() ? "empty file" : "neither WAV nor Ogg";
     return std::nullopt;
 }
 
-std::optional<SoundInfo> SoundFormat::probeWav(const std::vector<uint8_t>& bytes, std::string& error) {
-    const uint8_t* base = bytes.data();
-    const size_t size = bytes.size();
+std::optional<SoundInfo> SoundFormat::probeHead(std::string_view head, size_t total, std::string& error) {
+    error.clear();
+    const auto* base = reinterpret_cast<const uint8_t*>(head.data());
+    if (head.size() == total || head.size() < 12 || total < head.size()) {
+        // The whole file, or too little of it to tell: as probe() would say it.
+        if (head.size() != total) return std::nullopt;
+        return probe(std::vector<uint8_t>(base, base + head.size()), error);
+    }
+    if (std::memcmp(base, "RIFF", 4) == 0 && std::memcmp(base + 8, "WAVE", 4) == 0)
+        return probeWav(base, head.size(), total, false, error);
+    if (std::memcmp(base, "OggS", 4) == 0) return std::nullopt;
+    error = "neither WAV nor Ogg";
+    return std::nullopt;
+}
+
+// `have` bytes of a WAV of `size` are at `base`; without the whole file (`whole` false), a chunk walk
+// that would read past them gives nothing and no error.
+std::optional<SoundInfo> SoundFormat::probeWav(const uint8_t* base, size_t have, size_t size, bool whole,
+                                               std::string& error) {
     const uint8_t* fmt = nullptr;
     uint32_t fmtSize = 0;
     size_t dataAt = 0, dataSize = 0;
     bool haveData = false, truncated = false;
     for (size_t at = 12; at + 8 <= size;) {
+        if (at + 8 > have) return std::nullopt;
         uint32_t chunkSize = u32(base + at + 4);
         size_t body = at + 8;
         size_t available = size - body;
@@ -55,6 +72,7 @@ std::optional<SoundInfo> SoundFormat::probeWav(const std::vector<uint8_t>& bytes
                 error = "WAV format chunk is cut short";
                 return std::nullopt;
             }
+            if (body + chunkSize > have) return std::nullopt;
             fmt = base + body;
             fmtSize = chunkSize;
         } else if (std::memcmp(base + at, "data", 4) == 0) {
@@ -102,6 +120,7 @@ std::optional<SoundInfo> SoundFormat::probeWav(const std::vector<uint8_t>& bytes
     info.lengthMs = static_cast<double>(frames) * 1000.0 / rate;
     if (truncated)
         info.warning = "WAV data is cut short; playing the " + std::to_string(frames) + " frames present";
+    if (!whole) return info;
     size_t pcmBytes = frames * align;
     auto& out = info.playable;
     out.reserve(44 + pcmBytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -27,9 +28,14 @@ class SoundFormat {
 public:
     /// Gives the description, or nothing with the reason in `error`.
     static std::optional<SoundInfo> probe(const std::vector<uint8_t>& bytes, std::string& error);
+    /// The same from the first `head.size()` bytes of a file of `total` bytes, without `playable`: what
+    /// probe() would say of the whole file, or nothing and `error` empty when the head does not tell
+    /// (an Ogg stream, whose length is at its end, or a WAV whose chunks reach past the head).
+    static std::optional<SoundInfo> probeHead(std::string_view head, size_t total, std::string& error);
 
 private:
-    static std::optional<SoundInfo> probeWav(const std::vector<uint8_t>& bytes, std::string& error);
+    static std::optional<SoundInfo> probeWav(const uint8_t* base, size_t have, size_t size, bool whole,
+                                             std::string& error);
     static std::optional<SoundInfo> probeOgg(const std::vector<uint8_t>& bytes, std::string& error);
 };
 

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,11 +295,16 @@ FileBytes::~FileBytes() {
         return;
     }
     ::munmap(data_, capacity_);
-    // The last file in use gone: nothing more is being read, nothing is kept.
+    // The last file in use gone: nothing more is being read, nothing is kept, and what the readers
+    // and decoders freed meanwhile goes back to the system (trimmed once, not after each file, so
+    // that files decoded one after another find their scratch memory still there).
     if (k.live == 0) {
         for (const Kept& e : k.kept) ::munmap(e.p, e.bytes);
         k.kept.clear();
         k.keptBytes = 0;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 }
 

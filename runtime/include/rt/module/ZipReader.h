@@ -54,6 +54,21 @@ public:
         Failed,    // missing, too large or damaged; `error` says which
     };
     Viewed view(const std::string& name, std::string_view& out, std::string* error = nullptr) const;
+    /// An entry's data as it lies in the archive (stored or deflated), for inflating later without
+    /// the archive: Yes with `out` set, ReadIt when it cannot be told, Failed when missing or too large.
+    struct Packed {
+        std::string name;
+        uint16_t method = 0;  // 0 stored, 8 deflated
+        uint32_t crc = 0;
+        uint64_t size = 0;
+        std::string_view data;  // into the archive's bytes
+    };
+    Viewed packed(const std::string& name, Packed& out, std::string* error = nullptr) const;
+    /// Inflates `data` (a Packed entry's bytes, wherever they are kept now) into `out`: all of it, its
+    /// size and checksum compared (false and `error`, as read() says it, when damaged), or only its
+    /// first `upTo` bytes, unchecked.
+    static bool inflate(const Packed& entry, std::string_view data, std::string& out, std::string* error,
+                        size_t upTo = SIZE_MAX);
     /// What keeps the archive's bytes, and so every view, alive.
     const std::shared_ptr<const void>& owner() const;
 

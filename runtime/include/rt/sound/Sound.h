@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     /// Safe off the loop's thread: there it only reads the file, and the mixer decodes on first play.
     static std::shared_ptr<Sound> fromBytes(const std::vector<uint8_t>& bytes, const std::string& name = "");
     static std::shared_ptr<Sound> fromFile(const std::string& path);
+    /// Where a deferred sound's bytes come from: true and the file's bytes, or false and why not.
+    using Source = std::function<bool(std::vector<uint8_t>& bytes, std::string& why)>;
+    /// A sound whose length is known already (its file's header was read) and whose bytes are made
+    /// from `source` only when it is first played: a pack's sounds cost nothing until they are heard.
+    /// A source that fails is logged then, and the sound plays nothing.
+    static std::shared_ptr<Sound> deferred(const std::string& name, double lengthMs, Source source);
 
     explicit Sound(std::shared_ptr<const SoundData> data);
     ~Sound() override;
@@ -41,7 +48,11 @@ public:
     std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0, SoundTransform transform = {});
 
 private:
+    /// Makes a deferred sound's bytes, once.
+    void resolve();
     std::shared_ptr<const SoundData> data_;
+    Source pending_;
+    bool broken_ = false;
 };
 
 using SoundPtr = std::shared_ptr<Sound>;
