@@ -3,12 +3,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "PixelAssert.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/BlurFilter.h"
 #include "rt/display/DisplayObject.h"
+#include "rt/module/ZipReader.h"
 
 namespace {
 
@@ -255,3 +260,63 @@ TEST(DisplayBitmapDataTest, APictureOfExactlyTheAreaLimitIsAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG's header only: start of image, the given segments, end of image.
+std::string jpegHeader(const std::vector<std::pair<unsigned, std::string>>& segments) {
+    std::string b = "\xFF\xD8";
+    for (const auto& [marker, body] : segments) {
+        b += '\xFF';
+        b += static_cast<char>(marker);
+        size_t length = body.size() + 2;
+        b += static_cast<char>(length >> 8);
+        b += static_cast<char>(length & 0xFF);
+        b += body;
+    }
+    return b + "\xFF\xD9";
+}
+std::string frame(int width, int height) {
+    return std::string{8, static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF), 1, 1, 0x11, 0};
+}
+
+}  // namespace
+
+// A picture's size is known from its header before it is decoded, and is the size decoding gives.
+TEST(DisplayBitmapDataTest, APicturesDeclaredSizeIsTheSizeItDecodesTo) {
+    // The menu pack's photographs: the decoder's own answer is the reference.
+    std::ifstream in(std::filesystem::path(APP_DIR) / "larkspurquest" / "menuEmbed.mod", std::ios::binary);
+    std::string pack((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto zip = rt::ZipReader::open(pack);
+    ASSERT_TRUE(zip);
+    int jpegs = 0;
+    for (const auto& name : zip->names()) {
+        std::string bytes;
+        if (name.find(".jpg") == std::string::npos || !zip->read(name, bytes)) continue;
+        ++jpegs;
+        auto decoded = rt::BitmapData::decode(bytes);
+        ASSERT_TRUE(decoded) << name;
+        auto declared = rt::BitmapData::declaredSize(bytes);
+        ASSERT_TRUE(declared) << name;
+        EXPECT_EQ(*declared, std::make_pair(decoded->width(), decoded->height())) << name;
+    }
+    EXPECT_GT(jpegs, 0);
+    // Headers the walk must read past: other segments first, fill bytes, tables whose markers lie
+    // among the frame markers, a progressive frame.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width, height;
+    } cases[] = {
+        {"baseline", jpegHeader({{0xE0, "JFIF\0\1\1"}, {0xDB, std::string(65, '\1')}, {0xC0, frame(640, 480)}}), 640, 480},
+        {"progressive", jpegHeader({{0xE1, std::string(300, 'x')}, {0xC2, frame(17, 9000)}}), 17, 9000},
+        {"tables first", jpegHeader({{0xC4, std::string(30, '\2')}, {0xCC, "ab"}, {0xC1, frame(3, 4)}}), 3, 4},
+        {"fill bytes", "\xFF\xD8\xFF\xFF\xFF" + jpegHeader({{0xC0, frame(5, 6)}}).substr(3), 5, 6},
+    };
+    for (const auto& c : cases) {
+        auto declared = rt::BitmapData::declaredSize(c.bytes);
+        ASSERT_TRUE(declared) << c.what;
+        EXPECT_EQ(*declared, std::make_pair(c.width, c.height)) << c.what;
+    }
+}

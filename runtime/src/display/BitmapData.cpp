@@ -362,6 +362,34 @@ std::optional<std::pair<int, int>> BitmapData::declaredSize(std::string_view byt
         if (w > INT32_MAX || h > INT32_MAX) return std::nullopt;
         return std::make_pair(static_cast<int>(w), static_cast<int>(h));
     }
+    // A JPEG's size is in its frame header, found by walking the segments before the scan.
+    if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8) {
+        auto u8 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])); };
+        size_t at = 2;
+        while (at + 4 <= bytes.size() && u8(at) == 0xFF) {
+            unsigned marker = u8(at + 1);
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length follows
+                at += 2;
+                continue;
+            }
+            if (marker == 0xD9 || marker == 0xDA) break;  // the image ends or its scan starts: no frame seen
+            size_t length = u8(at + 2) << 8 | u8(at + 3);
+            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (length < 7 || at + 9 > bytes.size()) break;
+                int h = static_cast<int>(u8(at + 5) << 8 | u8(at + 6)), w = static_cast<int>(u8(at + 7) << 8 | u8(at + 8));
+                if (w == 0 || h == 0) break;  // a height given later in the file: the decoder tells
+                return std::make_pair(w, h);
+            }
+            if (length < 2) break;
+            at += 2 + length;
+        }
+    }
     // Other formats through the decoder, stopped as soon as it knows the size.
     struct Declared {
         int width = -1, height = -1;
