@@ -181,6 +181,7 @@ struct Renderer::Impl {
         bool changing = false;  // built again over an earlier picture: it changes from frame to frame
         uint64_t ownRevision = 0;
         std::shared_ptr<BitmapData> maskPicture;  // the mask as drawn over the picture's box
+        bool maskWhole = false;  // it is opaque all over the box: it cuts nothing
     };
 
     bool useCache = true;
@@ -204,28 +205,36 @@ struct Renderer::Impl {
     // it is drawn through hold, none of that can have changed, so the walks pass over it.
     static constexpr uint32_t kNoNode = UINT32_MAX;
     struct Node {
+        // What passing over a held subtree reads comes first, so that it shares few cache lines.
         uint64_t id = 0;
         uint64_t seen = 0;  // the frame it was last collected (walked or passed over)
-        Record rec{};
         uint64_t revision = 0;  // the subtree's revision when last walked (0: not yet)
         uint64_t epoch = 0;
-        Matrix inG;
-        ColorTransform inCt;
-        bool inGroup = false;
         uint64_t mendingAt = 0;
+        uint32_t places = 0;     // drawing places the subtree takes
+        bool inGroup = false;
         // A masked object below: its mask can move with no change to this subtree's revision.
         bool masked = false;
-        std::vector<uint64_t> resampling;  // the mended groups it makes resampled
-        uint32_t places = 0;     // drawing places the subtree takes
-        IRect extent;            // the union of its records' bounds, device pixels
-        std::vector<Cover> covers;     // their order counted from the subtree's first place
-        std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
-        std::vector<uint32_t> kids;    // the children collected, in drawing order
-        bool prepMasks = true;         // the last preparing walk found a mask below (or has not looked)
+        bool prepMasks = true;   // the last preparing walk found a mask below (or has not looked)
         // A mended group: its children are collected, and its picture's box is `rec.bounds`.
         bool mended = false;
         bool plain = false;  // drawn as content and children (no picture of its own, not turned in 3D)
+        bool kidsCollected = false;  // `kids` are its children as drawn (not a group's picture)
+        const DisplayObject* object = nullptr;  // the object, alive while its parent's subtree holds
+        IRect extent;            // the union of its records' bounds, device pixels
+        uint64_t through = 0;  // the parent's `childSerial` it was collected with
+        std::vector<Cover> covers;     // their order counted from the subtree's first place
+        std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
+        std::vector<uint64_t> resampling;  // the mended groups it makes resampled
+        std::vector<uint32_t> kids;    // the children collected, in drawing order
+        Record rec{};
+        // The transform and colour its children were last collected through, and a serial for them
+        // (new whenever they change), which each child compares instead of the values themselves.
+        Matrix childG;
+        ColorTransform childCt;
+        uint64_t childSerial = 0;
     };
+    uint64_t throughSerial = 0;
     std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
     std::vector<uint32_t> freeNodes;
     uint32_t rootNode = kNoNode;
@@ -377,31 +386,48 @@ struct Renderer::Impl {
     // Collects the children of `n` (whose node is `self`) and returns where they lie.
     IRect collectChildren(const DisplayObject& n, uint32_t self, const Matrix& g, const ColorTransform& ct,
                           bool inGroup) {
+        Node& me = nodes[self];
+        if (me.childSerial == 0 || !(me.childG == g) || !(me.childCt == ct)) {
+            me.childG = g;
+            me.childCt = ct;
+            me.childSerial = ++throughSerial;
+        }
+        uint64_t through = me.childSerial;
         std::vector<uint32_t> old;
-        old.swap(nodes[self].kids);
+        old.swap(me.kids);
+        // The list is built in the buffer of one given up earlier, so that walking a container
+        // allocates nothing once the walks have run.
         std::vector<uint32_t> now;
+        if (!spareKids.empty()) {
+            now.swap(spareKids.back());
+            spareKids.pop_back();
+        }
         now.reserve(old.size());
         IRect extent;
         size_t next = 0;
         if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) extent = extent.unite(collect(*c, g, ct, inGroup, old, next, now));
+            for (const auto& c : *kids) extent = extent.unite(collect(*c, g, ct, through, inGroup, old, next, now));
         for (uint32_t k : old)
             if (nodes[k].seen != frame) pruneNode(k);
         nodes[self].kids = std::move(now);
+        old.clear();
+        spareKids.push_back(std::move(old));
         return extent;
     }
+    std::vector<std::vector<uint32_t>> spareKids;
 
     // `inGroup`: below a mended group, where objects are drawn into its picture (no place in the
-    // frame's drawing order, no cover of the frame). `old` and `next`: the parent's children of the
-    // last frame; `now` gets this object's node. Returns where its subtree lies.
-    IRect collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt, bool inGroup,
-                  const std::vector<uint32_t>& old, size_t& next, std::vector<uint32_t>& now) {
+    // frame's drawing order, no cover of the frame). `through`: the serial of `parentG` and
+    // `parentCt`. `old` and `next`: the parent's children of the last frame; `now` gets this
+    // object's node. Returns where its subtree lies.
+    IRect collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt, uint64_t through,
+                  bool inGroup, const std::vector<uint32_t>& old, size_t& next, std::vector<uint32_t>& now) {
         if (!n.visible() || n.isMask()) return {};
         uint32_t at = findKid(old, next, n.id());
         if (at != kNoNode) {
             Node& nd = nodes[at];
             if (nd.revision == n.revision() && nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup &&
-                (!inGroup || nd.mendingAt == mending) && nd.inG == parentG && nd.inCt == parentCt) {
+                (!inGroup || nd.mendingAt == mending) && nd.through == through) {
                 // Nothing below changed: what the last walk gave holds.
                 for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
                 order += nd.places;
@@ -414,6 +440,7 @@ struct Renderer::Impl {
                     resampleLog.push_back(id);
                 }
                 nd.seen = frame;
+                nd.object = &n;
                 now.push_back(at);
                 return nd.extent;
             }
@@ -486,11 +513,12 @@ struct Renderer::Impl {
         nd.rec = rec;
         nd.mended = mended;
         nd.plain = !group;
+        nd.kidsCollected = !group || mended;
+        nd.object = &n;
         IRect extent = rec.bounds.unite(below);
         nd.revision = n.revision();
         nd.epoch = epoch;
-        nd.inG = parentG;
-        nd.inCt = parentCt;
+        nd.through = through;
         nd.inGroup = inGroup;
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
@@ -578,6 +606,14 @@ struct Renderer::Impl {
     // `self`: the node `collect` gave `n` this frame, if any (its children's nodes are found in it).
     void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
                       bool inCache, const Node* self = nullptr) {
+        if (self && self->kidsCollected) {
+            // The children collected this frame, in drawing order: the others draw nothing.
+            for (uint32_t k : self->kids) {
+                const Node& kid = nodes[k];
+                drawNode(*kid.object, t, g, ct, inCache, &kid);
+            }
+            return;
+        }
         auto* kids = childrenOf(n);
         if (!kids) return;
         size_t next = 0;
@@ -591,16 +627,16 @@ struct Renderer::Impl {
 
     void drawNode(const DisplayObject& n, Target& t, const Matrix& parentG, const ColorTransform& parentCt,
                   bool inCache, const Node* self = nullptr) {
-        if (!n.visible() || n.isMask()) return;
         if (self && self->plain) {
             // Where the subtree lies is known from collecting: one lying outside this frame's regions
-            // only takes its drawing places.
+            // only takes its drawing places (a collected object is shown).
             IRect db{self->extent.x - spaceX, self->extent.y - spaceY, self->extent.w, self->extent.h};
             if (db.empty() || !touchesClips(db, t)) {
                 if (!inCache) order += self->places;
                 return;
             }
         }
+        if (!n.visible() || n.isMask()) return;
         Matrix g = n.matrix().then(parentG);
         ColorTransform ct = combined(n, parentCt);
         if (invisibleByAlpha(ct)) return;
@@ -795,7 +831,7 @@ struct Renderer::Impl {
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           const Node* self) {
+                                           bool* maskWhole, const Node* self) {
         box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
@@ -817,7 +853,10 @@ struct Renderer::Impl {
             cr.reset();
             cairo_surface_flush(surface.get());
         }
-        paintGroup(n, g0, *pic, mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
+        // A mask opaque over the whole box (a window larger than what it shows) keeps every pixel.
+        bool whole = mp && mp->opaque();
+        if (maskWhole) *maskWhole = whole;
+        paintGroup(n, g0, *pic, whole ? nullptr : mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
         for (const auto& f : n.filters()) {
             auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             f->apply(*pic, *out);
@@ -883,7 +922,8 @@ struct Renderer::Impl {
                 if (IRect r = d.intersect(at); !r.empty()) regions.push_back({r.x - at.x, r.y - at.y, r.w, r.h});
             if (!regions.empty()) {
                 if (pic.use_count() > 2) pic = pic->clone();  // someone else holds this picture
-                paintGroup(n, g0, *pic, stale->maskPicture.get(), box, regions, true, self, ix, iy);
+                paintGroup(n, g0, *pic, stale->maskWhole ? nullptr : stale->maskPicture.get(), box, regions, true,
+                           self, ix, iy);
                 pic->touch();
             }
             stale->picture = pic;
@@ -892,12 +932,13 @@ struct Renderer::Impl {
         } else {
             bool clipped = false;
             std::shared_ptr<BitmapData> keptMask;
-            pic = buildGroup(n, g0, ix, iy, box, clipped, &keptMask, self);
+            bool maskWhole = false;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, &keptMask, &maskWhole, self);
             if (useCache) {
                 auto& slot = caches[n.id()];
                 bool changing = slot.used != 0 && !mend;  // an earlier picture of it was there
                 slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, pic, box.x, box.y, frame, changing,
-                             n.ownRevision(), std::move(keptMask)};
+                             n.ownRevision(), std::move(keptMask), maskWhole};
             }
         }
         if (!pic) return;
@@ -954,6 +995,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     ColorTransform sct = Impl::combined(stage, {});
     if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id());
     im.nodes[im.rootNode].seen = im.frame;
+    im.nodes[im.rootNode].kidsCollected = true;
     im.collectChildren(stage, im.rootNode, sm, sct, false);
     im.nodes[im.rootNode].revision = stage.revision();
     if (full) im.dirty = {im.device};

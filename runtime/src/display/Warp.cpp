@@ -155,7 +155,7 @@ __attribute__((target("avx2"))) int acrossWide(const uint16_t* pairs, int base, 
     __m256i vx = _mm256_add_epi32(
         _mm256_set1_epi32(x),
         _mm256_mullo_epi32(_mm256_set1_epi32(ux), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    const __m256i step = _mm256_set1_epi32(ux * 8), low7 = _mm256_set1_epi32(127),
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(ux), 3), low7 = _mm256_set1_epi32(127),
                   full = _mm256_set1_epi32(128);
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i w01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),

@@ -181,10 +181,14 @@ protected:
     virtual void propagateStage(const std::shared_ptr<Stage>& stage);
 
 private:
+    // What the renderer reads of every object in every frame, side by side.
+    uint64_t revision_ = 0;
+    uint64_t id_;
+    bool visible_ = true;
+    bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     double z_ = 0, rotationX_ = 0, rotationY_ = 0;
     std::optional<PerspectiveProjection> projection_;
-    bool visible_ = true;
     std::string name_;
     ColorTransform colorTransform_;
     BlendMode blendMode_ = BlendMode::Normal;
@@ -196,11 +200,8 @@ private:
     bool useHandCursor_ = true;
     std::weak_ptr<DisplayObjectContainer> parent_;
     std::weak_ptr<Stage> stage_;
-    uint64_t revision_ = 0;
     uint64_t ownRevision_ = 0;
     uint64_t contentRevision_ = 0;
-    uint64_t id_;
-    bool isMask_ = false;  // set while this object masks another: masks are not drawn themselves
     std::weak_ptr<DisplayObject> maskOwner_;
 
 public:
