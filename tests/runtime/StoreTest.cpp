@@ -244,12 +244,15 @@ TEST_F(StoreTest, FilesReadOneAfterAnotherEachHoldTheirOwnBytes) {
     auto heldA = read(a);
     auto heldB = read(b);
     heldA.reset();           // kept: b is still in use
-    auto heldC = read(c);    // a's memory, cut to c's size
+    auto heldC = read(c);    // a's memory, larger than c needs
+    rt::FileBytes::trimKept();  // a frame: c's memory is cut to its size
+    EXPECT_TRUE(heldC->view() == c.second);
     heldB.reset();
     auto heldD = read(d);    // larger than anything kept: grown
     auto heldE = read(e);    // small: its own
     heldC.reset();
     auto heldF = read(f);
+    rt::FileBytes::trimKept();
     EXPECT_TRUE(heldD->view() == d.second);
     EXPECT_TRUE(heldE->view() == e.second);
     EXPECT_TRUE(heldF->view() == f.second);

@@ -11,7 +11,15 @@ namespace rt {
 
 namespace detail {
 class DirectTarget;
-}
+/// Where a Cairo context for a surface comes from when something first draws through Cairo.
+class CairoSource {
+public:
+    virtual cairo_t* cairo() = 0;
+
+protected:
+    ~CairoSource() = default;
+};
+}  // namespace detail
 
 class RenderContext {
 public:
@@ -20,9 +28,9 @@ public:
     /// Content draws through `cr` set to `m` and clipped to `clip` (surface pixels) when given:
     /// that state is set (and put back when the context goes) only if the content asks for Cairo,
     /// so that a picture composited through `direct` costs Cairo nothing.
-    RenderContext(cairo_t* cr, const Matrix& m, const detail::IRect* clip, detail::DirectTarget* direct,
-                  const detail::IRect& limit)
-        : matrix(m), cr_(cr), direct_(direct), limit_(limit), pending_(true), clipped_(clip != nullptr) {
+    RenderContext(detail::CairoSource& source, const Matrix& m, const detail::IRect* clip,
+                  detail::DirectTarget* direct, const detail::IRect& limit)
+        : matrix(m), source_(&source), direct_(direct), limit_(limit), pending_(true), clipped_(clip != nullptr) {
         if (clip) clip_ = *clip;
     }
     ~RenderContext() {
@@ -56,6 +64,7 @@ private:
     void apply() const {
         pending_ = false;
         saved_ = true;
+        if (source_) cr_ = source_->cairo();
         cairo_save(cr_);
         if (clipped_) {
             cairo_identity_matrix(cr_);
@@ -65,7 +74,8 @@ private:
         cairo_matrix_t cm = detail::toCairo(matrix);
         cairo_set_matrix(cr_, &cm);
     }
-    cairo_t* cr_;
+    mutable cairo_t* cr_ = nullptr;
+    detail::CairoSource* source_ = nullptr;
     detail::DirectTarget* direct_ = nullptr;
     detail::IRect limit_;
     detail::IRect clip_;

@@ -66,13 +66,31 @@ Matrix maskDeviceMatrix(const DisplayObject& n, const Matrix& g) {
     return m->concatenatedMatrix().then(n.concatenatedMatrix().inverted()).then(g);
 }
 
-struct Target {
-    cairo_t* cr;
+struct Target final : detail::CairoSource {
+    Target(cairo_surface_t* s, int x, int y, std::vector<IRect> c, bool layer)
+        : surface(s), ox(x), oy(y), clips(std::move(c)), inLayer(layer) {}
+    ~Target() { finish(); }
     cairo_surface_t* surface;
     int ox, oy;                // device position of the surface's top-left pixel
-    std::vector<IRect> clips;  // in surface pixels, not overlapping: the clip `cr` has
+    std::vector<IRect> clips;  // in surface pixels, not overlapping
     bool inLayer;              // erase and alpha modes act only inside a layer of their own
     std::optional<detail::DirectTarget> pixels{};  // the surface as pixman sees it, made when first asked
+    detail::ContextPtr context;  // Cairo's, clipped to `clips`, made when something draws through Cairo
+    // A frame that only composites pictures never sets Cairo up.
+    cairo_t* cairo() override {
+        if (!context) {
+            context.reset(cairo_create(surface));
+            for (const auto& r : clips) cairo_rectangle(context.get(), r.x, r.y, r.w, r.h);
+            cairo_clip(context.get());
+        }
+        return context.get();
+    }
+    // Drawing is done: what Cairo drew is on the pixels.
+    void finish() {
+        context.reset();
+        pixels.reset();
+        cairo_surface_flush(surface);
+    }
     IRect extent() const {
         return {ox, oy, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
     }
@@ -90,7 +108,7 @@ void compositeOnto(Target& t, const BitmapData& src, int x, int y, BlendMode mod
         if (alpha > 0) t.direct().over(src, x, y, alpha, t.whole());
         return;
     }
-    detail::blendOnto(t.cr, t.surface, t.clips, src, x, y, mode, alpha);
+    detail::blendOnto(t.cairo(), t.surface, t.clips, src, x, y, mode, alpha);
 }
 
 bool touchesClips(const IRect& deviceRect, const Target& t) {
@@ -161,11 +179,11 @@ void prepare(DisplayObject& n) {
 
 struct Renderer::Impl {
     struct Record {
-        uint64_t revision;
+        uint64_t revision = 0;
         Matrix matrix;
         ColorTransform ct;
         Matrix maskMatrix;
-        uint64_t maskRevision;
+        uint64_t maskRevision = 0;
         IRect bounds;
     };
     struct Cache {
@@ -585,7 +603,7 @@ struct Renderer::Impl {
         if (ct.isIdentity() || takesAlpha) {
             Matrix local = g.then(Matrix::translation(-t.ox, -t.oy));
             IRect limit{shown.x - t.ox, shown.y - t.oy, shown.w, shown.h};
-            RenderContext ctx(t.cr, local, shown == db ? nullptr : &limit, &t.direct(), limit);
+            RenderContext ctx(t, local, shown == db ? nullptr : &limit, &t.direct(), limit);
             ctx.colorTransform = ct;
             if (takesAlpha) ctx.alpha = std::min(1.0, ct.alphaMultiplier);
             ctx.smoothPictures = smoothPictures;
@@ -813,20 +831,18 @@ struct Renderer::Impl {
                     const IRect& box, const std::vector<IRect>& regions, bool clear, const Node* self, int ix,
                     int iy) {
         auto surface = detail::surfaceOf(pic);
-        detail::ContextPtr cr(cairo_create(surface.get()));
-        for (const auto& r : regions) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
-        cairo_clip(cr.get());
-        Target gt{cr.get(), surface.get(), box.x, box.y, regions, true};
+        Target gt(surface.get(), box.x, box.y, regions, true);
         if (clear) gt.direct().clear();
         int sx = spaceX, sy = spaceY;
         spaceX = ix, spaceY = iy;
         drawContent(n, gt, g0, {});
         drawChildren(n, gt, g0, {}, true, self);
         spaceX = sx, spaceY = sy;
-        if (maskPic) gt.direct().keepWhere(*maskPic);
-        gt.pixels.reset();
-        cr.reset();
-        cairo_surface_flush(surface.get());
+        if (maskPic) {
+            gt.context.reset();
+            gt.direct().keepWhere(*maskPic);
+        }
+        gt.finish();
     }
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
@@ -846,12 +862,10 @@ struct Renderer::Impl {
         if (auto mask = n.mask()) {
             mp = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             auto surface = detail::surfaceOf(*mp);
-            detail::ContextPtr cr(cairo_create(surface.get()));
-            Target mt{cr.get(), surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true};
+            Target mt(surface.get(), box.x, box.y, {{0, 0, box.w, box.h}}, true);
             Matrix mg = maskDeviceMatrix(n, g0);
             drawMask(*mask, mt, mg);
-            cr.reset();
-            cairo_surface_flush(surface.get());
+            mt.finish();
         }
         // A mask opaque over the whole box (a window larger than what it shows) keeps every pixel.
         bool whole = mp && mp->opaque();
@@ -1003,9 +1017,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     std::vector<Rectangle> out;
     if (!im.dirty.empty() && w > 0 && h > 0) {
         auto surface = detail::surfaceOf(frame);
-        detail::ContextPtr cr(cairo_create(surface.get()));
-        for (const auto& r : im.dirty) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
-        cairo_clip(cr.get());
+        Target t(surface.get(), 0, 0, im.dirty, false);
         // The stage colour shows only where no opaque picture will be painted over it.
         std::vector<IRect> bare;
         for (const auto& r : im.dirty)
@@ -1013,21 +1025,19 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
                              [&](const Impl::Cover& c) { return Impl::contains(c.rect, r); }))
                 bare.push_back(r);
         if (!bare.empty()) {
-            cairo_save(cr.get());
-            for (const auto& r : bare) cairo_rectangle(cr.get(), r.x, r.y, r.w, r.h);
-            cairo_clip(cr.get());
+            cairo_t* cr = t.cairo();
+            cairo_save(cr);
+            for (const auto& r : bare) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+            cairo_clip(cr);
             uint32_t bg = stage.color();
-            cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
-                                 (bg & 0xFF) / 255.0);
-            cairo_paint(cr.get());
-            cairo_restore(cr.get());
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0);
+            cairo_paint(cr);
+            cairo_restore(cr);
         }
         im.order = 0;
-        Target t{cr.get(), surface.get(), 0, 0, im.dirty, false};
         im.drawChildren(stage, t, sm, sct, false, &im.nodes[im.rootNode]);
-        cr.reset();
-        cairo_surface_flush(surface.get());
+        t.finish();
         frame.touch();
         for (const auto& r : im.dirty) out.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
     }
@@ -1063,16 +1073,12 @@ void Renderer::drawObject(const DisplayObject& object, BitmapData& target, const
     auto* self = const_cast<DisplayObject*>(&object);
     prepare(*self);
     auto surface = detail::surfaceOf(target);
-    detail::ContextPtr cr(cairo_create(surface.get()));
-    cairo_rectangle(cr.get(), area.x, area.y, area.w, area.h);
-    cairo_clip(cr.get());
-    Target t{cr.get(), surface.get(), 0, 0, {area}, true};
+    Target t(surface.get(), 0, 0, {area}, true);
     // The source's own transform and look are left out, as the runtime's draw does; its children keep theirs.
     ColorTransform c = ct ? *ct : ColorTransform{};
     im.drawContent(object, t, matrix, c);
     im.drawChildren(object, t, matrix, c, false);
-    cr.reset();
-    cairo_surface_flush(surface.get());
+    t.finish();
     if (!target.transparent()) {
         for (int y = 0; y < target.height(); ++y) {
             auto* row =

@@ -179,6 +179,9 @@ struct KeptFiles {
     size_t keptBytes = 0;
     size_t live = 0;  // mapped buffers in use
     uint64_t frame = 0;
+    // Buffers in use that were given more memory than their file needs: cut to size at the next
+    // frame, so that one held for long holds no more than its file.
+    std::vector<FileBytes*> roomy;
 };
 KeptFiles& keptFiles() {
     static KeptFiles* k = new KeptFiles;  // outlives every buffer, those let go at exit included
@@ -211,6 +214,11 @@ std::shared_ptr<const FileBytes> FileBytes::read(const std::string& path, size_t
     size_t got = 0;
     if (!readWhole(path, limit, error, grow, got)) return nullptr;
     f.size_ = got;
+    if (f.mapped_ && f.capacity_ > pageRound(std::max<size_t>(got, 1))) {
+        KeptFiles& k = keptFiles();
+        std::lock_guard<std::mutex> hold(k.lock);
+        k.roomy.push_back(&f);
+    }
     return file;
 }
 
@@ -223,6 +231,7 @@ char* FileBytes::reserve(size_t n) {
         return data_;
     }
     size_t want = pageRound(n);
+    if (mapped_ && want <= capacity_) return data_;
     if (mapped_) {
         void* p = ::mremap(data_, capacity_, want, MREMAP_MAYMOVE);
         if (p == MAP_FAILED) throw std::bad_alloc();
@@ -259,8 +268,8 @@ char* FileBytes::reserve(size_t n) {
     if (!taken) {
         p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     } else if (takenBytes > want) {
-        ::munmap(taken + want, takenBytes - want);  // a smaller file holds no more than it needs
-        p = taken;
+        p = taken;  // larger than asked: kept whole while files are read, cut to size later
+        want = takenBytes;
     } else {
         p = takenBytes == want ? taken : ::mremap(taken, takenBytes, want, MREMAP_MAYMOVE);
     }
@@ -288,6 +297,7 @@ FileBytes::~FileBytes() {
     }
     KeptFiles& k = keptFiles();
     std::lock_guard<std::mutex> hold(k.lock);
+    std::erase(k.roomy, this);
     --k.live;
     if (k.live > 0 && capacity_ <= kKeptBytes && k.keptBytes + capacity_ <= kKeptBytes) {
         k.kept.push_back({data_, capacity_, k.frame});
@@ -312,6 +322,12 @@ void FileBytes::trimKept() {
     KeptFiles& k = keptFiles();
     std::lock_guard<std::mutex> hold(k.lock);
     ++k.frame;
+    for (FileBytes* f : k.roomy) {
+        size_t need = pageRound(std::max<size_t>(f->size_, 1));
+        ::munmap(f->data_ + need, f->capacity_ - need);
+        f->capacity_ = need;
+    }
+    k.roomy.clear();
     std::erase_if(k.kept, [&](const Kept& e) {
         if (k.frame - e.frame <= 2) return false;
         ::munmap(e.p, e.bytes);

@@ -27,7 +27,8 @@ bool readFile(const std::string& path, std::string& out, size_t limit = kMaxRead
 /// A whole file's bytes in memory of their own, shared by whoever views them. Large files are read
 /// into mapped memory; one let go while another is still in use (files read one after another, as a
 /// game's packs are) keeps its pages for the next file read instead of having fresh ones faulted in.
-/// What is kept goes back to the system when the last file in use goes, or after two frames.
+/// What is kept goes back to the system when the last file in use goes, or after two frames; a file
+/// given more memory than it needs is cut to size at the next frame.
 class FileBytes {
 public:
     /// As readFile: null (and why in `error`) when it is not a plain file, is larger, or cannot be read.
