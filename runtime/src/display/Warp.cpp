@@ -95,8 +95,9 @@ inline __m128i sampleAt(const uint16_t* pair, int32_t x) {
 }
 
 // The same three steps eight pixels at a time, where the processor has AVX2. Each returns where it
-// stopped; the narrower loops finish the row.
-bool wide = __builtin_cpu_supports("avx2");
+// stopped; the narrower loops finish the row. Asked while the library's statics are made, before
+// the processor's features may have been read: read first.
+bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                              uint16_t* down, int w1, int w2) {
