@@ -116,6 +116,46 @@ __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t
     return c;
 }
 
+// Mixing down and laying the pairs in one pass, eight columns at a time: each column's pair takes
+// its right neighbour from the same registers (the last one from the next eight's). Returns where it
+// stopped; columns before that have both their mixed values and their pairs.
+__attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
+                                                  uint16_t* down, uint16_t* pairs, int w1, int w2) {
+    if (c + 16 > end) return c;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wt = _mm256_set1_epi16(static_cast<int16_t>(w1)),
+                  wb = _mm256_set1_epi16(static_cast<int16_t>(w2));
+    // Columns c, c+1 | c+4, c+5 in `lo`, c+2, c+3 | c+6, c+7 in `hi`.
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+    for (; c + 16 <= end; c += 8, down += 32, pairs += 64) {
+        t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c + 8));
+        b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c + 8));
+        __m256i nextLo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
+                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
+        __m256i nextHi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+        // The right neighbours: c+1, c+2 | c+5, c+6 and c+3, c+4 | c+7, c+8.
+        __m256i rightLo = _mm256_alignr_epi8(hi, lo, 8);
+        __m256i rightHi = _mm256_alignr_epi8(_mm256_permute2x128_si256(lo, nextLo, 0x21), hi, 8);
+        __m256i p04 = _mm256_unpacklo_epi16(lo, rightLo), p15 = _mm256_unpackhi_epi16(lo, rightLo);
+        __m256i p26 = _mm256_unpacklo_epi16(hi, rightHi), p37 = _mm256_unpackhi_epi16(hi, rightHi);
+        auto* at = reinterpret_cast<__m256i*>(pairs);
+        _mm256_storeu_si256(at, _mm256_permute2x128_si256(p04, p15, 0x20));
+        _mm256_storeu_si256(at + 1, _mm256_permute2x128_si256(p26, p37, 0x20));
+        _mm256_storeu_si256(at + 2, _mm256_permute2x128_si256(p04, p15, 0x31));
+        _mm256_storeu_si256(at + 3, _mm256_permute2x128_si256(p26, p37, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+        lo = nextLo, hi = nextHi;
+    }
+    return c;
+}
+
 __attribute__((target("avx2"))) int pairsWide(const uint16_t* down, uint16_t* pairs, int count) {
     int j = 0;
     for (; j + 4 <= count; j += 4) {
@@ -573,7 +613,13 @@ void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32
     const __m128i zero = _mm_setzero_si128();
     const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(w1)),
                   wb = _mm_set1_epi16(static_cast<int16_t>(w2));
-    int c = wide ? downWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4, w1, w2) : c0;
+    sc.pairs.resize(static_cast<size_t>(columns) * 8);
+    uint16_t* pairs = sc.pairs.data();
+    int fused = wide ? downPairsWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4,
+                                     pairs + static_cast<ptrdiff_t>(c0 - base) * 8, w1, w2)
+                     : c0;
+    int c =
+        wide ? downWide(top, bottom, fused, c1, down + static_cast<ptrdiff_t>(fused - base) * 4, w1, w2) : c0;
     for (; c + 4 <= c1; c += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
@@ -590,13 +636,16 @@ void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32
             down[(c - base) * 4 + k] = static_cast<uint16_t>(((top[c] >> (8 * k)) & 0xFF) * w1 +
                                                              ((bottom[c] >> (8 * k)) & 0xFF) * w2);
     // Across: each column beside its right neighbour, so that one multiply-add weighs a sample.
-    sc.pairs.resize(static_cast<size_t>(columns) * 8);
-    uint16_t* pairs = sc.pairs.data();
-    for (int j = wide ? pairsWide(down, pairs, columns - 1) : 0; j + 1 < columns; ++j) {
+    // The pairs the mixing pass did not lay: the column left of the picture, and those after it.
+    auto lay = [&](int j) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + j * 4));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
                          _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
-    }
+    };
+    for (int j = 0; j < c0 - base; ++j) lay(j);
+    int from = fused - base;
+    if (wide) from += pairsWide(down + from * 4, pairs + from * 8, columns - 1 - from);
+    for (int j = from; j + 1 < columns; ++j) lay(j);
     int32_t x = static_cast<int32_t>(first + ia * step);
     uint32_t* out = dest + ia;
     int count = ib - ia, i = 0;
