@@ -190,9 +190,25 @@ void detail::PixelAllocator<T>::deallocate(T* p, size_t n) {
     munmap(p, bytes);
 }
 
+namespace {
+std::atomic<uint64_t> decodingEndedAt{0};  // the frame a batch of decoding last ended in, plus one
+std::atomic<uint64_t> framesTrimmed{0};
+}  // namespace
+
+void detail::decodingEnded() { decodingEndedAt = framesTrimmed.load() + 1; }
+
 void detail::trimSparePixels() {
     // Module files' memory kept for the next read ages by the same frames.
     FileBytes::trimKept();
+    uint64_t frame = ++framesTrimmed;
+    uint64_t ended = decodingEndedAt.load();
+#if defined(__GLIBC__)
+    // Decoding done two frames ago and none since: its scratch, freed in the workers' arenas, goes
+    // back now, once, rather than after each pack of a burst (the next would fault it in again).
+    if (ended != 0 && frame >= ended + 2 && decodingEndedAt.compare_exchange_strong(ended, 0)) malloc_trim(0);
+#else
+    (void)ended;
+#endif
     if (!kMapPixels) return;
     Spares& s = spares();
     std::lock_guard<std::mutex> hold(s.lock);

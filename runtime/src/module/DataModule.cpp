@@ -203,6 +203,7 @@ void DataModule::decodePictures() {
             // Whoever made the job may be gone before it is: the bytes are not held past their use.
             d->files[i] = Bytes{};
             if (d->left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            if (workers::queued() == 0) detail::decodingEnded();
             std::lock_guard<std::mutex> hold(d->lock);
             d->done.notify_all();
         });

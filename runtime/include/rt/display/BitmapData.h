@@ -49,6 +49,9 @@ using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 /// renderer calls this after each frame, and those not taken again within two frames go back (module
 /// files' memory kept for the next read, `FileBytes`, too).
 void trimSparePixels();
+/// Said when a batch of decoding has ended: the decoders' freed scratch is given back to the system
+/// two frames later (by trimSparePixels), unless more decoding came meanwhile and said it again.
+void decodingEnded();
 }  // namespace detail
 
 class BitmapData {
