@@ -439,11 +439,11 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
     IRect area{db.x - ox, db.y - oy, db.w, db.h};
     // When the denominator does not change along a row (turns about the x axis), each row is an
     // affine map of the picture, exactly. A row that stays on one place down the picture (a turn
-    // about the x axis alone) is blended by `overScaledRow`, pixman's pixels without pixman's set-up
-    // for each row (about 0.4 us, as much as 200 pixels); other rows go to pixman. Other turns keep the
-    // per-pixel loop below: pixman's projective path measured several times slower than it, and its affine
-    // path for maps that move down the picture along a row (the columns of turns about the y axis) fetches
-    // pixel by pixel, no faster than this loop.
+    // about the x axis alone) is blended by `overScaledRow` where the processor has AVX2, pixman's pixels
+    // without pixman's set-up for each row (about 0.4 us, as much as 200 pixels); other rows go to pixman.
+    // Other turns keep the per-pixel loop below: pixman's projective path measured several times slower than
+    // it, and its affine path for maps that move down the picture along a row (the columns of turns about the
+    // y axis) fetches pixel by pixel, no faster than this loop.
     PixmanImagePtr src, dest;
     cairo_format_t format = cairo_image_surface_get_format(surface);
     if (inv[6] == 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
@@ -541,8 +541,9 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                         t.matrix[1][0] = pixman_double_to_fixed(bv);
                         t.matrix[1][2] = pixman_double_to_fixed(av);
                         t.matrix[2][2] = pixman_fixed_1;
-                        if (t.matrix[1][0] == 0 && t.matrix[0][0] > 0) {
-                            // The row reads one place down the picture: blended here.
+                        if (wide && t.matrix[1][0] == 0 && t.matrix[0][0] > 0) {
+                            // The row reads one place down the picture: blended here (four pixels
+                            // at a time it measured slower than pixman, so only eight at a time).
                             overScaledRow(pic, row + area.x + lo, hi - lo, lo, t.matrix[0][0], t.matrix[0][2],
                                           t.matrix[1][2]);
                             continue;
