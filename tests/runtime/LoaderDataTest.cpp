@@ -70,33 +70,6 @@ bool damageEntry(std::string& bytes, const std::string& name, uint16_t* method =
     return false;
 }
 
-// A WAV of `ms` milliseconds of a rising tone, 8-bit mono at 8000 Hz.
-std::string toneWav(int ms) {
-    std::string b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(static_cast<char>(v));
-        b.push_back(static_cast<char>(v >> 8));
-    };
-    uint32_t samples = static_cast<uint32_t>(ms) * 8;
-    b += "RIFF";
-    u32(36 + samples);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    b += "data";
-    u32(samples);
-    for (uint32_t i = 0; i < samples; ++i) b.push_back(static_cast<char>(128 + ((i * i / 64) % 97) - 48));
-    return b;
-}
-
 TEST_F(LoaderDataTest, AContentPackListsItsEntriesInManifestOrder) {
     writeStorageFile("pack.mod", makePack());
     auto loader = makeLoader(false);
@@ -244,9 +217,9 @@ TEST_F(LoaderDataTest, ASoundIsInflatedWhenFirstPlayedAndADamagedOneSaysSoThen) 
         {"name": "a.png", "file": "files/0005.png", "kind": "bitmap"}]})";
     ZipWriter zip;
     zip.add("manifest.json", manifest);
-    zip.add("files/0001.wav", toneWav(3000));
-    zip.add("files/0002.wav", toneWav(2000));
-    zip.add("files/0003.wav", toneWav(1500));
+    zip.add("files/0001.wav", tinyWav(3000, true));
+    zip.add("files/0002.wav", tinyWav(2000, true));
+    zip.add("files/0003.wav", tinyWav(1500, true));
     zip.add("files/0004.wav", tinyWav());  // shorter than any header read: read whole
     zip.add("files/0005.png", tinyPng());
     std::string bytes = zip.finish();

@@ -33,8 +33,9 @@ inline std::string tinyPng() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-/// A WAV of 800 silent 8-bit mono samples at 8000 Hz: 100 ms.
-inline std::string tinyWav() {
+/// A WAV of `ms` milliseconds of 8-bit mono samples at 8000 Hz: silence, or a rising tone (which,
+/// unlike silence, does not pack down to almost nothing).
+inline std::string tinyWav(int ms = 100, bool tone = false) {
     std::string b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
@@ -43,8 +44,9 @@ inline std::string tinyWav() {
         b.push_back(static_cast<char>(v));
         b.push_back(static_cast<char>(v >> 8));
     };
+    uint32_t samples = static_cast<uint32_t>(ms) * 8;
     b += "RIFF";
-    u32(36 + 800);
+    u32(36 + samples);
     b += "WAVEfmt ";
     u32(16);
     u16(1);
@@ -54,8 +56,9 @@ inline std::string tinyWav() {
     u16(1);
     u16(8);
     b += "data";
-    u32(800);
-    b.append(800, static_cast<char>(0x80));
+    u32(samples);
+    for (uint32_t i = 0; i < samples; ++i)
+        b.push_back(static_cast<char>(tone ? 128 + ((i * i / 64) % 97) - 48 : 0x80));
     return b;
 }
 
