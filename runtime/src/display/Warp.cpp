@@ -99,18 +99,26 @@ inline __m128i sampleAt(const uint16_t* pair, int32_t x) {
 // the processor's features may have been read: read first.
 bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
+// Eight pixels of two picture rows mixed by their weights, each channel a 16-bit sum: columns
+// 0, 1 | 4, 5 in `lo`, 2, 3 | 6, 7 in `hi` (the lanes' own order).
+__attribute__((target("avx2"))) inline void mixWide(const uint32_t* top, const uint32_t* bottom, __m256i wt,
+                                                    __m256i wb, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom));
+    lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
+                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
+    hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
+                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+}
+
 __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                              uint16_t* down, int w1, int w2) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i wt = _mm256_set1_epi16(static_cast<int16_t>(w1)),
                   wb = _mm256_set1_epi16(static_cast<int16_t>(w2));
     for (; c + 8 <= end; c += 8, down += 32) {
-        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
-        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
-                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
-        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
-                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+        __m256i lo, hi;
+        mixWide(top + c, bottom + c, wt, wb, lo, hi);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
     }
@@ -123,23 +131,14 @@ __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t
 __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                                   uint16_t* down, uint16_t* pairs, int w1, int w2) {
     if (c + 16 > end) return c;
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i wt = _mm256_set1_epi16(static_cast<int16_t>(w1)),
                   wb = _mm256_set1_epi16(static_cast<int16_t>(w2));
     // Columns c, c+1 | c+4, c+5 in `lo`, c+2, c+3 | c+6, c+7 in `hi`.
-    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+    __m256i lo, hi;
+    mixWide(top + c, bottom + c, wt, wb, lo, hi);
     for (; c + 16 <= end; c += 8, down += 32, pairs += 64) {
-        t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c + 8));
-        b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c + 8));
-        __m256i nextLo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
-                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
-        __m256i nextHi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
-                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
+        __m256i nextLo, nextHi;
+        mixWide(top + c + 8, bottom + c + 8, wt, wb, nextLo, nextHi);
         // The right neighbours: c+1, c+2 | c+5, c+6 and c+3, c+4 | c+7, c+8.
         __m256i rightLo = _mm256_alignr_epi8(hi, lo, 8);
         __m256i rightHi = _mm256_alignr_epi8(_mm256_permute2x128_si256(lo, nextLo, 0x21), hi, 8);
