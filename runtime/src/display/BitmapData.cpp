@@ -11,13 +11,13 @@
 #include <memory>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <utility>
 #include <vector>
 #include <fstream>
 #include <sstream>
 
 #include "CairoPixels.h"
+#include "core/MappedPool.h"
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObject.h"
 #include "rt/core/Log.h"
@@ -129,42 +129,22 @@ const bool kFixedMappingThreshold = [] {
     return true;
 }();
 
-// Mapped buffers freed lately, by the frame they were freed in. Kept only once frames are drawn
-// (loading alone gives everything back at once), and never more than a few screens' worth.
-struct Spare {
-    void* p;
-    size_t bytes;
-    uint64_t freedAt;
-};
-struct Spares {
-    std::mutex lock;
-    std::vector<Spare> kept;
-    size_t bytes = 0;
-    uint64_t frame = 0;  // 0: no frame drawn yet
-};
-Spares& spares() {
-    static Spares* s = new Spares;  // outlives every picture, those freed at exit included
-    return *s;
+// Mapped pixels freed lately, kept only once frames are drawn (loading alone gives everything back
+// at once), and never more than a few screens' worth.
+detail::MappedPool& spares() {
+    static auto* pool = new detail::MappedPool(16u << 20);  // outlives every picture, those freed at exit included
+    return *pool;
 }
-constexpr size_t kSpareBytes = 16u << 20;
 }  // namespace
 
 template <typename T>
 T* detail::PixelAllocator<T>::allocate(size_t n) {
     size_t bytes = n * sizeof(T);
     if (!mappedPixels(bytes)) return static_cast<T*>(::operator new(bytes));
-    {
-        Spares& s = spares();
-        std::lock_guard<std::mutex> hold(s.lock);
-        for (size_t i = 0; i < s.kept.size(); ++i)
-            if (s.kept[i].bytes == bytes) {
-                void* p = s.kept[i].p;
-                s.bytes -= bytes;
-                s.kept.erase(s.kept.begin() + static_cast<ptrdiff_t>(i));
-                // Mapped pixels read as zero when fresh; a kept buffer is made so again.
-                std::memset(p, 0, bytes);
-                return static_cast<T*>(p);
-            }
+    if (void* p = spares().takeExact(bytes)) {
+        // Mapped pixels read as zero when fresh; a kept buffer is made so again.
+        std::memset(p, 0, bytes);
+        return static_cast<T*>(p);
     }
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -178,15 +158,7 @@ void detail::PixelAllocator<T>::deallocate(T* p, size_t n) {
         ::operator delete(p);
         return;
     }
-    {
-        Spares& s = spares();
-        std::lock_guard<std::mutex> hold(s.lock);
-        if (s.frame != 0 && s.bytes + bytes <= kSpareBytes) {
-            s.kept.push_back({p, bytes, s.frame});
-            s.bytes += bytes;
-            return;
-        }
-    }
+    if (spares().frames() != 0 && spares().keep(p, bytes)) return;
     munmap(p, bytes);
 }
 
@@ -209,16 +181,7 @@ void detail::trimSparePixels() {
 #else
     (void)ended;
 #endif
-    if (!kMapPixels) return;
-    Spares& s = spares();
-    std::lock_guard<std::mutex> hold(s.lock);
-    ++s.frame;
-    std::erase_if(s.kept, [&](const Spare& k) {
-        if (s.frame - k.freedAt <= 2) return false;
-        munmap(k.p, k.bytes);
-        s.bytes -= k.bytes;
-        return true;
-    });
+    if (kMapPixels) spares().age();
 }
 
 template struct detail::PixelAllocator<uint8_t>;

@@ -1,6 +1,8 @@
 // Whole files: read, and written atomically so that a crash or a full disk never leaves half a file.
 #include "rt/storage/Files.h"
 
+#include "core/MappedPool.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #if defined(__GLIBC__)
@@ -168,17 +170,10 @@ bool readWhole(const std::string& path, size_t limit, std::string* error, Grow&&
 // Mapped file buffers let go while others are in use, kept for the next file read.
 constexpr size_t kMappedFrom = 256 * 1024;
 constexpr size_t kKeptBytes = size_t{8} << 20;
-struct Kept {
-    char* p;
-    size_t bytes;
-    uint64_t frame;
-};
 struct KeptFiles {
-    std::mutex lock;
-    std::vector<Kept> kept;
-    size_t keptBytes = 0;
+    std::mutex lock;  // taken before the pool's own
+    detail::MappedPool kept{kKeptBytes};
     size_t live = 0;  // mapped buffers in use
-    uint64_t frame = 0;
     // Buffers in use that were given more memory than their file needs: cut to size at the next
     // frame, so that one held for long holds no more than its file.
     std::vector<FileBytes*> roomy;
@@ -246,23 +241,7 @@ char* FileBytes::reserve(size_t n) {
         KeptFiles& k = keptFiles();
         std::lock_guard<std::mutex> hold(k.lock);
         ++k.live;
-        size_t best = k.kept.size();
-        for (size_t i = 0; i < k.kept.size(); ++i) {
-            bool fits = k.kept[i].bytes >= want;
-            if (best == k.kept.size()) {
-                best = i;
-                continue;
-            }
-            bool bestFits = k.kept[best].bytes >= want;
-            if (fits ? (!bestFits || k.kept[i].bytes < k.kept[best].bytes) : (!bestFits && k.kept[i].bytes > k.kept[best].bytes))
-                best = i;
-        }
-        if (best < k.kept.size()) {
-            taken = k.kept[best].p;
-            takenBytes = k.kept[best].bytes;
-            k.keptBytes -= takenBytes;
-            k.kept.erase(k.kept.begin() + static_cast<ptrdiff_t>(best));
-        }
+        taken = static_cast<char*>(k.kept.takeNearest(want, takenBytes));
     }
     void* p = nullptr;
     if (!taken) {
@@ -299,19 +278,13 @@ FileBytes::~FileBytes() {
     std::lock_guard<std::mutex> hold(k.lock);
     std::erase(k.roomy, this);
     --k.live;
-    if (k.live > 0 && capacity_ <= kKeptBytes && k.keptBytes + capacity_ <= kKeptBytes) {
-        k.kept.push_back({data_, capacity_, k.frame});
-        k.keptBytes += capacity_;
-        return;
-    }
+    if (k.live > 0 && k.kept.keep(data_, capacity_)) return;
     ::munmap(data_, capacity_);
     // The last file in use gone: nothing more is being read, nothing is kept, and what the readers
     // and decoders freed meanwhile goes back to the system (trimmed once, not after each file, so
     // that files decoded one after another find their scratch memory still there).
     if (k.live == 0) {
-        for (const Kept& e : k.kept) ::munmap(e.p, e.bytes);
-        k.kept.clear();
-        k.keptBytes = 0;
+        k.kept.release();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
@@ -321,19 +294,13 @@ FileBytes::~FileBytes() {
 void FileBytes::trimKept() {
     KeptFiles& k = keptFiles();
     std::lock_guard<std::mutex> hold(k.lock);
-    ++k.frame;
     for (FileBytes* f : k.roomy) {
         size_t need = pageRound(std::max<size_t>(f->size_, 1));
         ::munmap(f->data_ + need, f->capacity_ - need);
         f->capacity_ = need;
     }
     k.roomy.clear();
-    std::erase_if(k.kept, [&](const Kept& e) {
-        if (k.frame - e.frame <= 2) return false;
-        ::munmap(e.p, e.bytes);
-        k.keptBytes -= e.bytes;
-        return true;
-    });
+    k.kept.age();
 }
 
 }  // namespace rt
