@@ -38,7 +38,14 @@ void PageTurnHTransition::run() {
     const auto& before = manager->bitmap1();
     const auto& after = manager->bitmap2();
     double w = before->width(), h = before->height();
-    underlay_ = std::make_shared<rt::Bitmap>(before->clone(), rt::PixelSnapping::Auto, true);
+    // Two screens opaque all over make an opaque underlay: the renderer then knows that it hides
+    // the frame under it (which is not cleared first) and copies it on rather than blending it.
+    auto under = before->clone();
+    if (before->opaque() && after->opaque()) {
+        under = std::make_shared<rt::BitmapData>(before->width(), before->height(), false, 0);
+        under->copyPixels(*before, before->rect(), {0, 0});
+    }
+    underlay_ = std::make_shared<rt::Bitmap>(under, rt::PixelSnapping::Auto, true);
     firstFrame_ = true;
     if (vertical_) {
         chain_ = PageV::create(before, after);

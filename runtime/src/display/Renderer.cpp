@@ -727,6 +727,7 @@ struct Renderer::Impl {
         bool smooth = false;
         std::shared_ptr<BitmapData> picture;
         uint64_t used = 0;
+        detail::TransposedPicture transposed;  // the picture's columns as rows, for turns about the y axis
     };
     std::unordered_map<uint64_t, Flat> flats;
 
@@ -783,7 +784,8 @@ struct Renderer::Impl {
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
-                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp);
+                detail::TransposedPicture once;
+                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp, kept ? &kept->transposed : &once);
             }
         }
         if (auto* kids = childrenOf(n))
