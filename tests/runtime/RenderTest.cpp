@@ -42,8 +42,8 @@ struct Frame {
 
 // Draws the next frame and compares it with a fresh renderer's whole drawing of the same stage: what a
 // renderer keeps between frames must never show.
-void expectAsAFreshDrawing(Frame& f, const std::string& change) {
-    f.draw();
+std::vector<rt::Rectangle> expectAsAFreshDrawing(Frame& f, const std::string& change) {
+    auto redrawn = f.draw();
     Frame fresh;
     fresh.stage = f.stage;
     fresh.draw();
@@ -52,8 +52,9 @@ void expectAsAFreshDrawing(Frame& f, const std::string& change) {
             if (f.at(x, y) != fresh.at(x, y)) {
                 ADD_FAILURE() << change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
                               << " where a fresh drawing has " << fresh.at(x, y);
-                return;
+                return redrawn;
             }
+    return redrawn;
 }
 
 TEST(RenderTest, AlphaAndColourTransformsComposite) {
@@ -287,6 +288,42 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     for (const auto& c : cases) {
         c.apply();
         expectAsAFreshDrawing(f, c.change);
+    }
+}
+
+// A turned subtree (a strip turned inside a turned strip, as a page's are) that changes redraws
+// where its pictures are projected, before and after, and not the rest of the frame.
+TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
+    Frame f;
+    auto pivot = box(0, 0, 20, 40, 0x00FF00);
+    pivot->setX(50);
+    pivot->setY(5);
+    pivot->setRotationY(30);
+    auto strip = box(0, 0, 15, 40, 0x0000FF);
+    strip->setX(20);
+    strip->setRotationY(40);
+    pivot->addChild(strip);
+    auto still = box(5, 70, 20, 20, 0xFF0000);
+    f.stage->addChild(still);
+    f.stage->addChild(pivot);
+    f.draw();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        double insideX, insideY;  // a pixel it reaches
+    } cases[] = {
+        {"turned further", [&] { pivot->setRotationY(60); }, 55, 25},
+        {"the inner strip turned", [&] { strip->setRotationY(100); }, 62, 25},
+        {"moved down", [&] { pivot->setY(30); }, 55, 50},
+        {"the inner strip's drawing", [&] { strip->graphics().beginFill(0xFFFF00); strip->graphics().drawRect(0, 0, 15, 60); }, 62, 80},
+        {"brought behind the eye", [&] { pivot->setZ(-rt::PerspectiveProjection{}.focalLength(100) - 50); }, 55, 50},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        auto redrawn = expectAsAFreshDrawing(f, c.change);
+        EXPECT_FALSE(redrawn.empty()) << c.change;
+        EXPECT_TRUE(covers(redrawn, c.insideX, c.insideY)) << c.change;
+        EXPECT_FALSE(covers(redrawn, 15, 80)) << c.change << ": the still box is redrawn";
     }
 }
 
