@@ -919,6 +919,7 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
         bool maskedParent;  // inside a masked group, drawn into its kept picture
         double alpha;       // under 1 the group's own picture is kept and faded
         rt::DisplacementMapMode mode;
+        int width = 64, height = 48;  // past the waves' reach up and down by far: painted in bands
     };
     for (const auto& c : std::vector<Case>{
              {"opaque content, wrapped", 10, 12, false, false, 1, rt::DisplacementMapMode::Wrap},
@@ -927,21 +928,26 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
              {"inside a masked group", 15, 9, true, true, 1, rt::DisplacementMapMode::Wrap},
              {"filled outside", 3, 30, true, false, 1, rt::DisplacementMapMode::Color},
              {"faded", 10, 12, false, false, 0.6, rt::DisplacementMapMode::Wrap},
+             {"painted in bands, wrapped", 10, -20, true, false, 1, rt::DisplacementMapMode::Wrap, 60, 140},
+             {"painted in bands, clamped", 30, 0, false, false, 1, rt::DisplacementMapMode::Clamp, 60, 120},
          }) {
         Frame f;
         auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
         for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
         f.stage->addChild(std::make_shared<rt::Bitmap>(under));
         auto water = std::make_shared<rt::Sprite>();
-        auto screen = std::make_shared<rt::BitmapData>(64, 48, c.translucent, c.translucent ? 0 : 0xFF406080);
-        for (int x = 0; x < 64; x += 5)
-            screen->fillRect({double(x), 0, 2, 48}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        auto screen = std::make_shared<rt::BitmapData>(c.width, c.height, c.translucent,
+                                                       c.translucent ? 0 : 0xFF406080);
+        for (int x = 0; x < c.width; x += 5)
+            screen->fillRect({double(x), 0, 2, double(c.height)}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        for (int y = 0; y < c.height; y += 9)
+            screen->fillRect({0, double(y), double(c.width), 3}, 0xFF102030);
         screen->fillRect({20, 10, 20, 20}, 0xFF00AA00);
         water->addChild(std::make_shared<rt::Bitmap>(screen));
         water->setX(c.x);
         water->setY(c.y);
         water->setAlpha(c.alpha);
-        auto map = std::make_shared<rt::BitmapData>(64, 48, true, 0xFF808080);
+        auto map = std::make_shared<rt::BitmapData>(c.width, c.height, true, 0xFF808080);
         water->setFilters({std::make_shared<rt::DisplacementMapFilter>(
             map, rt::Point{2, -3}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Green, 24, -30, c.mode,
             0x336699, 0.5)});
@@ -959,8 +965,8 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
         f.stage->addChild(mover);
         for (int frame = 0; frame < 6; ++frame) {
             // New waves every frame, some of the map translucent.
-            for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 64; ++x) {
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
                     auto v = static_cast<uint32_t>((x * 7 + y * 3 + frame * 40) % 256);
                     uint32_t a = (x + y + frame) % 11 == 0 ? 0x80u : 0xFFu;
                     map->setPixel32(x, y, a << 24 | v << 8 | (255 - v));

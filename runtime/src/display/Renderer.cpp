@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -995,7 +996,8 @@ struct Renderer::Impl {
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false) {
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
+                                           bool paint = true) {
         box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
@@ -1018,6 +1020,7 @@ struct Renderer::Impl {
         // A mask opaque over the whole box (a window larger than what it shows) keeps every pixel.
         bool whole = mp && mp->opaque();
         if (maskWhole) *maskWhole = whole;
+        if (!paint) return pic;
         paintGroup(n, g0, *pic, whole ? nullptr : mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
         for (size_t i = 0; i + (leaveLastFilter ? 1 : 0) < n.filters().size(); ++i) {
             const auto& f = n.filters()[i];
@@ -1048,8 +1051,23 @@ struct Renderer::Impl {
     // The displacement of `pic` composited over the target with its top-left pixel at (x, y) of the
     // surface, a band of rows at a time inside the clip: what the filter's output picture composited
     // there gives, pixel for pixel.
-    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y) {
+    // `paint(from, to)`, when given, paints rows of the picture not painted yet: they are painted just
+    // ahead of the bands that read them, so that the filter finds them still in the cache.
+    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y,
+                             const std::function<void(int, int)>& paint = nullptr) {
         detail::DisplacementRows rows(f, pic, pic.width(), pic.height());
+        int h = rows.height(), above = rows.reachAbove(), below = rows.reachBelow();
+        // Rows [0, painted) and [last, h) are painted; a wrapping band at the top reads the bottom ones.
+        int painted = h, last = h;
+        if (paint) {
+            if (above + below + 64 >= h) {
+                paint(0, h);
+            } else {
+                last = h - above;
+                paint(last, h);
+                painted = 0;
+            }
+        }
         constexpr int kBand = 16;
         BitmapData band(rows.width(), kBand, true, 0);
         auto* bandPixels = reinterpret_cast<uint32_t*>(band.data());
@@ -1058,6 +1076,11 @@ struct Renderer::Impl {
             IRect r = c.intersect(at);
             for (int top = r.y; top < r.y + r.h; top += kBand) {
                 int n = std::min(kBand, r.y + r.h - top);
+                if (int need = std::min(top - y + n + below, last); need > painted) {
+                    int to = std::min(std::max(need, painted + 64), last);
+                    paint(painted, to);
+                    painted = to;
+                }
                 rows.run(top - y, top - y + n, r.x - x, r.x + r.w - x, bandPixels + (r.x - x),
                          band.stride() / 4);
                 t.direct().over(band, x, top, 1, {r.x, top, r.w, n});
@@ -1130,12 +1153,19 @@ struct Renderer::Impl {
         } else if (const DisplacementMapFilter* last = straightFilter(n, ct, mend); last) {
             // Built again over last frame's picture: the displacement goes straight onto the target.
             bool clipped = false;
-            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true);
+            // A lone filter: the group is painted band by band as the filter comes to its rows.
+            bool inBands = n.filters().size() == 1;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true, !inBands);
             Cache& slot = caches[n.id()];
             slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
                          n.ownRevision()};
             slot.straight = true;
-            if (pic) layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
+            if (pic && inBands)
+                layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy, [&](int from, int to) {
+                    paintGroup(n, g0, *pic, nullptr, box, {{0, from, box.w, to - from}}, false, self, ix, iy);
+                });
+            else if (pic)
+                layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
             return;
         } else {
             bool clipped = false;
