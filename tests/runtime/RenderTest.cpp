@@ -1,7 +1,6 @@
 // Headless frames checked pixel by pixel, and the regions the renderer redraws.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "display/CairoPixels.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
+#include "rt/display/DisplacementMapFilter.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/display/Renderer.h"
 #include "rt/display/Shape.h"
@@ -794,6 +794,69 @@ TEST(RenderTest, PlainPicturesGiveCairosPixelsExactly) {
         c.change();
         auto regions = check(c.what);
         EXPECT_GE(regions.size(), 2u) << c.what << ": the frame should redraw regions apart";
+    }
+}
+
+// A displaced group that changes every frame has its filter's pixels laid straight onto what it is
+// drawn on; each such frame must be what a fresh renderer, filtering into a picture, draws.
+TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* what;
+        double x, y;
+        bool translucent;   // content with clear and half-clear parts
+        bool maskedParent;  // inside a masked group, drawn into its kept picture
+        double alpha;       // under 1 the group's own picture is kept and faded
+        rt::DisplacementMapMode mode;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"opaque content, wrapped", 10, 12, false, false, 1, rt::DisplacementMapMode::Wrap},
+             {"translucent content, clamped", 7, 5, true, false, 1, rt::DisplacementMapMode::Clamp},
+             {"over the frame's edge", -20, 55, false, false, 1, rt::DisplacementMapMode::Wrap},
+             {"inside a masked group", 15, 9, true, true, 1, rt::DisplacementMapMode::Wrap},
+             {"filled outside", 3, 30, true, false, 1, rt::DisplacementMapMode::Color},
+             {"faded", 10, 12, false, false, 0.6, rt::DisplacementMapMode::Wrap},
+         }) {
+        Frame f;
+        auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
+        for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
+        f.stage->addChild(std::make_shared<rt::Bitmap>(under));
+        auto water = std::make_shared<rt::Sprite>();
+        auto screen = std::make_shared<rt::BitmapData>(64, 48, c.translucent, c.translucent ? 0 : 0xFF406080);
+        for (int x = 0; x < 64; x += 5)
+            screen->fillRect({double(x), 0, 2, 48}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        screen->fillRect({20, 10, 20, 20}, 0xFF00AA00);
+        water->addChild(std::make_shared<rt::Bitmap>(screen));
+        water->setX(c.x);
+        water->setY(c.y);
+        water->setAlpha(c.alpha);
+        auto map = std::make_shared<rt::BitmapData>(64, 48, true, 0xFF808080);
+        water->setFilters({std::make_shared<rt::DisplacementMapFilter>(
+            map, rt::Point{2, -3}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Green, 24, -30, c.mode,
+            0x336699, 0.5)});
+        if (c.maskedParent) {
+            auto parent = std::make_shared<rt::Sprite>();
+            auto window = box(5, 5, 70, 60, 0xFFFFFF);
+            parent->addChild(water);
+            parent->addChild(window);
+            parent->setMask(window);
+            f.stage->addChild(parent);
+        } else {
+            f.stage->addChild(water);
+        }
+        auto mover = box(0, 80, 8, 8, 0x00FF00);
+        f.stage->addChild(mover);
+        for (int frame = 0; frame < 6; ++frame) {
+            // New waves every frame, some of the map translucent.
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    auto v = static_cast<uint32_t>((x * 7 + y * 3 + frame * 40) % 256);
+                    uint32_t a = (x + y + frame) % 11 == 0 ? 0x80u : 0xFFu;
+                    map->setPixel32(x, y, a << 24 | v << 8 | (255 - v));
+                }
+            water->invalidate();
+            mover->setX(frame * 9);  // a dirty region of its own beside the group's
+            expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
     }
 }
 

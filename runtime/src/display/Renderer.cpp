@@ -10,6 +10,7 @@
 
 #include "CairoPixels.h"
 #include "DirectPaint.h"
+#include "Displacement.h"
 #include "Warp.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapFilter.h"
@@ -200,6 +201,7 @@ struct Renderer::Impl {
         uint64_t ownRevision = 0;
         std::shared_ptr<BitmapData> maskPicture;  // the mask as drawn over the picture's box
         bool maskWhole = false;  // it is opaque all over the box: it cuts nothing
+        bool straight = false;   // its last filter was laid straight onto the target: no picture kept
     };
 
     bool useCache = true;
@@ -849,7 +851,7 @@ struct Renderer::Impl {
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self) {
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false) {
         box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
@@ -873,7 +875,8 @@ struct Renderer::Impl {
         bool whole = mp && mp->opaque();
         if (maskWhole) *maskWhole = whole;
         paintGroup(n, g0, *pic, whole ? nullptr : mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
-        for (const auto& f : n.filters()) {
+        for (size_t i = 0; i + (leaveLastFilter ? 1 : 0) < n.filters().size(); ++i) {
+            const auto& f = n.filters()[i];
             auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             f->apply(*pic, *out);
             pic = std::move(out);
@@ -881,6 +884,41 @@ struct Renderer::Impl {
         pic->touch();
         if (keptMask) *keptMask = std::move(mp);
         return pic;
+    }
+
+    // A group whose last filter is a displacement, changed since last frame's picture of it, drawn whole
+    // and unfaded with the plain blend and no mask: a picture of it would be thrown away at the next
+    // frame, so the displaced pixels go straight onto the target instead. Once it holds still for a
+    // frame it is kept as a picture again.
+    const DisplacementMapFilter* straightFilter(const DisplayObject& n, const ColorTransform& ct, bool mend) {
+        if (!useCache || mend || n.filters().empty() || n.mask() || !alphaOnly(ct) ||
+            ct.alphaMultiplier < 1 || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer))
+            return nullptr;
+        auto* last = dynamic_cast<const DisplacementMapFilter*>(n.filters().back().get());
+        auto it = caches.find(n.id());
+        if (!last || it == caches.end() || it->second.used == 0 || it->second.revision == n.revision())
+            return nullptr;
+        return last;
+    }
+
+    // The displacement of `pic` composited over the target with its top-left pixel at (x, y) of the
+    // surface, a band of rows at a time inside the clip: what the filter's output picture composited
+    // there gives, pixel for pixel.
+    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y) {
+        detail::DisplacementRows rows(f, pic, pic.width(), pic.height());
+        constexpr int kBand = 16;
+        BitmapData band(rows.width(), kBand, true, 0);
+        auto* bandPixels = reinterpret_cast<uint32_t*>(band.data());
+        IRect at{x, y, rows.width(), rows.height()};
+        for (const auto& c : t.clips) {
+            IRect r = c.intersect(at);
+            for (int top = r.y; top < r.y + r.h; top += kBand) {
+                int n = std::min(kBand, r.y + r.h - top);
+                rows.run(top - y, top - y + n, r.x - x, r.x + r.w - x, bandPixels + (r.x - x),
+                         band.stride() / 4);
+                t.direct().over(band, x, top, 1, {r.x, top, r.w, n});
+            }
+        }
     }
 
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
@@ -902,7 +940,7 @@ struct Renderer::Impl {
             if (it != caches.end()) {
                 Cache& c = it->second;
                 if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
-                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)))
+                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)) && !c.straight)
                     cache = &c;
             }
         }
@@ -945,6 +983,16 @@ struct Renderer::Impl {
             stale->picture = pic;
             stale->revision = n.revision();
             stale->used = frame;
+        } else if (const DisplacementMapFilter* last = straightFilter(n, ct, mend); last) {
+            // Built again over last frame's picture: the displacement goes straight onto the target.
+            bool clipped = false;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true);
+            Cache& slot = caches[n.id()];
+            slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
+                         n.ownRevision()};
+            slot.straight = true;
+            if (pic) layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
+            return;
         } else {
             bool clipped = false;
             std::shared_ptr<BitmapData> keptMask;
