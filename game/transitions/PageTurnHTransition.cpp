@@ -38,13 +38,10 @@ void PageTurnHTransition::run() {
     const auto& before = manager->bitmap1();
     const auto& after = manager->bitmap2();
     double w = before->width(), h = before->height();
-    // Two screens opaque all over make an opaque underlay: the renderer then knows that it hides
-    // the frame under it (which is not cleared first) and copies it on rather than blending it.
-    auto under = before->clone();
-    if (before->opaque() && after->opaque()) {
-        under = std::make_shared<rt::BitmapData>(before->width(), before->height(), false, 0);
-        under->copyPixels(*before, before->rect(), {0, 0});
-    }
+    // An opaque underlay hides the frame: the renderer neither clears it first nor blends onto it.
+    // Half of the new screen goes into it at the first frame, so only when both screens are opaque.
+    auto under = after->opaque() ? opaqueWhereItIs(before) : before;
+    if (under == before) under = before->clone();
     underlay_ = std::make_shared<rt::Bitmap>(under, rt::PixelSnapping::Auto, true);
     firstFrame_ = true;
     if (vertical_) {

@@ -134,7 +134,8 @@ __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t
 
 // Mixing down and laying the pairs in one pass, eight columns at a time: each column's pair takes
 // its right neighbour from the same registers (the last one from the next eight's). Returns where it
-// stopped; columns before that have both their mixed values and their pairs.
+// stopped; columns before that have their pairs, and the first eight their mixed values too (the
+// pair of the column left of them needs the first; the others are not read again).
 __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                                   uint16_t* down, uint16_t* pairs, int w1, int w2) {
     if (c + 16 > end) return c;
@@ -143,7 +144,9 @@ __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uin
     // Columns c, c+1 | c+4, c+5 in `lo`, c+2, c+3 | c+6, c+7 in `hi`.
     __m256i lo, hi;
     mixWide(top + c, bottom + c, wt, wb, lo, hi);
-    for (; c + 16 <= end; c += 8, down += 32, pairs += 64) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    for (; c + 16 <= end; c += 8, pairs += 64) {
         __m256i nextLo, nextHi;
         mixWide(top + c + 8, bottom + c + 8, wt, wb, nextLo, nextHi);
         // The right neighbours: c+1, c+2 | c+5, c+6 and c+3, c+4 | c+7, c+8.
@@ -156,8 +159,6 @@ __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uin
         _mm256_storeu_si256(at + 1, _mm256_permute2x128_si256(p26, p37, 0x20));
         _mm256_storeu_si256(at + 2, _mm256_permute2x128_si256(p04, p15, 0x31));
         _mm256_storeu_si256(at + 3, _mm256_permute2x128_si256(p26, p37, 0x31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
         lo = nextLo, hi = nextHi;
     }
     return c;
