@@ -374,6 +374,81 @@ TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
     }
 }
 
+// A container tells the walks which of its children changed, and the others are passed over without
+// being read: every change to the list itself, to more children than it notes, to a child not drawn
+// last frame or below a child must still show as a fresh renderer draws it.
+TEST(RenderTest, ChildrenPassedOverShowEachChangeAsAFreshDrawing) {
+    Frame f;
+    f.stage->addChild(box(0, 0, 100, 100, 0x404040));
+    auto row = std::make_shared<rt::Sprite>();
+    row->setY(5);
+    std::vector<rt::DisplayObjectPtr> kids;
+    for (int i = 0; i < 12; ++i) {
+        // Opaque pictures overlapping their neighbours, so that an order gone wrong shows.
+        rt::DisplayObjectPtr kid;
+        if (i % 3 == 0)
+            kid = box(0, 0, 14, 30, 0x102030u * static_cast<uint32_t>(i + 1), 0.7);
+        else
+            kid = std::make_shared<rt::Bitmap>(
+                std::make_shared<rt::BitmapData>(14, 30, false, 0xFF000000u | (0x0F1F2Fu * static_cast<uint32_t>(i))));
+        kid->setX(i * 8);
+        kids.push_back(kid);
+        row->addChild(kid);
+    }
+    auto nested = std::make_shared<rt::Sprite>();
+    nested->setY(50);
+    auto deep = std::make_shared<rt::Sprite>();
+    auto deepKid = box(5, 5, 20, 20, 0x00FF00);
+    deep->addChild(deepKid);
+    nested->addChild(deep);
+    nested->addChild(box(30, 0, 20, 20, 0x0000FF));
+    auto window = box(0, 0, 20, 20, 0);
+    window->setX(60);
+    window->setY(50);
+    auto masked = box(50, 0, 40, 40, 0xFF00FF);
+    masked->setMask(window);
+    nested->addChild(masked);
+    nested->addChild(window);
+    f.stage->addChild(row);
+    f.stage->addChild(nested);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"one child faded", [&] { kids[4]->setAlpha(0.5); }},
+        {"one child moved a pixel", [&] { kids[5]->setX(kids[5]->x() + 1); }},
+        {"the same child changed twice", [&] {
+             kids[5]->setX(kids[5]->x() + 1);
+             kids[5]->setY(2);
+         }},
+        {"more children changed than are noted", [&] {
+             for (int i = 0; i < 11; ++i) kids[static_cast<size_t>(i)]->setY(3 + i % 2);
+         }},
+        {"one child hidden", [&] { kids[2]->setVisible(false); }},
+        {"another changed while it is hidden", [&] { kids[3]->setX(30); }},
+        {"shown again", [&] { kids[2]->setVisible(true); }},
+        {"faded out", [&] { kids[7]->setAlpha(0); }},
+        {"faded in again", [&] { kids[7]->setAlpha(0.6); }},
+        {"a child raised to the top", [&] { row->setChildIndex(kids[1], 11); }},
+        {"two children swapped", [&] { row->swapChildren(kids[6], kids[9]); }},
+        {"a child removed", [&] { row->removeChild(kids[8]); }},
+        {"a child added back in the middle", [&] { row->addChildAt(kids[8], 4); }},
+        {"a child changed and the container moved", [&] {
+             kids[10]->setAlpha(0.3);
+             row->setX(2);
+         }},
+        {"two levels down", [&] { deepKid->setX(8); }},
+        {"its mask moved, nothing else", [&] { window->setX(65); }},
+        {"a mask taken off", [&] { masked->setMask(nullptr); }},
+        {"a child moved into another container", [&] { nested->addChild(kids[11]); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 TEST(RenderTest, FlattenedObjectsDoNotStopTheRestOfTheFrame) {
     Frame f;
     auto holder = std::make_shared<rt::Sprite>();

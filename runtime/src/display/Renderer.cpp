@@ -241,6 +241,7 @@ struct Renderer::Impl {
         bool plain = false;  // drawn as content and children (no picture of its own, not turned in 3D)
         bool kidsCollected = false;  // `kids` are its children as drawn (not a group's picture)
         const DisplayObject* object = nullptr;  // the object, alive while its parent's subtree holds
+        uint32_t parent = kNoNode;  // the node of the container it was collected in
         IRect extent;            // the union of its records' bounds, device pixels
         uint64_t through = 0;  // the parent's `childSerial` it was collected with
         std::vector<Cover> covers;     // their order counted from the subtree's first place
@@ -255,7 +256,9 @@ struct Renderer::Impl {
         uint64_t childSerial = 0;
     };
     uint64_t throughSerial = 0;
-    std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
+    // Side by side, so that a walk over siblings reads memory in order. A node is named by its
+    // place, and no reference to one is held while nodes are added.
+    std::vector<Node> nodes;
     std::vector<uint32_t> freeNodes;
     uint32_t rootNode = kNoNode;
     uint64_t epoch = 1;  // changes with the frame's size, which the kept extents and covers depend on
@@ -263,8 +266,11 @@ struct Renderer::Impl {
     std::vector<uint64_t> groupLog;  // group objects collected this frame, in order
     std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
     uint64_t maskedCount = 0;
+    // The node of each object collected, so that a container's changed children are found among
+    // its children's nodes without reading the others.
+    std::unordered_map<uint64_t, uint32_t> nodeOf;
 
-    uint32_t newNode(uint64_t id) {
+    uint32_t newNode(uint64_t id, uint32_t parent) {
         uint32_t i;
         if (!freeNodes.empty()) {
             i = freeNodes.back();
@@ -274,7 +280,15 @@ struct Renderer::Impl {
             nodes.emplace_back();
         }
         nodes[i].id = id;
+        nodes[i].parent = parent;
+        nodeOf[id] = i;
         return i;
+    }
+
+    // The node a child of the container collected as `parent` had there, if any.
+    uint32_t kidNode(const DisplayObject& c, uint32_t parent) const {
+        auto it = nodeOf.find(c.id());
+        return it != nodeOf.end() && nodes[it->second].parent == parent ? it->second : kNoNode;
     }
 
     // An object that left the frame: what it drew and everything below it is drawn again.
@@ -282,6 +296,7 @@ struct Renderer::Impl {
         Node& nd = nodes[i];
         markDirty(nd.rec.bounds);
         for (uint32_t k : nd.kids) pruneNode(k);
+        if (auto it = nodeOf.find(nd.id); it != nodeOf.end() && it->second == i) nodeOf.erase(it);
         nd = Node{};
         freeNodes.push_back(i);
     }
@@ -295,6 +310,24 @@ struct Renderer::Impl {
         return kNoNode;
     }
 
+    // The children of a container that changed since a revision, when it can tell.
+    struct Changed {
+        static constexpr int kMost = 8;
+        const DisplayObject* child[kMost];
+        int count = 0;
+    };
+    static bool changedKids(const DisplayObjectContainer& c, uint64_t since, Changed& out) {
+        out.count = 0;
+        bool fits = true;
+        bool known = c.changedSince(since, [&](const DisplayObject& kid) {
+            if (out.count < Changed::kMost)
+                out.child[out.count++] = &kid;
+            else
+                fits = false;
+        });
+        return known && fits;
+    }
+
     // Lets each object see what changed outside the display list before the frame: the pictures
     // it shows, its mask. A subtree whose revision holds since it was last collected, with no mask
     // below, has nothing to see while no picture changed anywhere (`picturesHeld`). Returns
@@ -302,6 +335,25 @@ struct Renderer::Impl {
     bool prepareTree(DisplayObject& n, Node* self, bool picturesHeld) {
         if (self && picturesHeld && !self->prepMasks && self->revision == n.revision()) return false;
         bool masks = prepareOwn(n);
+        auto* container = n.asContainer();
+        if (self && picturesHeld && container && self->kidsCollected) {
+            // Only children that changed, or hold a mask below, have anything to see.
+            uint32_t at = static_cast<uint32_t>(self - nodes.data());
+            Changed changed;
+            if (changedKids(*container, self->revision, changed)) {
+                for (int i = 0; i < changed.count; ++i) {
+                    const DisplayObject& c = *changed.child[i];
+                    uint32_t k = kidNode(c, at);
+                    if (k != kNoNode && nodes[k].prepMasks) continue;  // prepared below
+                    masks |= prepareTree(const_cast<DisplayObject&>(c), k == kNoNode ? nullptr : &nodes[k], true);
+                }
+                for (uint32_t k : self->kids)
+                    if (nodes[k].prepMasks)
+                        masks |= prepareTree(const_cast<DisplayObject&>(*nodes[k].object), &nodes[k], true);
+                self->prepMasks = masks;
+                return masks;
+            }
+        }
         if (auto* kids = childrenOf(n)) {
             size_t next = 0;
             for (const auto& c : *kids) {
@@ -413,6 +465,9 @@ struct Renderer::Impl {
             me.childSerial = ++throughSerial;
         }
         uint64_t through = me.childSerial;
+        // The children collected last frame are this frame's but for those that changed since.
+        bool kidsHeld = me.kidsCollected && me.revision != 0;
+        uint64_t since = me.revision;
         std::vector<uint32_t> old;
         old.swap(me.kids);
         // The list is built in the buffer of one given up earlier, so that walking a container
@@ -425,10 +480,31 @@ struct Renderer::Impl {
         now.reserve(old.size());
         IRect extent;
         size_t next = 0;
-        if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) extent = extent.unite(collect(*c, g, ct, through, inGroup, old, next, now));
-        for (uint32_t k : old)
-            if (nodes[k].seen != frame) pruneNode(k);
+        auto* container = n.asContainer();
+        Changed changed;
+        if (container && kidsHeld && changedKids(*container, since, changed) && changedAreKids(changed, self, ct)) {
+            // The list of children holds: the children that did not change are passed over without
+            // reading them, the others collected again in their places.
+            for (uint32_t k : old) {
+                Node& nd = nodes[k];
+                bool again = nd.masked || !holds(nd, inGroup, through);
+                for (int i = 0; i < changed.count && !again; ++i) again = changed.child[i] == nd.object;
+                if (!again) {
+                    extent = extent.unite(passOver(nd, k, now));
+                    continue;
+                }
+                extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
+                if (nodes[k].seen != frame) pruneNode(k);
+            }
+        } else {
+            if (auto* kids = childrenOf(n))
+                for (const auto& c : *kids)
+                    if (c->visible() && !c->isMask())
+                        extent = extent.unite(
+                            collect(*c, self, findKid(old, next, c->id()), g, ct, through, inGroup, now));
+            for (uint32_t k : old)
+                if (nodes[k].seen != frame) pruneNode(k);
+        }
         nodes[self].kids = std::move(now);
         old.clear();
         spareKids.push_back(std::move(old));
@@ -436,33 +512,29 @@ struct Renderer::Impl {
     }
     std::vector<std::vector<uint32_t>> spareKids;
 
+    // Whether each changed child either has its node among the container's (at `self`) or would
+    // not be collected at all (hidden, a mask, faded out), so that the others' order holds.
+    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct) const {
+        for (int i = 0; i < changed.count; ++i) {
+            const DisplayObject& c = *changed.child[i];
+            if (kidNode(c, self) != kNoNode) continue;
+            if (c.visible() && !c.isMask() && !invisibleByAlpha(combined(c, ct))) return false;
+        }
+        return true;
+    }
+
     // `inGroup`: below a mended group, where objects are drawn into its picture (no place in the
     // frame's drawing order, no cover of the frame). `through`: the serial of `parentG` and
-    // `parentCt`. `old` and `next`: the parent's children of the last frame; `now` gets this
-    // object's node. Returns where its subtree lies.
-    IRect collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt, uint64_t through,
-                  bool inGroup, const std::vector<uint32_t>& old, size_t& next, std::vector<uint32_t>& now) {
+    // `parentCt`. `parent`: the container's node; `at`: the object's node there last frame, if any;
+    // `now` gets this object's node. Returns where its subtree lies.
+    IRect collect(const DisplayObject& n, uint32_t parent, uint32_t at, const Matrix& parentG,
+                  const ColorTransform& parentCt, uint64_t through, bool inGroup, std::vector<uint32_t>& now) {
         if (!n.visible() || n.isMask()) return {};
-        uint32_t at = findKid(old, next, n.id());
         if (at != kNoNode) {
             Node& nd = nodes[at];
-            if (nd.revision == n.revision() && nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup &&
-                (!inGroup || nd.mendingAt == mending) && nd.through == through) {
-                // Nothing below changed: what the last walk gave holds.
-                for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
-                order += nd.places;
-                for (uint64_t id : nd.groups) {
-                    groupLog.push_back(id);
-                    if (auto it = caches.find(id); it != caches.end()) it->second.used = frame;
-                }
-                for (uint64_t id : nd.resampling) {
-                    resampled.insert(id);
-                    resampleLog.push_back(id);
-                }
-                nd.seen = frame;
+            if (nd.revision == n.revision() && holds(nd, inGroup, through)) {
                 nd.object = &n;
-                now.push_back(at);
-                return nd.extent;
+                return passOver(nd, at, now);
             }
         }
         Matrix g = n.matrix().then(parentG);
@@ -504,7 +576,7 @@ struct Renderer::Impl {
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
         bool fresh = at == kNoNode;
-        if (fresh) at = newNode(n.id());
+        if (fresh) at = newNode(n.id(), parent);
         now.push_back(at);
         IRect below;
         if (!group || mended) {
@@ -552,6 +624,29 @@ struct Renderer::Impl {
         for (size_t i = covers0; i < covers.size(); ++i) nd.covers.push_back({covers[i].rect, covers[i].order - order0});
         nd.groups.assign(groupLog.begin() + static_cast<ptrdiff_t>(groups0), groupLog.end());
         return extent;
+    }
+
+    // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
+    bool holds(const Node& nd, bool inGroup, uint64_t through) const {
+        return nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup && (!inGroup || nd.mendingAt == mending) &&
+               nd.through == through;
+    }
+
+    // Nothing below changed: what the last walk gave holds.
+    IRect passOver(Node& nd, uint32_t at, std::vector<uint32_t>& now) {
+        for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
+        order += nd.places;
+        for (uint64_t id : nd.groups) {
+            groupLog.push_back(id);
+            if (auto it = caches.find(id); it != caches.end()) it->second.used = frame;
+        }
+        for (uint64_t id : nd.resampling) {
+            resampled.insert(id);
+            resampleLog.push_back(id);
+        }
+        nd.seen = frame;
+        now.push_back(at);
+        return nd.extent;
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -1057,7 +1152,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     }
     Matrix sm = stage.matrix();
     ColorTransform sct = Impl::combined(stage, {});
-    if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id());
+    if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id(), Impl::kNoNode);
     im.nodes[im.rootNode].seen = im.frame;
     im.nodes[im.rootNode].kidsCollected = true;
     im.collectChildren(stage, im.rootNode, sm, sct, false);
