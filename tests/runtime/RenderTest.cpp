@@ -978,4 +978,69 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
     }
 }
 
+// A masked layer whose mask keeps all of its box and whose opaque picture fills part of it is taken
+// as opaque there: what lies under it is not painted, what it clears is left, and it is copied onto
+// the frame. Each change that makes it show what lies under it (a fade, a cut, an erasing child, a
+// picture off whole pixels, a blend mode) must show as a fresh renderer draws it.
+TEST(RenderTest, AMaskedLayerHidesWhatItsOpaquePictureCoversOnly) {
+    Frame f;
+    auto under = std::make_shared<rt::Bitmap>(noise(100, 100, false, 7));
+    auto strip = box(0, 60, 100, 30, 0x806040);
+    auto layer = std::make_shared<rt::Sprite>();
+    auto back = box(0, 0, 100, 40, 0x203040);
+    // Its opaque picture spans the frame from the top, so that what lies under it is cut to a band.
+    auto scene = std::make_shared<rt::Bitmap>(noise(100, 60, false, 11));
+    auto item = std::make_shared<rt::Bitmap>(noise(20, 20, true, 13));
+    item->setX(30);
+    item->setY(30);
+    auto beside = std::make_shared<rt::Bitmap>(noise(30, 10, true, 17));
+    beside->setX(60);
+    beside->setY(55);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{back, scene, item, beside}) layer->addChild(o);
+    // The mask keeps all of the layer's box, and nothing below it.
+    auto window = box(0, 0, 100, 70, 0x000000);
+    layer->setMask(window);
+    auto top = std::make_shared<rt::Bitmap>(noise(10, 10, true, 19));
+    top->setX(40);
+    top->setY(5);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{under, strip, layer, window, top}) f.stage->addChild(o);
+    auto eraser = box(35, 15, 10, 10, 0xFFFFFF);
+    eraser->setBlendMode(rt::BlendMode::Erase);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a picture in it faded", [&] { item->setAlpha(0.4); }},
+        {"moved a pixel", [&] { item->setX(31); }},
+        {"what lies under it changed", [&] { under->setY(1); }},
+        {"the layer faded", [&] { layer->setAlpha(0.5); }},
+        {"a picture in the faded layer moved", [&] { item->setX(32); }},
+        {"shown whole again", [&] { layer->setAlpha(1); }},
+        {"its mask cuts it", [&] { window->setScaleX(0.5); }},
+        {"a picture in the cut layer moved", [&] { item->setX(33); }},
+        {"its mask keeps all again", [&] { window->setScaleX(1); }},
+        {"a child erasing what lies under it", [&] { layer->addChild(eraser); }},
+        {"a picture beside the eraser moved", [&] { item->setX(34); }},
+        {"the eraser gone", [&] { layer->removeChild(eraser); }},
+        {"a picture where it is not opaque moved", [&] { beside->setX(65); }},
+        {"its opaque picture off whole pixels", [&] { scene->setX(0.5); }},
+        {"back on whole pixels", [&] { scene->setX(0); }},
+        {"its opaque picture moved past its mask", [&] { scene->setY(20); }},
+        {"a picture in it moved again", [&] { item->setX(30); }},
+        {"its opaque picture back", [&] { scene->setY(0); }},
+        {"the layer multiplying", [&] { layer->setBlendMode(rt::BlendMode::Multiply); }},
+        {"a picture in the multiplying layer moved", [&] { item->setX(30); }},
+        {"plain again", [&] { layer->setBlendMode(rt::BlendMode::Normal); }},
+        {"the layer moved from its mask", [&] { layer->setX(3); }},
+        {"a picture in it moved once more", [&] { item->setX(31); }},
+        {"its opaque picture gone", [&] { layer->removeChild(scene); }},
+        {"a picture in it moved last", [&] { item->setY(31); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 }  // namespace

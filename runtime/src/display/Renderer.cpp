@@ -249,6 +249,12 @@ struct Renderer::Impl {
         std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
         std::vector<uint64_t> resampling;  // the mended groups it makes resampled
         std::vector<uint32_t> kids;    // the children collected, in drawing order
+        // Below a mended group: the opaque pictures of its subtree as drawn into the group's picture
+        // (device pixels). A mended group's own: those of all its children, which nothing is
+        // drawn over that cuts them (`opaqueParts`: where its picture is opaque on the frame).
+        std::vector<IRect> inner;
+        std::vector<IRect> opaqueParts;
+        bool erases = false;  // below a mended group, something erases what lies under it
         Record rec{};
         // The transform and colour its children were last collected through, and a serial for them
         // (new whenever they change), which each child compares instead of the values themselves.
@@ -267,6 +273,8 @@ struct Renderer::Impl {
     std::vector<uint64_t> groupLog;  // group objects collected this frame, in order
     std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
     uint64_t maskedCount = 0;
+    std::vector<IRect> inner;  // the opaque pictures collected in the mended group being collected
+    uint64_t erasing = 0;      // objects collected in it that erase what lies under them
     // The node of each object collected, so that a container's changed children are found among
     // its children's nodes without reading the others.
     std::unordered_map<uint64_t, uint32_t> nodeOf;
@@ -545,6 +553,8 @@ struct Renderer::Impl {
         size_t covers0 = covers.size(), groups0 = groupLog.size();
         size_t resample0 = resampleLog.size();
         uint64_t masked0 = maskedCount;
+        size_t inner0 = inner.size();
+        uint64_t erasing0 = erasing;
         uint32_t k = inGroup ? kUnordered : order++;
         bool group = needsGroup(n, g, inGroup) || n.is3D();
         bool mended = group && !inGroup && mendable(n);
@@ -554,6 +564,7 @@ struct Renderer::Impl {
             resampleLog.push_back(mending);
         }
         if (n.mask()) ++maskedCount;
+        if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
         rec.matrix = g;
         rec.ct = ct;
@@ -576,9 +587,14 @@ struct Renderer::Impl {
         } else {
             rec.revision = n.ownRevision();
             rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
-            if (!inGroup && ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) &&
-                g.ty == std::floor(g.ty) && n.contentOpaque())
-                if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
+            if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
+                n.contentOpaque())
+                if (IRect r = rec.bounds.intersect(device); !r.empty()) {
+                    if (inGroup)
+                        inner.push_back(r);
+                    else
+                        covers.push_back({r, k});
+                }
         }
         bool fresh = at == kNoNode;
         if (fresh) at = newNode(n.id(), parent);
@@ -590,9 +606,19 @@ struct Renderer::Impl {
             for (uint32_t kid : nodes[at].kids) pruneNode(kid);
             nodes[at].kids.clear();
         }
+        std::vector<IRect> opaqueParts;
         if (mended) {
             Rectangle own = n.contentBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
+            // Its children's opaque pictures are its own, unless something in it erases; they stay
+            // with it rather than going up. Where its picture shows them whole, it covers the frame.
+            std::vector<IRect> mine;
+            if (ct.isIdentity() && erasing == erasing0) mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            inner.resize(inner0);
+            erasing = erasing0;
+            opaqueParts = opaqueOnFrame(n, g, mine);
+            for (const auto& r : opaqueParts) covers.push_back({r, k});
+            nodes[at].inner = std::move(mine);
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -619,6 +645,13 @@ struct Renderer::Impl {
         nd.inGroup = inGroup;
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
+        nd.opaqueParts = std::move(opaqueParts);
+        if (inGroup) {
+            nd.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            nd.erases = erasing != erasing0;
+        } else if (!mended) {
+            nd.inner.clear();
+        }
         nd.resampling.clear();
         for (size_t i = resample0; i < resampleLog.size(); ++i)
             if (std::find(nd.resampling.begin(), nd.resampling.end(), resampleLog[i]) == nd.resampling.end())
@@ -629,6 +662,29 @@ struct Renderer::Impl {
         for (size_t i = covers0; i < covers.size(); ++i) nd.covers.push_back({covers[i].rect, covers[i].order - order0});
         nd.groups.assign(groupLog.begin() + static_cast<ptrdiff_t>(groups0), groupLog.end());
         return extent;
+    }
+
+    // Where a mended group's picture, drawn through `g`, is opaque on the frame: over the opaque
+    // pictures inside it (`inner`, device pixels), when it is composited plainly and its mask keeps
+    // all of its box (as its kept picture found it, the mask unchanged since).
+    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner) {
+        std::vector<IRect> out;
+        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return out;
+        IRect keep = device;
+        if (n.mask()) {
+            auto it = caches.find(n.id());
+            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return out;
+            const Cache& c = it->second;
+            int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
+            Matrix g0 = g;
+            g0.tx -= ix;
+            g0.ty -= iy;
+            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskDeviceMatrix(n, g0))) return out;
+            keep = keep.intersect({ix + c.bx, iy + c.by, c.picture->width(), c.picture->height()});
+        }
+        for (const auto& r : inner)
+            if (IRect o = r.intersect(keep); !o.empty()) out.push_back(o);
+        return out;
     }
 
     // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
@@ -649,9 +705,17 @@ struct Renderer::Impl {
             resampled.insert(id);
             resampleLog.push_back(id);
         }
+        if (nd.inGroup) {
+            inner.insert(inner.end(), nd.inner.begin(), nd.inner.end());
+            if (nd.erases) ++erasing;
+        }
         nd.seen = frame;
         now.push_back(at);
         return nd.extent;
+    }
+
+    static bool within(const std::vector<IRect>& rects, const IRect& r) {
+        return std::any_of(rects.begin(), rects.end(), [&](const IRect& o) { return contains(o, r); });
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -981,7 +1045,11 @@ struct Renderer::Impl {
                     int iy) {
         auto surface = detail::surfaceOf(pic);
         Target gt(surface.get(), box.x, box.y, regions, true);
-        if (clear) gt.direct().clear();
+        // What an opaque picture inside will paint over need not be cleared first.
+        if (clear && !(self && std::all_of(regions.begin(), regions.end(), [&](const IRect& r) {
+                           return within(self->inner, {r.x + box.x + ix, r.y + box.y + iy, r.w, r.h});
+                       })))
+            gt.direct().clear();
         int sx = spaceX, sy = spaceY;
         spaceX = ix, spaceY = iy;
         drawContent(n, gt, g0, {});
@@ -1194,6 +1262,15 @@ struct Renderer::Impl {
             src = tinted.get();
         }
         if (mode == BlendMode::Layer) mode = BlendMode::Normal;
+        // Where the picture is known opaque, compositing it is copying it.
+        if (self && !self->opaqueParts.empty() && mode == BlendMode::Normal && alpha >= 1 && !tinted &&
+            std::all_of(t.clips.begin(), t.clips.end(), [&](const IRect& c) {
+                IRect r = IRect{c.x + t.ox, c.y + t.oy, c.w, c.h}.intersect(db);
+                return r.empty() || within(self->opaqueParts, r);
+            })) {
+            t.direct().copy(*src, db.x - t.ox, db.y - t.oy, t.whole());
+            return;
+        }
         compositeOnto(t, *src, db.x - t.ox, db.y - t.oy, mode, alpha);
     }
 };
