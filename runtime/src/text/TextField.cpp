@@ -252,7 +252,9 @@ void TextField::setSelection(int begin, int end) {
 
 int TextField::getCharIndexAtPoint(double x, double y) const {
     ensureLayout();
-    for (const auto& l : layout_->lines()) {
+    // By index and copied: measuring a caret may give a reshaped text its Pango lines anew.
+    for (size_t li = 0; li < layout_->lines().size(); ++li) {
+        const TextLayout::Line l = layout_->lines()[li];
         if (y - kGutter < l.top || y - kGutter >= l.top + l.height) continue;
         for (int i = l.start; i < l.start + l.length; ++i) {
             Rectangle a = layout_->caretRect(i), b = layout_->caretRect(i + 1);
