@@ -61,6 +61,10 @@ void expectSameLines(rt::TextLayout& fast, rt::TextLayout& whole, const std::str
         EXPECT_EQ(a.height, b.height) << what;
         EXPECT_EQ(a.baseline, b.baseline) << what;
         EXPECT_EQ(a.width, b.width) << what;
+        EXPECT_EQ(a.ink.x, b.ink.x) << what;
+        EXPECT_EQ(a.ink.y, b.ink.y) << what;
+        EXPECT_EQ(a.ink.width, b.ink.width) << what;
+        EXPECT_EQ(a.ink.height, b.ink.height) << what;
     }
 }
 

@@ -496,7 +496,7 @@ struct Renderer::Impl {
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
-            rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
+            rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
             if (!inGroup && ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) &&
                 g.ty == std::floor(g.ty) && n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
@@ -512,7 +512,7 @@ struct Renderer::Impl {
             nodes[at].kids.clear();
         }
         if (mended) {
-            Rectangle own = n.contentBounds();
+            Rectangle own = n.drawnBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
         }
         if (fresh) {

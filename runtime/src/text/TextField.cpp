@@ -357,6 +357,20 @@ void TextField::pointerDrag(Point local) { pointerDown(local, true); }
 
 Rectangle TextField::contentBounds() const { return {0, 0, width_, height_}; }
 
+Rectangle TextField::drawnBounds() const {
+    // A box drawn, a caret or a selection (shown with focus) reach beyond the letters.
+    if (background_ || border_ || hasFocus()) return contentBounds();
+    ensureLayout();
+    Rectangle ink = layout_->inkBounds();
+    if (ink.isEmpty()) return {};
+    // Room about Pango's ink for the rounding of glyph origins, the hinting of outlines and a
+    // synthesized bold (which grows with the size); never beyond the box the letters are clipped to.
+    const double spare = 2 + ink.height / 16;
+    return Rectangle{kGutter + ink.x - spare, kGutter + ink.y - spare, ink.width + 2 * spare,
+                     ink.height + 2 * spare}
+        .intersection(contentBounds());
+}
+
 bool TextField::hitTestContent(Point local, bool) const { return contentBounds().contains(local.x, local.y); }
 
 void TextField::renderContent(RenderContext& ctx) const {

@@ -39,7 +39,20 @@ void addRunAttributes(PangoAttrList* attrs, const TextFormat& f, guint start, gu
         put(pango_attr_letter_spacing_new(static_cast<int>(*f.letterSpacing * PANGO_SCALE)));
 }
 
+// A line's ink (Pango's, from its origin on the baseline) in the text box.
+Rectangle inkIn(const PangoRectangle& ink, const TextLayout::Line& line) {
+    if (ink.width <= 0 || ink.height <= 0) return {};
+    return {line.x + ink.x / double(PANGO_SCALE), line.baseline + ink.y / double(PANGO_SCALE),
+            ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)};
+}
+
 }  // namespace
+
+Rectangle TextLayout::inkBounds() const {
+    Rectangle r;
+    for (const Line& l : lines_) r = r.unite(l.ink);
+    return r;
+}
 
 TextLayout::~TextLayout() {
     clear();
@@ -140,8 +153,8 @@ bool TextLayout::reshape(const StyledText& text, double boxWidth, bool wordWrap,
     pango_shape_with_flags(utf8.data(), len, utf8.data(), len, &kept_.item->analysis, glyphs,
                            pango_context_get_round_glyph_positions(pangoContext()) ? PANGO_SHAPE_ROUND_POSITIONS
                                                                                     : PANGO_SHAPE_NONE);
-    PangoRectangle logical;
-    pango_glyph_string_extents(glyphs, a.font, nullptr, &logical);
+    PangoRectangle ink, logical;
+    pango_glyph_string_extents(glyphs, a.font, &ink, &logical);
     // A line that would not fit is broken by the whole layout (a pixel to spare, well clear of the
     // line breaker's own comparison).
     if (wordWrap && boxWidth > 0 && logical.width + PANGO_SCALE > static_cast<int>(boxWidth * PANGO_SCALE)) {
@@ -171,6 +184,7 @@ bool TextLayout::reshape(const StyledText& text, double boxWidth, bool wordWrap,
             break;
     }
     line.x = std::max(0.0, offset) - logical.x / double(PANGO_SCALE);
+    line.ink = inkIn(ink, line);
     textWidth_ = line.width;
     textHeight_ = line.top + line.height;
     lines_.push_back(line);
@@ -238,9 +252,9 @@ void TextLayout::layoutWhole(const StyledText& text, const TextFormat& emptyForm
         PangoLayoutIter* it = pango_layout_get_iter(l);
         do {
             PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(it);
-            PangoRectangle logical, own;
+            PangoRectangle logical, own, ink;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            pango_layout_line_get_extents(pl, nullptr, &own);
+            pango_layout_line_get_extents(pl, &ink, &own);
             Line line;
             line.paragraph = paraIndex;
             line.pango = pl;
@@ -262,6 +276,7 @@ void TextLayout::layoutWhole(const StyledText& text, const TextFormat& emptyForm
                     break;
             }
             line.x = std::max(0.0, offset) - own.x / double(PANGO_SCALE);
+            line.ink = inkIn(ink, line);
             textWidth_ = std::max(textWidth_, line.width);
             textHeight_ = line.top + line.height;
             lines_.push_back(line);

@@ -21,6 +21,7 @@ public:
         int paragraph = 0;
         double x = 0;  // left of the line's origin, in the text box
         double top = 0, height = 0, baseline = 0, width = 0;
+        Rectangle ink;  // where its letters' ink lies, in the text box
         PangoLayoutLine* pango = nullptr;
     };
 
@@ -39,6 +40,8 @@ public:
     /// Off: every layout() is Pango's whole layout (to compare the two).
     void setReshaping(bool on) { reshaping_ = on; }
 
+    /// Where the ink of all lines lies, in the text box (empty when nothing is drawn).
+    Rectangle inkBounds() const;
     double textWidth() const { return textWidth_; }
     double textHeight() const { return textHeight_; }
     int numLines() const { return static_cast<int>(lines_.size()); }
