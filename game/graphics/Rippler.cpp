@@ -1,6 +1,9 @@
 #include "graphics/Rippler.h"
 
+#include <immintrin.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "rt/core/Event.h"
 #include "rt/core/Listen.h"
@@ -13,7 +16,62 @@ namespace {
 rt::ConvolutionFilter spreadingKernel() {
     return rt::ConvolutionFilter(3, 3, {0.5, 1, 0.5, 1, 0, 1, 0.5, 1, 0.5}, 3, 0, true, true);
 }
+
+bool cairoScales = false;
+
+// Read while the library's statics are made, before the processor's features may have been read.
+bool wideLoops = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// Four pixels' words of two rows mixed down: pixels 0-1 | 2-3, sixteen words.
+__attribute__((target("avx2"))) inline __m256i mixFourWide(const uint16_t* a, const uint16_t* b, __m256i wv) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    __m256i lo = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(p, q), wv), 14);
+    __m256i hi = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(p, q), wv), 14);
+    return _mm256_packs_epi32(lo, hi);
+}
+
+// Map pixels [0, n) of a row from two rows mixed across (four words a pixel): `weights` holds
+// (128 - wy, wy) in each pair of words. Eight at a time; returns where it stopped.
+__attribute__((target("avx2"))) int mixDownWide(const uint16_t* a, const uint16_t* b, uint32_t* out, int n,
+                                                uint32_t weights) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(weights));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i v =
+            _mm256_packus_epi16(mixFourWide(a + 4 * x, b + 4 * x, wv),
+                                mixFourWide(a + 4 * x + 16, b + 4 * x + 16, wv));  // 0-1 4-5 | 2-3 6-7
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(v, 0xD8));
+    }
+    return x;
+}
+
+inline uint32_t* rowOf(rt::BitmapData& b, int y) {
+    return reinterpret_cast<uint32_t*>(b.data() + static_cast<ptrdiff_t>(y) * b.stride());
+}
+inline const uint32_t* rowOf(const rt::BitmapData& b, int y) {
+    return reinterpret_cast<const uint32_t*>(b.data() + static_cast<ptrdiff_t>(y) * b.stride());
+}
+
+// What a channel full in the odd cells (and empty in the even ones) mixes to with weight w of the
+// next cell: Cairo's bilinear sum over 7-bit weights, floored.
+int oddMix(int odd, int w) { return odd ? 255 * (128 - w) / 128 : 255 * w / 128; }
+
+// The cell and weight a probe channel pair says a sample read: `at` the cell's own number, `mix`
+// the odd-cells channel. False when no weight gives that mix.
+bool readSample(int at, int mix, int cells, int& weight) {
+    if (at + 1 >= cells) return false;
+    for (int w = 0; w < 128; ++w)
+        if (oddMix(at & 1, w) == mix) {
+            weight = w;
+            return true;
+        }
+    return false;
+}
 }  // namespace
+
+void Rippler::scaleThroughCairo(bool on) { cairoScales = on; }
+void Rippler::useWideLoops(bool on) { wideLoops = on && __builtin_cpu_supports("avx2"); }
 
 Rippler::Rippler(double strength, double scale)
     : strength_(strength), inverseScale_(1 / scale), spread_(spreadingKernel()) {
@@ -44,6 +102,7 @@ void Rippler::lay(const std::shared_ptr<rt::DisplayObject>& source) {
                                             0xFF7F7F7F);
     upScaleX_ = width / gw;
     upScaleY_ = height / gh;
+    learnScaling();
     source->setFilters({std::make_shared<rt::DisplacementMapFilter>(
         map_, rt::Point{0, 0}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Blue, strength_, strength_,
         rt::DisplacementMapMode::Wrap)});
@@ -82,11 +141,131 @@ void Rippler::step() {
     padded_->copyPixels(*padded_, {0, 1, static_cast<double>(gw + 2), 1}, {0, 0});
     padded_->copyPixels(*padded_, {0, static_cast<double>(gh), static_cast<double>(gw + 2), 1},
                         {0, static_cast<double>(gh + 1)});
-    map_->draw(*padded_, rt::Matrix::translation(-1, -1).then(rt::Matrix::scaling(upScaleX_, upScaleY_)),
-               &mapTransform_, nullptr, nullptr, true);
+    if (across_.empty())
+        map_->draw(*padded_, rt::Matrix::translation(-1, -1).then(rt::Matrix::scaling(upScaleX_, upScaleY_)),
+                   &mapTransform_, nullptr, nullptr, true);
+    else
+        scaleMap();
     parity_ = second ? 2 : 1;
     // The map is read by the source's filter: the source has to be drawn again.
     if (auto source = source_.lock()) source->invalidate();
+}
+
+// The map is the padded wave, tinted, drawn through a scale with Cairo's bilinear filter. A scale
+// keeps columns and rows apart, so each map column reads one pair of cells across at one weight
+// whatever the row, and each row one pair down: two tables. They are read off Cairo's own drawing of
+// two probe pictures through the same transform onto the same map (so its fixed-point rounding of
+// the transform is what the tables hold), and kept only when scaling the probes with them gives
+// Cairo's pixels exactly.
+void Rippler::learnScaling() {
+    across_.clear(), down_.clear();
+    int pw = padded_->width(), ph = padded_->height(), w = map_->width(), h = map_->height();
+    // A cell number must fit a channel; a map smaller than the wave is not an enlargement.
+    if (cairoScales || pw > 255 || ph > 255 || upScaleX_ < 1 || upScaleY_ < 1) return;
+    rt::BitmapData cells(pw, ph, false, 0), rows(pw, ph, false, 0);
+    for (int j = 0; j < ph; ++j) {
+        uint32_t* c = rowOf(cells, j);
+        uint32_t* r = rowOf(rows, j);
+        for (int i = 0; i < pw; ++i) {
+            c[i] = 0xFF000000u | static_cast<uint32_t>(i) << 16 | ((i & 1) ? 0xFF00u : 0) |
+                   static_cast<uint32_t>(j);
+            r[i] = 0xFF000000u | ((j & 1) ? 0xFF00u : 0);
+        }
+    }
+    cells.touch(), rows.touch();
+    rt::Matrix m = rt::Matrix::translation(-1, -1).then(rt::Matrix::scaling(upScaleX_, upScaleY_));
+    rt::BitmapData seenCells(w, h, false, 0), seenRows(w, h, false, 0);
+    seenCells.draw(cells, m, nullptr, nullptr, nullptr, true);
+    seenRows.draw(rows, m, nullptr, nullptr, nullptr, true);
+    std::vector<Sample> across(static_cast<size_t>(w)), down(static_cast<size_t>(h));
+    const uint32_t* top = rowOf(seenCells, 0);
+    for (int x = 0; x < w; ++x) {
+        int at = static_cast<int>(top[x] >> 16 & 0xFF);
+        across[x].at = at;
+        if (!readSample(at, static_cast<int>(top[x] >> 8 & 0xFF), pw, across[x].weight)) return;
+    }
+    for (int y = 0; y < h; ++y) {
+        int at = static_cast<int>(rowOf(seenCells, y)[0] & 0xFF);
+        down[y].at = at;
+        if (!readSample(at, static_cast<int>(rowOf(seenRows, y)[0] >> 8 & 0xFF), ph, down[y].weight)) return;
+    }
+    across_ = std::move(across), down_ = std::move(down);
+    // The tables must give every probe pixel as Cairo drew it, or Cairo goes on scaling.
+    auto keep = map_;
+    for (auto [probe, seen] : {std::pair{&cells, &seenCells}, std::pair{&rows, &seenRows}}) {
+        if (across_.empty()) break;
+        auto mine = std::make_shared<rt::BitmapData>(w, h, false, 0);
+        map_ = mine;
+        tinted_ = probe->clone();
+        scaleMap(false);
+        for (int y = 0; y < h; ++y)
+            if (std::memcmp(rowOf(*mine, y), rowOf(*seen, y), static_cast<size_t>(w) * 4) != 0) {
+                across_.clear(), down_.clear();
+                break;
+            }
+    }
+    map_ = keep;
+    tinted_ = std::make_shared<rt::BitmapData>(pw, ph, false, 0);
+}
+
+// map(x, y) = ((128 - wy) H(j) + wy H(j + 1)) >> 14 per channel, where H(j) is padded row j mixed
+// across, (128 - wx) P(i) + wx P(i + 1): Cairo's bilinear sum, grouped by rows first.
+void Rippler::scaleMap(bool tint) {
+    int w = map_->width(), h = map_->height();
+    if (tint) {
+        tinted_->copyPixels(*padded_, padded_->rect(), {0, 0});
+        tinted_->colorTransform(tinted_->rect(), mapTransform_);
+    }
+    size_t words = static_cast<size_t>(w) * 4;
+    mixed_.resize(words * 2);
+    int held[2] = {-1, -1};  // the padded rows mixed in the two halves of mixed_
+    // Padded row j mixed across, in a half other than `keep`'s.
+    auto mixedRow = [&](int j, int keep) -> int {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == j) return k;
+        int k = keep >= 0 ? 1 - keep : (held[0] == j + 1 ? 1 : 0);
+        held[k] = j;
+        uint16_t* out = mixed_.data() + words * static_cast<size_t>(k);
+        const uint32_t* p = rowOf(static_cast<const rt::BitmapData&>(*tinted_), j);
+        for (int x = 0; x < w; ++x) {
+            const Sample& s = across_[static_cast<size_t>(x)];
+            uint32_t a = p[s.at], b = p[s.at + 1], f = static_cast<uint32_t>(s.weight), g = 128 - f;
+            uint32_t rb = (a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f;
+            uint32_t ag = (a >> 8 & 0x00FF00FFu) * g + (b >> 8 & 0x00FF00FFu) * f;
+            out[4 * x] = static_cast<uint16_t>(rb);
+            out[4 * x + 1] = static_cast<uint16_t>(ag);
+            out[4 * x + 2] = static_cast<uint16_t>(rb >> 16);
+            out[4 * x + 3] = static_cast<uint16_t>(ag >> 16);
+        }
+        return k;
+    };
+    for (int y = 0; y < h; ++y) {
+        const Sample& s = down_[static_cast<size_t>(y)];
+        int ka = mixedRow(s.at, -1);
+        int kb = mixedRow(s.at + 1, ka);
+        const uint16_t* a = mixed_.data() + words * static_cast<size_t>(ka);
+        const uint16_t* b = mixed_.data() + words * static_cast<size_t>(kb);
+        auto wy = static_cast<uint32_t>(s.weight);
+        const __m128i weights = _mm_set1_epi32(static_cast<int>((wy << 16) | (128 - wy)));
+        auto* out = rowOf(*map_, y);
+        int x = wideLoops ? mixDownWide(a, b, out, w, (wy << 16) | (128 - wy)) : 0;
+        auto mix = [&](int at) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+            __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p, q), weights), 14);
+            __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(p, q), weights), 14);
+            return _mm_packs_epi32(lo, hi);
+        };
+        for (; x + 4 <= w; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_packus_epi16(mix(4 * x), mix(4 * x + 8)));
+        for (; x < w; ++x) {
+            uint32_t v = 0;
+            for (int c = 0; c < 4; ++c) v |= ((128 - wy) * a[4 * x + c] + wy * b[4 * x + c]) >> 14 << (8 * c);
+            out[x] = v;
+        }
+    }
+    map_->touch();
 }
 
 void Rippler::stopListening() {
@@ -97,7 +276,8 @@ void Rippler::stopListening() {
 
 void Rippler::destroy() {
     stopListening();
-    buffer1_ = buffer2_ = previous_ = padded_ = map_ = nullptr;
+    buffer1_ = buffer2_ = previous_ = padded_ = map_ = tinted_ = nullptr;
+    across_.clear(), down_.clear();
 }
 
 }  // namespace wrenfold::graphics

@@ -2,7 +2,9 @@
 // scaled up into a displacement map, distort the object once per frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "rt/display/BitmapData.h"
 #include "rt/display/ConvolutionFilter.h"
@@ -33,11 +35,21 @@ public:
     void destroy();
     /// Whether the source was large enough for a wave grid (a smaller one stays undistorted).
     bool active() const { return map_ != nullptr; }
+    /// Whether maps are scaled up by Cairo itself rather than by the rippler's own sampling of the
+    /// same points (the same pixels; tests compare the two). Acts on ripplers laid from then on.
+    static void scaleThroughCairo(bool on);
+    /// Whether the rippler's own scaling does eight pixels at a time (it does, where the processor has
+    /// AVX2); four at a time gives the same pixels. For tests.
+    static void useWideLoops(bool on);
+    /// Whether this rippler's map is scaled by Cairo: asked for, or Cairo's sampling could not be read.
+    bool scaledByCairo() const { return across_.empty(); }
 
 private:
     Rippler(double strength, double scale);
     void lay(const std::shared_ptr<rt::DisplayObject>& source);
     void step();
+    void learnScaling();
+    void scaleMap(bool tint = true);
     void stopListening();
 
     std::weak_ptr<rt::DisplayObject> source_;
@@ -46,6 +58,15 @@ private:
     std::shared_ptr<rt::BitmapData> buffer1_, buffer2_, previous_, map_;
     std::shared_ptr<rt::BitmapData> padded_;  // the wave drawn into the map, one cell wider all round
     double upScaleX_ = 1, upScaleY_ = 1;
+    // Where each map column (row) reads the padded wave: a cell and the 7-bit weight of the next one,
+    // as Cairo samples it. Empty when Cairo scales the map itself.
+    struct Sample {
+        int at;
+        int weight;
+    };
+    std::vector<Sample> across_, down_;
+    std::shared_ptr<rt::BitmapData> tinted_;  // the padded wave with the map's colour transform
+    std::vector<uint16_t> mixed_;             // two padded rows mixed across, four words a map pixel
     rt::ConvolutionFilter spread_;
     rt::ColorTransform mapTransform_;
     int parity_ = 0;

@@ -8,7 +8,7 @@ void CrossFadeTransition::run() {
     auto manager = transitionManager();
     if (!manager) return;
     start(durationOf(manager->transitionTime, 1000));
-    newLayer_ = addLayer(manager->bitmap2(), true);
+    newLayer_ = addLayer(opaqueWhereItIs(manager->bitmap2()), true);
     oldLayer_ = addLayer(manager->bitmap1(), true);
 }
 

@@ -38,7 +38,11 @@ void PageTurnHTransition::run() {
     const auto& before = manager->bitmap1();
     const auto& after = manager->bitmap2();
     double w = before->width(), h = before->height();
-    underlay_ = std::make_shared<rt::Bitmap>(before->clone(), rt::PixelSnapping::Auto, true);
+    // An opaque underlay hides the frame: the renderer neither clears it first nor blends onto it.
+    // Half of the new screen goes into it at the first frame, so only when both screens are opaque.
+    auto under = after->opaque() ? opaqueWhereItIs(before) : before;
+    if (under == before) under = before->clone();
+    underlay_ = std::make_shared<rt::Bitmap>(under, rt::PixelSnapping::Auto, true);
     firstFrame_ = true;
     if (vertical_) {
         chain_ = PageV::create(before, after);

@@ -73,4 +73,11 @@ void TransitionBase::removeLayer(const std::shared_ptr<rt::DisplayObject>& layer
     if (layer) layer->removeFromParent();
 }
 
+std::shared_ptr<rt::BitmapData> TransitionBase::opaqueWhereItIs(const std::shared_ptr<rt::BitmapData>& picture) {
+    if (!picture || !picture->transparent() || !picture->opaque()) return picture;
+    auto out = std::make_shared<rt::BitmapData>(picture->width(), picture->height(), false, 0);
+    out->copyPixels(*picture, picture->rect(), {0, 0});
+    return out;
+}
+
 }  // namespace wrenfold::transitions

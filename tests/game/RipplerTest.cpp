@@ -120,6 +120,50 @@ TEST_F(Water, ASourceSmallerThanTheGridStaysAsItIs) {
     }
 }
 
+// The map is scaled up by the rippler's own sampling where Cairo's drawing of it can be read off;
+// every pixel must be Cairo's, for sources whose grid divides them and those it does not.
+TEST_F(Water, OwnScalingGivesCairosMap) {
+    struct Case {
+        int width, height;
+        double scale;
+    };
+    for (const auto& c :
+         std::vector<Case>{{600, 1024, 16}, {64, 64, 4}, {101, 37, 5}, {64, 48, 1}, {333, 250, 7.5}})
+        for (bool wide : {true, false}) {
+            Rippler::useWideLoops(wide);
+            auto shape = std::make_shared<rt::BitmapData>(c.width, c.height, false, 0xFF204060);
+            auto mine = std::make_shared<rt::Bitmap>(shape), theirs = std::make_shared<rt::Bitmap>(shape);
+            stage->addChild(mine);
+            stage->addChild(theirs);
+            auto own = Rippler::create(mine, 50, c.scale);
+            Rippler::scaleThroughCairo(true);
+            auto cairo = Rippler::create(theirs, 50, c.scale);
+            Rippler::scaleThroughCairo(false);
+            EXPECT_FALSE(own->scaledByCairo());
+            ASSERT_TRUE(cairo->scaledByCairo());
+            step();
+            for (auto* water : {own.get(), cairo.get()}) {
+                water->drawRipple(c.width / 3, c.height / 2, 30, 1);
+                water->drawRipple(c.width - 5, 3, 20, 0.6);  // reaching over the grid's corner
+            }
+            int differing = 0;
+            for (int frame = 0; frame < 8; ++frame) {
+                if (frame == 5)
+                    for (auto* water : {own.get(), cairo.get()}) water->present(0.37);
+                step();
+                const auto &a = *own->getRippleImage(), &b = *cairo->getRippleImage();
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x) differing += a.getPixel32(x, y) != b.getPixel32(x, y);
+            }
+            EXPECT_EQ(differing, 0) << c.width << "x" << c.height << " at scale " << c.scale
+                                    << (wide ? ", eight at a time" : ", four at a time");
+            own->destroy(), cairo->destroy();
+            stage->removeChild(mine);
+            stage->removeChild(theirs);
+        }
+    Rippler::useWideLoops(true);
+}
+
 TEST_F(Water, DestroyStopsTheSteps) {
     auto water = Rippler::create(source, 50, 4);
     EXPECT_TRUE(source->hasEventListener(rt::Event::ENTER_FRAME));

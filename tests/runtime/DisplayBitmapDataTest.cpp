@@ -160,6 +160,46 @@ TEST(DisplayBitmapDataTest, PngRoundTripKeepsThePixels) {
     std::filesystem::remove_all(dir);
 }
 
+// Large pixel buffers are mapped on their own (those of a huge page or more aligned to one) and
+// faulted in whole before they are written: around that size every pixel, to the last byte of the
+// buffer, is where it belongs, whichever way the buffer was filled.
+TEST(DisplayBitmapDataTest, LargePicturesAroundAHugePageKeepEveryPixel) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{600, 820}, {512, 1024}, {600, 1024}, {1100, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto colour = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF); };
+        rt::BitmapData pic(c.width, c.height, false, 0xFF000000);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) pic.setPixel32(x, y, colour(x, y));
+        std::string png;
+        ASSERT_TRUE(pic.encodePNG(png));
+        std::string error;
+        auto decoded = rt::BitmapData::decode(png, &error);
+        ASSERT_TRUE(decoded) << error;
+        ASSERT_EQ(decoded->width(), c.width);
+        ASSERT_EQ(decoded->height(), c.height);
+        // A clone written to is copied whole into a buffer of its own.
+        auto copy = decoded->clone();
+        copy->setPixel32(0, 0, 0xFF000000);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                ASSERT_EQ(decoded->getPixel32(x, y), colour(x, y)) << x << "," << y;
+                if (x + y > 0) {
+                    ASSERT_EQ(copy->getPixel32(x, y), colour(x, y)) << x << "," << y;
+                }
+            }
+        rt::BitmapData filled(c.width, c.height, true, 0x80402010);
+        for (int y = 0; y < c.height; y += c.height - 1) {
+            for (int x = 0; x < c.width; x += c.width - 1) {
+                EXPECT_TRUE(near(filled.getPixel32(x, y), 0x80402010, 1)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(DisplayBitmapDataTest, BrokenPicturesAreRefusedWithAReason) {
     rt::BitmapData pic(3, 3, true, 0xFF00FF00);
     std::string png;

@@ -1,8 +1,13 @@
 // Filters over small pictures: blur reach by quality, colour matrix, convolution, displacement, glow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
+#include "display/CairoPixels.h"
+#include "display/Displacement.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/BlurFilter.h"
 #include "rt/display/ColorMatrixFilter.h"
@@ -111,6 +116,110 @@ TEST(FilterTest, DisplacementMovesPixelsByTheMap) {
     EXPECT_EQ(out.getPixel32(3, 0), 0xFF00FF00u);  // reads past the edge: the fill colour
     f.mode = rt::DisplacementMapMode::Wrap;
     EXPECT_EQ(runPtr(f, src)->getPixel32(3, 0), 0xFF000001u);
+}
+
+// dest(x, y) = source(x + floor((cx - 128) * scaleX / 256), y + ...), with cx read from the map at
+// (x, y) - mapPoint (unpremultiplied), points off the map left in place, points off the picture
+// taken by the mode: one pixel at a time, as the filter is defined.
+uint32_t displacedAt(const rt::DisplacementMapFilter& f, const rt::BitmapData& src, int x, int y) {
+    auto pixel = [&](int px, int py) {
+        return reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(py) * src.stride())[px];
+    };
+    const rt::BitmapData& map = *f.mapBitmap;
+    int mx = x - static_cast<int>(std::floor(f.mapPoint.x)),
+        my = y - static_cast<int>(std::floor(f.mapPoint.y));
+    if (mx < 0 || my < 0 || mx >= map.width() || my >= map.height()) return pixel(x, y);
+    uint32_t m = rt::detail::unpremultiply(
+        reinterpret_cast<const uint32_t*>(map.data() + static_cast<ptrdiff_t>(my) * map.stride())[mx]);
+    // A value naming no channel reads as 128: no move.
+    auto value = [&](rt::BitmapDataChannel c) -> int {
+        switch (c) {
+            case rt::BitmapDataChannel::Red:
+                return static_cast<int>(m >> 16 & 0xFF);
+            case rt::BitmapDataChannel::Green:
+                return static_cast<int>(m >> 8 & 0xFF);
+            case rt::BitmapDataChannel::Blue:
+                return static_cast<int>(m & 0xFF);
+            case rt::BitmapDataChannel::Alpha:
+                return static_cast<int>(m >> 24);
+        }
+        return 128;
+    };
+    int w = src.width(), h = src.height();
+    int tx = x + static_cast<int>(std::floor((value(f.componentX) - 128) * f.scaleX / 256));
+    int ty = y + static_cast<int>(std::floor((value(f.componentY) - 128) * f.scaleY / 256));
+    if (tx >= 0 && ty >= 0 && tx < w && ty < h) return pixel(tx, ty);
+    switch (f.mode) {
+        case rt::DisplacementMapMode::Wrap:
+            return pixel(((tx % w) + w) % w, ((ty % h) + h) % h);
+        case rt::DisplacementMapMode::Clamp:
+            return pixel(std::clamp(tx, 0, w - 1), std::clamp(ty, 0, h - 1));
+        case rt::DisplacementMapMode::Ignore:
+            return pixel(x, y);
+        default:
+            return rt::detail::premultiply(static_cast<uint32_t>(std::lround(f.alpha * 255)) << 24 | f.color);
+    }
+}
+
+// The filter's loops (the edges eight pixels at a time where the processor allows, the inside one at
+// a time, bands of rows and columns as the renderer asks for them) against the definition.
+TEST(FilterTest, DisplacementGivesEachPixelItsDefinition) {
+    using C = rt::BitmapDataChannel;
+    using M = rt::DisplacementMapMode;
+    struct Case {
+        const char* what;
+        C x, y;
+        double scaleX, scaleY;
+        M mode;
+        rt::Point mapPoint;
+        int mapW, mapH;
+        bool translucentMap;
+    };
+    const std::vector<Case> cases = {
+        {"wrap, one channel", C::Blue, C::Blue, 50, 50, M::Wrap, {0, 0}, 61, 45, false},
+        {"wrap, two channels, a translucent map", C::Red, C::Green, -37, 90, M::Wrap, {0, 0}, 61, 45, true},
+        {"clamp, a map placed off the corner", C::Green, C::Red, 70, -64, M::Clamp, {5.5, -3}, 50, 50, false},
+        {"clamp, by a translucent map's alpha", C::Green, C::Alpha, 70, -64, M::Clamp, {0, 0}, 61, 45, true},
+        {"ignore", C::Blue, C::Red, 80, 80, M::Ignore, {-2, 4}, 61, 45, false},
+        {"colour", C::Red, C::Blue, 64, -90, M::Color, {0, 0}, 40, 30, true},
+        {"moves longer than the picture", C::Blue, C::Green, 300, -260, M::Wrap, {0, 0}, 61, 45, false},
+        {"a channel naming none", static_cast<C>(0), C::Green, 50, 50, M::Wrap, {0, 0}, 61, 45, false},
+    };
+    std::mt19937 rng(29);
+    rt::BitmapData src(61, 45, true, 0);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) src.setPixel32(x, y, rng() | 0xFF000000u);
+    for (const auto& c : cases) {
+        auto map = std::make_shared<rt::BitmapData>(c.mapW, c.mapH, true, 0);
+        for (int y = 0; y < c.mapH; ++y)
+            for (int x = 0; x < c.mapW; ++x) {
+                uint32_t argb = rng();
+                if (!c.translucentMap || rng() % 3) argb |= 0xFF000000u;
+                map->setPixel32(x, y, argb);
+            }
+        rt::DisplacementMapFilter f(map, c.mapPoint, c.x, c.y, c.scaleX, c.scaleY, c.mode, 0x336699, 0.6);
+        for (bool wide : {true, false}) {
+            rt::detail::DisplacementRows::useWideLoops(wide);
+            auto out = runPtr(f, src);
+            int differing = 0;
+            for (int y = 0; y < src.height(); ++y)
+                for (int x = 0; x < src.width(); ++x)
+                    differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
+                                                                                     out->stride())[x] !=
+                                 displacedAt(f, src, x, y);
+            EXPECT_EQ(differing, 0) << c.what << (wide ? ", eight at a time" : ", one at a time");
+            // A band of rows and columns, as the renderer asks for one.
+            rt::detail::DisplacementRows rows(f, src, src.width(), src.height());
+            std::vector<uint32_t> band(12 * 37, 0);
+            rows.run(20, 32, 3, 40, band.data(), 37);
+            int bandDiffering = 0;
+            for (int y = 20; y < 32; ++y)
+                for (int x = 3; x < 40; ++x)
+                    bandDiffering += band[(y - 20) * 37 + x - 3] != displacedAt(f, src, x, y);
+            EXPECT_EQ(bandDiffering, 0) << c.what << ", a band";
+        }
+    }
+    rt::detail::DisplacementRows::useWideLoops(true);
 }
 
 TEST(FilterTest, ApplyFilterWritesIntoThePictureAtThePoint) {

@@ -1,7 +1,6 @@
 // Headless frames checked pixel by pixel, and the regions the renderer redraws.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "display/CairoPixels.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
+#include "rt/display/DisplacementMapFilter.h"
 #include "rt/display/DropShadowFilter.h"
 #include "rt/display/Renderer.h"
 #include "rt/display/Shape.h"
@@ -367,6 +367,81 @@ TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
         {"a mended group's child moved past its picture's edge", [&] { plain->setX(48); }},
         {"and back inside", [&] { plain->setX(30); }},
         {"the stage's own transform", [&] { f.stage->setX(3); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
+// A container tells the walks which of its children changed, and the others are passed over without
+// being read: every change to the list itself, to more children than it notes, to a child not drawn
+// last frame or below a child must still show as a fresh renderer draws it.
+TEST(RenderTest, ChildrenPassedOverShowEachChangeAsAFreshDrawing) {
+    Frame f;
+    f.stage->addChild(box(0, 0, 100, 100, 0x404040));
+    auto row = std::make_shared<rt::Sprite>();
+    row->setY(5);
+    std::vector<rt::DisplayObjectPtr> kids;
+    for (int i = 0; i < 12; ++i) {
+        // Opaque pictures overlapping their neighbours, so that an order gone wrong shows.
+        rt::DisplayObjectPtr kid;
+        if (i % 3 == 0)
+            kid = box(0, 0, 14, 30, 0x102030u * static_cast<uint32_t>(i + 1), 0.7);
+        else
+            kid = std::make_shared<rt::Bitmap>(
+                std::make_shared<rt::BitmapData>(14, 30, false, 0xFF000000u | (0x0F1F2Fu * static_cast<uint32_t>(i))));
+        kid->setX(i * 8);
+        kids.push_back(kid);
+        row->addChild(kid);
+    }
+    auto nested = std::make_shared<rt::Sprite>();
+    nested->setY(50);
+    auto deep = std::make_shared<rt::Sprite>();
+    auto deepKid = box(5, 5, 20, 20, 0x00FF00);
+    deep->addChild(deepKid);
+    nested->addChild(deep);
+    nested->addChild(box(30, 0, 20, 20, 0x0000FF));
+    auto window = box(0, 0, 20, 20, 0);
+    window->setX(60);
+    window->setY(50);
+    auto masked = box(50, 0, 40, 40, 0xFF00FF);
+    masked->setMask(window);
+    nested->addChild(masked);
+    nested->addChild(window);
+    f.stage->addChild(row);
+    f.stage->addChild(nested);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"one child faded", [&] { kids[4]->setAlpha(0.5); }},
+        {"one child moved a pixel", [&] { kids[5]->setX(kids[5]->x() + 1); }},
+        {"the same child changed twice", [&] {
+             kids[5]->setX(kids[5]->x() + 1);
+             kids[5]->setY(2);
+         }},
+        {"more children changed than are noted", [&] {
+             for (int i = 0; i < 11; ++i) kids[static_cast<size_t>(i)]->setY(3 + i % 2);
+         }},
+        {"one child hidden", [&] { kids[2]->setVisible(false); }},
+        {"another changed while it is hidden", [&] { kids[3]->setX(30); }},
+        {"shown again", [&] { kids[2]->setVisible(true); }},
+        {"faded out", [&] { kids[7]->setAlpha(0); }},
+        {"faded in again", [&] { kids[7]->setAlpha(0.6); }},
+        {"a child raised to the top", [&] { row->setChildIndex(kids[1], 11); }},
+        {"two children swapped", [&] { row->swapChildren(kids[6], kids[9]); }},
+        {"a child removed", [&] { row->removeChild(kids[8]); }},
+        {"a child added back in the middle", [&] { row->addChildAt(kids[8], 4); }},
+        {"a child changed and the container moved", [&] {
+             kids[10]->setAlpha(0.3);
+             row->setX(2);
+         }},
+        {"two levels down", [&] { deepKid->setX(8); }},
+        {"its mask moved, nothing else", [&] { window->setX(65); }},
+        {"a mask taken off", [&] { masked->setMask(nullptr); }},
+        {"a child moved into another container", [&] { nested->addChild(kids[11]); }},
     };
     for (const auto& c : cases) {
         c.apply();
@@ -794,6 +869,69 @@ TEST(RenderTest, PlainPicturesGiveCairosPixelsExactly) {
         c.change();
         auto regions = check(c.what);
         EXPECT_GE(regions.size(), 2u) << c.what << ": the frame should redraw regions apart";
+    }
+}
+
+// A displaced group that changes every frame has its filter's pixels laid straight onto what it is
+// drawn on; each such frame must be what a fresh renderer, filtering into a picture, draws.
+TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* what;
+        double x, y;
+        bool translucent;   // content with clear and half-clear parts
+        bool maskedParent;  // inside a masked group, drawn into its kept picture
+        double alpha;       // under 1 the group's own picture is kept and faded
+        rt::DisplacementMapMode mode;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"opaque content, wrapped", 10, 12, false, false, 1, rt::DisplacementMapMode::Wrap},
+             {"translucent content, clamped", 7, 5, true, false, 1, rt::DisplacementMapMode::Clamp},
+             {"over the frame's edge", -20, 55, false, false, 1, rt::DisplacementMapMode::Wrap},
+             {"inside a masked group", 15, 9, true, true, 1, rt::DisplacementMapMode::Wrap},
+             {"filled outside", 3, 30, true, false, 1, rt::DisplacementMapMode::Color},
+             {"faded", 10, 12, false, false, 0.6, rt::DisplacementMapMode::Wrap},
+         }) {
+        Frame f;
+        auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
+        for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
+        f.stage->addChild(std::make_shared<rt::Bitmap>(under));
+        auto water = std::make_shared<rt::Sprite>();
+        auto screen = std::make_shared<rt::BitmapData>(64, 48, c.translucent, c.translucent ? 0 : 0xFF406080);
+        for (int x = 0; x < 64; x += 5)
+            screen->fillRect({double(x), 0, 2, 48}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        screen->fillRect({20, 10, 20, 20}, 0xFF00AA00);
+        water->addChild(std::make_shared<rt::Bitmap>(screen));
+        water->setX(c.x);
+        water->setY(c.y);
+        water->setAlpha(c.alpha);
+        auto map = std::make_shared<rt::BitmapData>(64, 48, true, 0xFF808080);
+        water->setFilters({std::make_shared<rt::DisplacementMapFilter>(
+            map, rt::Point{2, -3}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Green, 24, -30, c.mode,
+            0x336699, 0.5)});
+        if (c.maskedParent) {
+            auto parent = std::make_shared<rt::Sprite>();
+            auto window = box(5, 5, 70, 60, 0xFFFFFF);
+            parent->addChild(water);
+            parent->addChild(window);
+            parent->setMask(window);
+            f.stage->addChild(parent);
+        } else {
+            f.stage->addChild(water);
+        }
+        auto mover = box(0, 80, 8, 8, 0x00FF00);
+        f.stage->addChild(mover);
+        for (int frame = 0; frame < 6; ++frame) {
+            // New waves every frame, some of the map translucent.
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    auto v = static_cast<uint32_t>((x * 7 + y * 3 + frame * 40) % 256);
+                    uint32_t a = (x + y + frame) % 11 == 0 ? 0x80u : 0xFFu;
+                    map->setPixel32(x, y, a << 24 | v << 8 | (255 - v));
+                }
+            water->invalidate();
+            mover->setX(frame * 9);  // a dirty region of its own beside the group's
+            expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The warp's own loops for turned pictures: rows of a turn about the x axis against pixman's bilinear
 // composite of the same scale, and the columns of a turn about the y axis, done eight at a time,
-// against the same columns done one at a time, pixel for pixel.
+// against the same columns done one at a time, and through the picture kept transposed, against
+// pixman's rows of the transposed turn, pixel for pixel.
 #include <gtest/gtest.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -192,3 +194,80 @@ TEST(WarpTest, ColumnsOfATurnAboutTheYAxisDoneEightAtATimeAreTheColumnsDoneOneBy
 }
 
 }  // namespace
+
+// The picture, or a surface, with its rows and columns swapped.
+std::shared_ptr<rt::BitmapData> transposed(const rt::BitmapData& pic) {
+    auto out = std::make_shared<rt::BitmapData>(pic.height(), pic.width(), true, 0);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) out->setPixel32(y, x, pic.getPixel32(x, y));
+    return out;
+}
+
+struct TransposedCase {
+    TurnCase turn;
+    std::vector<rt::detail::IRect> clips;
+};
+
+// A turn about the y axis through the picture kept transposed is the turn about the x axis of the
+// transposed picture onto the transposed surface, as pixman composites its rows, turned back.
+TEST(WarpTest, ColumnsOfATurnAboutTheYAxisThroughTheTransposedPictureAreTheTransposedTurnsRows) {
+    std::mt19937 rng(31);
+    rt::BitmapData translucent(50, 90, true, 0), opaque(50, 90, true, 0);
+    fill(translucent, rng, false);
+    fill(opaque, rng, true);
+    // The surface is 157 wide: the last eight columns of a clip can reach past its edge.
+    const int sw = 157, sh = 120;
+    std::vector<rt::detail::IRect> strips, bands;
+    for (int x = 0, w = 1; x < sw; x += w, w = w % 7 + 1) strips.push_back({x, 0, std::min(w, sw - x), sh});
+    for (int y = 0, h = 1; y < sh; y += h, h = h % 11 + 1) bands.push_back({0, y, sw, std::min(h, sh - y)});
+    const std::vector<rt::detail::IRect> whole = {{0, 0, sw, sh}}, pieces = {{3, 5, 41, 30}, {60, 50, 90, 70}};
+    const TransposedCase cases[] = {
+        {{"a little turned, inside the surface", 20, 40, 10, 0, 0, 0, false}, whole},
+        {{"turned steeply, the far edge small", 70, 50, 0, 40, 0, 0, true}, whole},
+        {{"past edge-on, the back seen", 130, 90, 15, 0, 0, 0, false}, whole},
+        {{"partly off the left and top", 35, -5, -40, -20, 0, 0, false}, whole},
+        {{"partly off the right and bottom", 25, 130, 70, 10, 0, 0, true}, whole},
+        {{"the surface offset on the frame", 45, 60, 20, 0, 17, -9, false}, whole},
+        {{"enlarged nearer the eye", 15, 30, -10, -150, 0, 0, false}, whole},
+        {{"shrunk far from the eye", 30, 40, 20, 400, 0, 0, false}, whole},
+        {{"in strips narrower than eight columns", 40, 50, 10, 0, 0, 0, false}, strips},
+        {{"in bands of a few rows", 55, 45, 5, 10, 0, 0, false}, bands},
+        {{"in two pieces, offset", 25, 70, 20, -30, -6, 11, true}, pieces},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn.what);
+        const rt::BitmapData& pic = c.turn.opaqueSource ? opaque : translucent;
+        double h[9];
+        turnedAboutY(c.turn, h);
+        rt::BitmapData under(sw, sh, true, 0);
+        fill(under, rng, false);
+        auto ours = under.clone();
+        {
+            rt::detail::TransposedPicture kept;
+            auto s = rt::detail::surfaceOf(*ours);
+            rt::detail::warpOnto(s.get(), c.turn.ox, c.turn.oy, c.clips, pic, h, &kept);
+        }
+        // The same turn with x and y swapped on both sides, its rows left to pixman.
+        auto theirs = transposed(under);
+        {
+            const double swapped[9] = {h[4], h[3], h[5], h[1], h[0], h[2], h[7], h[6], h[8]};
+            std::vector<rt::detail::IRect> clips;
+            for (const auto& r : c.clips) clips.push_back({r.y, r.x, r.h, r.w});
+            rt::detail::useWideLoops(false);
+            auto s = rt::detail::surfaceOf(*theirs);
+            rt::detail::warpOnto(s.get(), c.turn.oy, c.turn.ox, clips, *transposed(pic), swapped);
+            rt::detail::useWideLoops(true);
+        }
+        int changed = 0, differing = 0;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                uint32_t a = ours->getPixel32(x, y), b = theirs->getPixel32(y, x);
+                changed += a != under.getPixel32(x, y);
+                if (a != b && differing++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " where the transposed turn has "
+                                  << b << " (under it " << under.getPixel32(x, y) << ")";
+            }
+        EXPECT_GT(changed, 300);
+        EXPECT_EQ(differing, 0);
+    }
+}

@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -137,6 +138,43 @@ detail::MappedPool& spares() {
 }
 }  // namespace
 
+namespace {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// A mapping of `bytes`; one of a huge page or more starts on a huge page's boundary, so that each
+// whole huge page inside it can be one. Null when the system has no memory for it.
+void* mapAligned(size_t bytes) {
+    if (bytes < kHugePage) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t length = (bytes + page - 1) / page * page;
+    void* p = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* base = static_cast<char*>(p);
+    auto* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
+    // What lies before and after the aligned buffer goes back (munmap of a whole mapping's part).
+    if (start > base) munmap(base, static_cast<size_t>(start - base));
+    size_t after = static_cast<size_t>(base + length + kHugePage - (start + length));
+    if (after > 0) munmap(start + length, after);
+    return start;
+}
+// For a buffer whose every byte is written straight away (a decoded picture, a fill, a copy),
+// before any is: its pages are faulted in all at once, which costs less than faulting them one by
+// one and makes nothing resident that would not be. A decoder's buffer (on a worker, where a wait
+// for the kernel to find a huge page costs no frame) takes huge pages where a whole one fits: a
+// fraction of the cost again. Kernels that know neither advice leave the pages to fault as before.
+void writtenWhole(detail::PixelBuffer& pixels, bool decoded) {
+    if (!mappedPixels(pixels.size())) return;
+    if (decoded) madvise(pixels.data(), pixels.size(), MADV_HUGEPAGE);
+    madvise(pixels.data(), pixels.size(), MADV_POPULATE_WRITE);
+}
+}  // namespace
+
 template <typename T>
 T* detail::PixelAllocator<T>::allocate(size_t n) {
     size_t bytes = n * sizeof(T);
@@ -146,8 +184,8 @@ T* detail::PixelAllocator<T>::allocate(size_t n) {
         std::memset(p, 0, bytes);
         return static_cast<T*>(p);
     }
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = mapAligned(bytes);
+    if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
 }
 
@@ -214,9 +252,11 @@ void BitmapData::allocate(int width, int height, bool fill, uint32_t colour) {
     stride_ = width > 0 ? cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) : 0;
     // A fresh buffer: a clone that shared the old one keeps it.
     size_t bytes = static_cast<size_t>(stride_) * static_cast<size_t>(height);
+    uint32_t p = fill ? detail::premultiply(transparent_ ? colour : (colour | 0xFF000000)) : 0;
+    // Every byte is written straight away unless the fill is zero (left to fresh pages, which read so).
     pixels_ = std::make_shared<detail::PixelBuffer>(bytes);
+    if (!fill || p != 0) writtenWhole(*pixels_, !fill);
     if (fill) {
-        uint32_t p = detail::premultiply(transparent_ ? colour : (colour | 0xFF000000));
         // Freshly mapped pages are zero already.
         if (p != 0)
             for (int y = 0; y < height_; ++y) std::fill_n(row(pixels_->data(), stride_, y), width_, p);
@@ -619,6 +659,7 @@ uint8_t* BitmapData::data() {
     if (pixels_.use_count() > 1) {
         // Made unfilled and copied whole: the vector's own copy goes through the allocator a byte at a time.
         auto own = std::make_shared<detail::PixelBuffer>(pixels_->size());
+        writtenWhole(*own, false);
         if (!own->empty()) std::memcpy(own->data(), pixels_->data(), own->size());
         pixels_ = std::move(own);
     }

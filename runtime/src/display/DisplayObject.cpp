@@ -68,7 +68,12 @@ void DisplayObject::invalidate() {
 void DisplayObject::invalidateTransform() {
     uint64_t r = nextRevision++;
     ownRevision_ = revision_ = r;
-    for (auto p = parent(); p; p = p->parent()) p->revision_ = r;
+    const DisplayObject* child = this;
+    for (auto p = parent(); p; p = p->parent()) {
+        p->revision_ = r;
+        p->noteChildChange(child, r);
+        child = p.get();
+    }
 }
 
 // Setters skip the invalidation when nothing changes, so tweens that write the same value cost nothing.

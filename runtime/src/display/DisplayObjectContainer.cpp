@@ -19,6 +19,32 @@ namespace {
 
 }  // namespace
 
+void DisplayObjectContainer::noteChildChange(const DisplayObject* child, uint64_t revision) {
+    for (int i = 0; i < changeCount_; ++i)
+        if (changes_[i].child == child) {
+            changes_[i].revision = revision;
+            return;
+        }
+    if (changeCount_ < kChangeSlots) {
+        changes_[changeCount_++] = {child, revision};
+        return;
+    }
+    // Full: the oldest change makes way, and from then on the list cannot tell about changes that old.
+    int oldest = 0;
+    for (int i = 1; i < kChangeSlots; ++i)
+        if (changes_[i].revision < changes_[oldest].revision) oldest = i;
+    noteListChange(changes_[oldest].revision);
+    changes_[oldest] = {child, revision};
+}
+
+void DisplayObjectContainer::forgetChange(const DisplayObject* child) {
+    for (int i = 0; i < changeCount_; ++i)
+        if (changes_[i].child == child) {
+            changes_[i] = changes_[--changeCount_];
+            return;
+        }
+}
+
 DisplayObjectPtr DisplayObjectContainer::addChild(DisplayObjectPtr child) {
     return addChildAt(std::move(child), numChildren());
 }
@@ -42,6 +68,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
     child->invalidate();
+    noteListChange(child->revision());
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
     if (auto s = stage(); s && child->parent().get() == this) child->propagateStage(s);
@@ -64,6 +91,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
         invalidate();
+        noteListChange(revision());
+        forgetChange(child.get());
         children_.erase(it);
         child->parent_.reset();
     }
@@ -102,6 +131,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
     child->invalidate();
+    noteListChange(child->revision());
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
@@ -111,6 +141,7 @@ void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const Displ
     std::swap(children_[static_cast<size_t>(ia)], children_[static_cast<size_t>(ib)]);
     a->invalidate();
     b->invalidate();
+    noteListChange(b->revision());
 }
 
 bool DisplayObjectContainer::contains(const DisplayObjectPtr& other) const {

@@ -10,6 +10,7 @@
 
 #include "CairoPixels.h"
 #include "DirectPaint.h"
+#include "Displacement.h"
 #include "Warp.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/BitmapFilter.h"
@@ -200,6 +201,7 @@ struct Renderer::Impl {
         uint64_t ownRevision = 0;
         std::shared_ptr<BitmapData> maskPicture;  // the mask as drawn over the picture's box
         bool maskWhole = false;  // it is opaque all over the box: it cuts nothing
+        bool straight = false;   // its last filter was laid straight onto the target: no picture kept
     };
 
     bool useCache = true;
@@ -239,6 +241,7 @@ struct Renderer::Impl {
         bool plain = false;  // drawn as content and children (no picture of its own, not turned in 3D)
         bool kidsCollected = false;  // `kids` are its children as drawn (not a group's picture)
         const DisplayObject* object = nullptr;  // the object, alive while its parent's subtree holds
+        uint32_t parent = kNoNode;  // the node of the container it was collected in
         IRect extent;            // the union of its records' bounds, device pixels
         uint64_t through = 0;  // the parent's `childSerial` it was collected with
         std::vector<Cover> covers;     // their order counted from the subtree's first place
@@ -253,7 +256,9 @@ struct Renderer::Impl {
         uint64_t childSerial = 0;
     };
     uint64_t throughSerial = 0;
-    std::deque<Node> nodes;  // a deque, so that a node stays where it is while others are added
+    // Side by side, so that a walk over siblings reads memory in order. A node is named by its
+    // place, and no reference to one is held while nodes are added.
+    std::vector<Node> nodes;
     std::vector<uint32_t> freeNodes;
     uint32_t rootNode = kNoNode;
     uint64_t epoch = 1;  // changes with the frame's size, which the kept extents and covers depend on
@@ -261,8 +266,11 @@ struct Renderer::Impl {
     std::vector<uint64_t> groupLog;  // group objects collected this frame, in order
     std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
     uint64_t maskedCount = 0;
+    // The node of each object collected, so that a container's changed children are found among
+    // its children's nodes without reading the others.
+    std::unordered_map<uint64_t, uint32_t> nodeOf;
 
-    uint32_t newNode(uint64_t id) {
+    uint32_t newNode(uint64_t id, uint32_t parent) {
         uint32_t i;
         if (!freeNodes.empty()) {
             i = freeNodes.back();
@@ -272,7 +280,15 @@ struct Renderer::Impl {
             nodes.emplace_back();
         }
         nodes[i].id = id;
+        nodes[i].parent = parent;
+        nodeOf[id] = i;
         return i;
+    }
+
+    // The node a child of the container collected as `parent` had there, if any.
+    uint32_t kidNode(const DisplayObject& c, uint32_t parent) const {
+        auto it = nodeOf.find(c.id());
+        return it != nodeOf.end() && nodes[it->second].parent == parent ? it->second : kNoNode;
     }
 
     // An object that left the frame: what it drew and everything below it is drawn again.
@@ -280,6 +296,7 @@ struct Renderer::Impl {
         Node& nd = nodes[i];
         markDirty(nd.rec.bounds);
         for (uint32_t k : nd.kids) pruneNode(k);
+        if (auto it = nodeOf.find(nd.id); it != nodeOf.end() && it->second == i) nodeOf.erase(it);
         nd = Node{};
         freeNodes.push_back(i);
     }
@@ -293,6 +310,24 @@ struct Renderer::Impl {
         return kNoNode;
     }
 
+    // The children of a container that changed since a revision, when it can tell.
+    struct Changed {
+        static constexpr int kMost = 8;
+        const DisplayObject* child[kMost];
+        int count = 0;
+    };
+    static bool changedKids(const DisplayObjectContainer& c, uint64_t since, Changed& out) {
+        out.count = 0;
+        bool fits = true;
+        bool known = c.changedSince(since, [&](const DisplayObject& kid) {
+            if (out.count < Changed::kMost)
+                out.child[out.count++] = &kid;
+            else
+                fits = false;
+        });
+        return known && fits;
+    }
+
     // Lets each object see what changed outside the display list before the frame: the pictures
     // it shows, its mask. A subtree whose revision holds since it was last collected, with no mask
     // below, has nothing to see while no picture changed anywhere (`picturesHeld`). Returns
@@ -300,6 +335,25 @@ struct Renderer::Impl {
     bool prepareTree(DisplayObject& n, Node* self, bool picturesHeld) {
         if (self && picturesHeld && !self->prepMasks && self->revision == n.revision()) return false;
         bool masks = prepareOwn(n);
+        auto* container = n.asContainer();
+        if (self && picturesHeld && container && self->kidsCollected) {
+            // Only children that changed, or hold a mask below, have anything to see.
+            uint32_t at = static_cast<uint32_t>(self - nodes.data());
+            Changed changed;
+            if (changedKids(*container, self->revision, changed)) {
+                for (int i = 0; i < changed.count; ++i) {
+                    const DisplayObject& c = *changed.child[i];
+                    uint32_t k = kidNode(c, at);
+                    if (k != kNoNode && nodes[k].prepMasks) continue;  // prepared below
+                    masks |= prepareTree(const_cast<DisplayObject&>(c), k == kNoNode ? nullptr : &nodes[k], true);
+                }
+                for (uint32_t k : self->kids)
+                    if (nodes[k].prepMasks)
+                        masks |= prepareTree(const_cast<DisplayObject&>(*nodes[k].object), &nodes[k], true);
+                self->prepMasks = masks;
+                return masks;
+            }
+        }
         if (auto* kids = childrenOf(n)) {
             size_t next = 0;
             for (const auto& c : *kids) {
@@ -411,6 +465,9 @@ struct Renderer::Impl {
             me.childSerial = ++throughSerial;
         }
         uint64_t through = me.childSerial;
+        // The children collected last frame are this frame's but for those that changed since.
+        bool kidsHeld = me.kidsCollected && me.revision != 0;
+        uint64_t since = me.revision;
         std::vector<uint32_t> old;
         old.swap(me.kids);
         // The list is built in the buffer of one given up earlier, so that walking a container
@@ -423,10 +480,31 @@ struct Renderer::Impl {
         now.reserve(old.size());
         IRect extent;
         size_t next = 0;
-        if (auto* kids = childrenOf(n))
-            for (const auto& c : *kids) extent = extent.unite(collect(*c, g, ct, through, inGroup, old, next, now));
-        for (uint32_t k : old)
-            if (nodes[k].seen != frame) pruneNode(k);
+        auto* container = n.asContainer();
+        Changed changed;
+        if (container && kidsHeld && changedKids(*container, since, changed) && changedAreKids(changed, self, ct)) {
+            // The list of children holds: the children that did not change are passed over without
+            // reading them, the others collected again in their places.
+            for (uint32_t k : old) {
+                Node& nd = nodes[k];
+                bool again = nd.masked || !holds(nd, inGroup, through);
+                for (int i = 0; i < changed.count && !again; ++i) again = changed.child[i] == nd.object;
+                if (!again) {
+                    extent = extent.unite(passOver(nd, k, now));
+                    continue;
+                }
+                extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
+                if (nodes[k].seen != frame) pruneNode(k);
+            }
+        } else {
+            if (auto* kids = childrenOf(n))
+                for (const auto& c : *kids)
+                    if (c->visible() && !c->isMask())
+                        extent = extent.unite(
+                            collect(*c, self, findKid(old, next, c->id()), g, ct, through, inGroup, now));
+            for (uint32_t k : old)
+                if (nodes[k].seen != frame) pruneNode(k);
+        }
         nodes[self].kids = std::move(now);
         old.clear();
         spareKids.push_back(std::move(old));
@@ -434,33 +512,29 @@ struct Renderer::Impl {
     }
     std::vector<std::vector<uint32_t>> spareKids;
 
+    // Whether each changed child either has its node among the container's (at `self`) or would
+    // not be collected at all (hidden, a mask, faded out), so that the others' order holds.
+    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct) const {
+        for (int i = 0; i < changed.count; ++i) {
+            const DisplayObject& c = *changed.child[i];
+            if (kidNode(c, self) != kNoNode) continue;
+            if (c.visible() && !c.isMask() && !invisibleByAlpha(combined(c, ct))) return false;
+        }
+        return true;
+    }
+
     // `inGroup`: below a mended group, where objects are drawn into its picture (no place in the
     // frame's drawing order, no cover of the frame). `through`: the serial of `parentG` and
-    // `parentCt`. `old` and `next`: the parent's children of the last frame; `now` gets this
-    // object's node. Returns where its subtree lies.
-    IRect collect(const DisplayObject& n, const Matrix& parentG, const ColorTransform& parentCt, uint64_t through,
-                  bool inGroup, const std::vector<uint32_t>& old, size_t& next, std::vector<uint32_t>& now) {
+    // `parentCt`. `parent`: the container's node; `at`: the object's node there last frame, if any;
+    // `now` gets this object's node. Returns where its subtree lies.
+    IRect collect(const DisplayObject& n, uint32_t parent, uint32_t at, const Matrix& parentG,
+                  const ColorTransform& parentCt, uint64_t through, bool inGroup, std::vector<uint32_t>& now) {
         if (!n.visible() || n.isMask()) return {};
-        uint32_t at = findKid(old, next, n.id());
         if (at != kNoNode) {
             Node& nd = nodes[at];
-            if (nd.revision == n.revision() && nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup &&
-                (!inGroup || nd.mendingAt == mending) && nd.through == through) {
-                // Nothing below changed: what the last walk gave holds.
-                for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
-                order += nd.places;
-                for (uint64_t id : nd.groups) {
-                    groupLog.push_back(id);
-                    if (auto it = caches.find(id); it != caches.end()) it->second.used = frame;
-                }
-                for (uint64_t id : nd.resampling) {
-                    resampled.insert(id);
-                    resampleLog.push_back(id);
-                }
-                nd.seen = frame;
+            if (nd.revision == n.revision() && holds(nd, inGroup, through)) {
                 nd.object = &n;
-                now.push_back(at);
-                return nd.extent;
+                return passOver(nd, at, now);
             }
         }
         Matrix g = n.matrix().then(parentG);
@@ -502,7 +576,7 @@ struct Renderer::Impl {
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
         }
         bool fresh = at == kNoNode;
-        if (fresh) at = newNode(n.id());
+        if (fresh) at = newNode(n.id(), parent);
         now.push_back(at);
         IRect below;
         if (!group || mended) {
@@ -550,6 +624,29 @@ struct Renderer::Impl {
         for (size_t i = covers0; i < covers.size(); ++i) nd.covers.push_back({covers[i].rect, covers[i].order - order0});
         nd.groups.assign(groupLog.begin() + static_cast<ptrdiff_t>(groups0), groupLog.end());
         return extent;
+    }
+
+    // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
+    bool holds(const Node& nd, bool inGroup, uint64_t through) const {
+        return nd.epoch == epoch && !nd.masked && nd.inGroup == inGroup && (!inGroup || nd.mendingAt == mending) &&
+               nd.through == through;
+    }
+
+    // Nothing below changed: what the last walk gave holds.
+    IRect passOver(Node& nd, uint32_t at, std::vector<uint32_t>& now) {
+        for (const auto& c : nd.covers) covers.push_back({c.rect, c.order + order});
+        order += nd.places;
+        for (uint64_t id : nd.groups) {
+            groupLog.push_back(id);
+            if (auto it = caches.find(id); it != caches.end()) it->second.used = frame;
+        }
+        for (uint64_t id : nd.resampling) {
+            resampled.insert(id);
+            resampleLog.push_back(id);
+        }
+        nd.seen = frame;
+        now.push_back(at);
+        return nd.extent;
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -725,6 +822,7 @@ struct Renderer::Impl {
         bool smooth = false;
         std::shared_ptr<BitmapData> picture;
         uint64_t used = 0;
+        detail::TransposedPicture transposed;  // the picture's columns as rows, for turns about the y axis
     };
     std::unordered_map<uint64_t, Flat> flats;
 
@@ -781,7 +879,8 @@ struct Renderer::Impl {
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
-                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp);
+                detail::TransposedPicture once;
+                detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp, kept ? &kept->transposed : &once);
             }
         }
         if (auto* kids = childrenOf(n))
@@ -847,7 +946,7 @@ struct Renderer::Impl {
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self) {
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false) {
         box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
@@ -871,7 +970,8 @@ struct Renderer::Impl {
         bool whole = mp && mp->opaque();
         if (maskWhole) *maskWhole = whole;
         paintGroup(n, g0, *pic, whole ? nullptr : mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
-        for (const auto& f : n.filters()) {
+        for (size_t i = 0; i + (leaveLastFilter ? 1 : 0) < n.filters().size(); ++i) {
+            const auto& f = n.filters()[i];
             auto out = std::make_shared<BitmapData>(box.w, box.h, true, 0);
             f->apply(*pic, *out);
             pic = std::move(out);
@@ -879,6 +979,41 @@ struct Renderer::Impl {
         pic->touch();
         if (keptMask) *keptMask = std::move(mp);
         return pic;
+    }
+
+    // A group whose last filter is a displacement, changed since last frame's picture of it, drawn whole
+    // and unfaded with the plain blend and no mask: a picture of it would be thrown away at the next
+    // frame, so the displaced pixels go straight onto the target instead. Once it holds still for a
+    // frame it is kept as a picture again.
+    const DisplacementMapFilter* straightFilter(const DisplayObject& n, const ColorTransform& ct, bool mend) {
+        if (!useCache || mend || n.filters().empty() || n.mask() || !alphaOnly(ct) ||
+            ct.alphaMultiplier < 1 || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer))
+            return nullptr;
+        auto* last = dynamic_cast<const DisplacementMapFilter*>(n.filters().back().get());
+        auto it = caches.find(n.id());
+        if (!last || it == caches.end() || it->second.used == 0 || it->second.revision == n.revision())
+            return nullptr;
+        return last;
+    }
+
+    // The displacement of `pic` composited over the target with its top-left pixel at (x, y) of the
+    // surface, a band of rows at a time inside the clip: what the filter's output picture composited
+    // there gives, pixel for pixel.
+    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y) {
+        detail::DisplacementRows rows(f, pic, pic.width(), pic.height());
+        constexpr int kBand = 16;
+        BitmapData band(rows.width(), kBand, true, 0);
+        auto* bandPixels = reinterpret_cast<uint32_t*>(band.data());
+        IRect at{x, y, rows.width(), rows.height()};
+        for (const auto& c : t.clips) {
+            IRect r = c.intersect(at);
+            for (int top = r.y; top < r.y + r.h; top += kBand) {
+                int n = std::min(kBand, r.y + r.h - top);
+                rows.run(top - y, top - y + n, r.x - x, r.x + r.w - x, bandPixels + (r.x - x),
+                         band.stride() / 4);
+                t.direct().over(band, x, top, 1, {r.x, top, r.w, n});
+            }
+        }
     }
 
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
@@ -900,7 +1035,7 @@ struct Renderer::Impl {
             if (it != caches.end()) {
                 Cache& c = it->second;
                 if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
-                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)))
+                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)) && !c.straight)
                     cache = &c;
             }
         }
@@ -943,6 +1078,16 @@ struct Renderer::Impl {
             stale->picture = pic;
             stale->revision = n.revision();
             stale->used = frame;
+        } else if (const DisplacementMapFilter* last = straightFilter(n, ct, mend); last) {
+            // Built again over last frame's picture: the displacement goes straight onto the target.
+            bool clipped = false;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true);
+            Cache& slot = caches[n.id()];
+            slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
+                         n.ownRevision()};
+            slot.straight = true;
+            if (pic) layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
+            return;
         } else {
             bool clipped = false;
             std::shared_ptr<BitmapData> keptMask;
@@ -1007,7 +1152,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     }
     Matrix sm = stage.matrix();
     ColorTransform sct = Impl::combined(stage, {});
-    if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id());
+    if (im.rootNode == Impl::kNoNode) im.rootNode = im.newNode(stage.id(), Impl::kNoNode);
     im.nodes[im.rootNode].seen = im.frame;
     im.nodes[im.rootNode].kidsCollected = true;
     im.collectChildren(stage, im.rootNode, sm, sct, false);

@@ -15,6 +15,13 @@ namespace rt::detail {
 
 namespace {
 
+// A picture's rows: where they start, how far apart (bytes), and its size.
+struct PictureRows {
+    const uint8_t* data;
+    ptrdiff_t stride;
+    int width, height;
+};
+
 // Two premultiplied pixels mixed by f/256 of the second, two channels at a time in 16-bit lanes.
 inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
     uint32_t g = 256 - f;
@@ -127,7 +134,8 @@ __attribute__((target("avx2"))) int downWide(const uint32_t* top, const uint32_t
 
 // Mixing down and laying the pairs in one pass, eight columns at a time: each column's pair takes
 // its right neighbour from the same registers (the last one from the next eight's). Returns where it
-// stopped; columns before that have both their mixed values and their pairs.
+// stopped; columns before that have their pairs, and the first eight their mixed values too (the
+// pair of the column left of them needs the first; the others are not read again).
 __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uint32_t* bottom, int c, int end,
                                                   uint16_t* down, uint16_t* pairs, int w1, int w2) {
     if (c + 16 > end) return c;
@@ -136,7 +144,9 @@ __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uin
     // Columns c, c+1 | c+4, c+5 in `lo`, c+2, c+3 | c+6, c+7 in `hi`.
     __m256i lo, hi;
     mixWide(top + c, bottom + c, wt, wb, lo, hi);
-    for (; c + 16 <= end; c += 8, down += 32, pairs += 64) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    for (; c + 16 <= end; c += 8, pairs += 64) {
         __m256i nextLo, nextHi;
         mixWide(top + c + 8, bottom + c + 8, wt, wb, nextLo, nextHi);
         // The right neighbours: c+1, c+2 | c+5, c+6 and c+3, c+4 | c+7, c+8.
@@ -149,8 +159,6 @@ __attribute__((target("avx2"))) int downPairsWide(const uint32_t* top, const uin
         _mm256_storeu_si256(at + 1, _mm256_permute2x128_si256(p26, p37, 0x20));
         _mm256_storeu_si256(at + 2, _mm256_permute2x128_si256(p04, p15, 0x31));
         _mm256_storeu_si256(at + 3, _mm256_permute2x128_si256(p26, p37, 0x31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
         lo = nextLo, hi = nextHi;
     }
     return c;
@@ -189,6 +197,9 @@ __attribute__((target("avx2"))) inline __m256i scaled(__m256i v, __m256i f) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
 }
 
+// `Over`: composited over what `out` holds; otherwise each pixel is written as it comes (clear ones
+// too), which is the same over a clear row.
+template <bool Over>
 __attribute__((target("avx2"))) int acrossWide(const uint16_t* pairs, int base, uint32_t* out, int count,
                                                int32_t& x, int32_t ux) {
     const __m256i zero = _mm256_setzero_si256();
@@ -217,7 +228,9 @@ __attribute__((target("avx2"))) int acrossWide(const uint16_t* pairs, int base, 
         __m256i b = _mm256_packs_epi32(weighed(p45, w, w45), weighed(p67, w, w67));
         __m256i src = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
         auto* d = reinterpret_cast<__m256i*>(out);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), opaque)) == -1) {
+        if (!Over) {
+            _mm256_storeu_si256(d, src);
+        } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), opaque)) == -1) {
             _mm256_storeu_si256(d, src);
         } else if (!_mm256_testz_si256(src, src)) {
             __m256i dst = _mm256_loadu_si256(d);
@@ -374,10 +387,232 @@ __attribute__((target("avx2"))) int turnColumnsWide(const BitmapData& pic, uint8
     return count;
 }
 
+// `overScaledRow` over picture rows given by their start and pitch. Unless `Over`, the n pixels are
+// written whatever they held: the picture's samples (clear ones too) and clear pixels where the row
+// misses the picture, the row composited over a clear one.
+template <bool Over>
+void scaledRow(const PictureRows& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
+               int32_t offsetY) {
+    int pw = pic.width, ph = pic.height;
+    if (n <= 0) return;
+    auto clear = [&](int from, int to) {
+        if (!Over && to > from) std::fill(dest + from, dest + to, 0u);
+    };
+    if (pw <= 0 || ph <= 0 || unitX <= 0) return clear(0, n);
+    // The first pixel's centre through the transform, as pixman rounds it, less half a pixel: the
+    // sample points are then the picture's pixel corners' coordinates.
+    int64_t m00 = unitX;
+    int64_t vx64 = m00 * srcX + offsetX + ((m00 * 0x8000 + 0x8000) >> 16) - 0x8000;
+    if (vx64 < INT32_MIN || vx64 > INT32_MAX) return clear(0, n);
+    auto vx = static_cast<int32_t>(vx64), ux = unitX;
+    int32_t vy = offsetY - 0x8000;
+    // The two picture rows and their weights; a row outside the picture weighs nothing.
+    int y1 = vy >> 16, wy = (vy >> 9) & 127;
+    int y2 = y1, w1 = 64, w2 = 64;
+    if (wy) y2 = y1 + 1, w1 = 128 - wy, w2 = wy;
+    auto rowOf = [&](int y) {
+        return y >= 0 && y < ph ? reinterpret_cast<const uint32_t*>(pic.data + static_cast<ptrdiff_t>(y) * pic.stride)
+                                : nullptr;
+    };
+    const uint32_t *top = rowOf(y1), *bottom = rowOf(y2);
+    if (!top) w1 = 0, top = bottom;
+    if (!bottom) w2 = 0, bottom = top;
+    if (w1 == 0 && w2 == 0) return clear(0, n);
+    // Only pixels whose left sample lies in [-1, pw - 1] take anything from the picture.
+    const int64_t one = 65536;
+    int64_t first = vx, step = ux;
+    int ia = first >= -one ? 0 : static_cast<int>(std::min<int64_t>(n, (-one - first + step - 1) / step));
+    int64_t endAt = static_cast<int64_t>(pw) * one;
+    int ib = first >= endAt ? 0 : static_cast<int>(std::min<int64_t>(n, (endAt - first + step - 1) / step));
+    if (ib <= ia) return clear(0, n);
+    clear(0, ia);
+    clear(ib, n);
+    int base = static_cast<int32_t>(first + ia * step) >> 16;
+    int last = static_cast<int32_t>(first + (ib - 1) * step) >> 16;
+    int columns = last - base + 2;  // the left samples and the last one's right neighbour
+    auto& sc = rowScratch;
+    sc.down.resize(static_cast<size_t>(columns) * 4 + 8);
+    uint16_t* down = sc.down.data();
+    // The columns either side of the picture (at most one each) are clear.
+    if (base < 0) std::fill_n(down, 4, 0);
+    if (base + columns > pw) std::fill_n(down + static_cast<ptrdiff_t>(pw - base) * 4, 4, 0);
+    // Down: each column of the two rows mixed, 16 bits a channel, not yet divided.
+    int c0 = std::max(base, 0), c1 = std::min(base + columns, pw);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(w1)),
+                  wb = _mm_set1_epi16(static_cast<int16_t>(w2));
+    sc.pairs.resize(static_cast<size_t>(columns) * 8);
+    uint16_t* pairs = sc.pairs.data();
+    int fused = wide ? downPairsWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4,
+                                     pairs + static_cast<ptrdiff_t>(c0 - base) * 8, w1, w2)
+                     : c0;
+    int c =
+        wide ? downWide(top, bottom, fused, c1, down + static_cast<ptrdiff_t>(fused - base) * 4, w1, w2) : c0;
+    for (; c + 4 <= c1; c += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+        auto* at = reinterpret_cast<__m128i*>(down + static_cast<ptrdiff_t>(c - base) * 4);
+        _mm_storeu_si128(at, lo);
+        _mm_storeu_si128(at + 1, hi);
+    }
+    for (; c < c1; ++c)
+        for (int k = 0; k < 4; ++k)
+            down[(c - base) * 4 + k] = static_cast<uint16_t>(((top[c] >> (8 * k)) & 0xFF) * w1 +
+                                                             ((bottom[c] >> (8 * k)) & 0xFF) * w2);
+    // Across: each column beside its right neighbour, so that one multiply-add weighs a sample.
+    // The pairs the mixing pass did not lay: the column left of the picture, and those after it.
+    auto lay = [&](int j) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + j * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
+                         _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
+    };
+    for (int j = 0; j < c0 - base; ++j) lay(j);
+    int from = fused - base;
+    if (wide) from += pairsWide(down + from * 4, pairs + from * 8, columns - 1 - from);
+    for (int j = from; j + 1 < columns; ++j) lay(j);
+    int32_t x = static_cast<int32_t>(first + ia * step);
+    uint32_t* out = dest + ia;
+    int count = ib - ia, i = 0;
+    if (wide) {
+        i = acrossWide<Over>(pairs, base, out, count, x, ux);
+        out += i;
+    }
+    for (; i + 4 <= count; i += 4, out += 4) {
+        __m128i s0 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s1 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s2 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i s3 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        x += ux;
+        __m128i src = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+        __m128i alpha = _mm_srli_epi32(src, 24);
+        auto* d = reinterpret_cast<__m128i*>(out);
+        if (!Over || _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(d, src);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) != 0xFFFF) {
+            _mm_storeu_si128(d, overFour(src, _mm_loadu_si128(d)));
+        }
+    }
+    for (; i < count; ++i, ++out, x += ux) {
+        __m128i s = sampleAt(pairs + ((x >> 16) - base) * 8, x);
+        auto src = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s, s), zero)));
+        if (!Over || (src >> 24) == 255)
+            *out = src;
+        else if (src != 0)
+            *out = overOne(src, *out);
+    }
+}
+
+
+
+// Eight rows of eight pixels turned into eight columns: r[k] element j goes to r[j] element k.
+__attribute__((target("avx2"))) inline void transpose8(__m256i r[8]) {
+    __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+    __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+    __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+    __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+    __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    r[0] = _mm256_permute2x128_si256(u0, u4, 0x20), r[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+    r[2] = _mm256_permute2x128_si256(u2, u6, 0x20), r[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+    r[4] = _mm256_permute2x128_si256(u0, u4, 0x31), r[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+    r[6] = _mm256_permute2x128_si256(u2, u6, 0x31), r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+// The picture's columns as rows, eight by eight.
+__attribute__((target("avx2"))) void transposePicture(const BitmapData& pic, TransposedPicture& t) {
+    const int pw = pic.width(), ph = pic.height();
+    t.of = pic.data(), t.revision = pic.revision(), t.width = pw, t.height = ph, t.stride = pic.stride();
+    t.pixels.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+    auto rowOf = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y) * pic.stride());
+    };
+    uint32_t* out = t.pixels.data();
+    int y = 0;
+    for (; y + 8 <= ph; y += 8) {
+        int x = 0;
+        for (; x + 8 <= pw; x += 8) {
+            __m256i r[8];
+            for (int k = 0; k < 8; ++k) r[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowOf(y + k) + x));
+            transpose8(r);
+            for (int k = 0; k < 8; ++k)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + static_cast<ptrdiff_t>(x + k) * ph + y), r[k]);
+        }
+        for (; x < pw; ++x)
+            for (int k = 0; k < 8; ++k) out[static_cast<ptrdiff_t>(x) * ph + y + k] = rowOf(y + k)[x];
+    }
+    for (; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) out[static_cast<ptrdiff_t>(x) * ph + y] = rowOf(y)[x];
+}
+
+// Eight premultiplied pixels over eight others, as `acrossWide` composites them (pixman's rounding).
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i src, __m256i dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i na = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
+    na = _mm256_or_si256(na, _mm256_slli_epi32(na, 16));
+    __m256i lo = scaled(_mm256_unpacklo_epi8(dst, zero), _mm256_unpacklo_epi32(na, na));
+    __m256i hi = scaled(_mm256_unpackhi_epi8(dst, zero), _mm256_unpackhi_epi32(na, na));
+    return _mm256_adds_epu8(src, _mm256_packus_epi16(lo, hi));
+}
+
+// Device columns blended as rows (`cols` of them, `pitch` pixels apart, each from the same device
+// row on) composited over the surface, whose column 0 of that row is `at`, down `rows` rows, eight
+// rows of every eight columns at a time, so that the surface is written along its rows. Clear pixels
+// leave the surface as it is: the rows hold clear pixels wherever a column draws nothing. `pitch`
+// is a multiple of eight, and the rows are whole eights of pixels long. `room`: the surface's
+// columns from `at` on; eight columns that reach past the last of `cols` but not past the surface
+// are composited whole, the columns past `cols` being clear.
+__attribute__((target("avx2"))) void overFromRows(const uint32_t* rowsIn, int pitch, int cols, uint8_t* at,
+                                                  int dstride, int rows, int room) {
+    const __m256i opaque = _mm256_set1_epi32(255);
+    for (int y = 0; y < rows; y += 8) {
+        for (int c = 0; c < cols; c += 8) {
+            const int n = std::min(8, cols - c);
+            __m256i r[8];
+            for (int k = 0; k < 8; ++k)
+                r[k] = k < n ? _mm256_loadu_si256(
+                                   reinterpret_cast<const __m256i*>(rowsIn + static_cast<ptrdiff_t>(c + k) * pitch + y))
+                             : _mm256_setzero_si256();
+            transpose8(r);
+            const bool inside = c + 8 <= room;
+            for (int j = 0; j < 8 && y + j < rows; ++j) {
+                __m256i src = r[j];
+                if (_mm256_testz_si256(src, src)) continue;
+                auto* d = reinterpret_cast<uint32_t*>(at + static_cast<ptrdiff_t>(y + j) * dstride) + c;
+                if (inside) {
+                    auto* v = reinterpret_cast<__m256i*>(d);
+                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), opaque)) == -1)
+                        _mm256_storeu_si256(v, src);
+                    else
+                        _mm256_storeu_si256(v, overEight(src, _mm256_loadu_si256(v)));
+                } else {
+                    // The surface's last columns: only those there are read and written.
+                    alignas(32) uint32_t edge[8] = {};
+                    for (int k = 0; k < n; ++k) edge[k] = d[k];
+                    auto* v = reinterpret_cast<__m256i*>(edge);
+                    _mm256_store_si256(v, overEight(src, _mm256_load_si256(v)));
+                    for (int k = 0; k < n; ++k) d[k] = edge[k];
+                }
+            }
+        }
+    }
+}
+
+// The rows the columns of a turn about the y axis are blended into before they go onto the surface.
+thread_local std::vector<uint32_t> columnRows;
+
 }  // namespace
 
 void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>& clips,
-              const BitmapData& pic, const double h[9]) {
+              const BitmapData& pic, const double h[9], TransposedPicture* transposed) {
     double xs[4], ys[4];
     const double corners[4][2] = {{0, 0},
                                   {double(pic.width()), 0},
@@ -445,7 +680,8 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
     // y axis) fetches pixel by pixel, no faster than this loop.
     PixmanImagePtr src, dest;
     cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (inv[6] == 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
+    const bool rowsFormat = format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24;
+    if (inv[6] == 0 && rowsFormat) {
         src.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, pw, ph,
                                            reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pic.data())),
                                            pic.stride()));
@@ -483,7 +719,81 @@ void warpOnto(cairo_surface_t* surface, int ox, int oy, const std::vector<IRect>
                      inv[4] * iw, true};
             }
             int from = 0;
-            if (wide && inv[1] == 0) {
+            if (transposed && wide && inv[1] == 0 && rowsFormat) {
+                // Each device column is a row of the transposed problem (the picture's columns as rows,
+                // the surface's columns as rows): a turn about the x axis, whose rows are blended as
+                // `overScaledRow` blends them, the same sample points and weights to the bit, eight
+                // columns at a time into rows of their own, then turned back over the surface. Columns
+                // that the row blender does not take (mirrored top to bottom, too far for its fixed
+                // point) keep the loops below.
+                TransposedPicture& tp = *transposed;
+                if (tp.of != pic.data() || tp.revision != pic.revision() || tp.width != pw || tp.height != ph ||
+                    tp.stride != pic.stride())
+                    transposePicture(pic, tp);
+                const PictureRows rows{reinterpret_cast<const uint8_t*>(tp.pixels.data()), ph * 4, ph, pw};
+                bool rest = false;
+                // Up to 16 columns at a time: their rows stay in the cache while they go onto the surface.
+                constexpr int kChunk = 16;
+                struct Part {
+                    int lo, hi;  // the rows drawn, counted from the clip's first
+                    int32_t unit, across, down;
+                } parts[kChunk];
+                for (int b = 0; b < r.w; b += kChunk) {
+                    const int cols = std::min(kChunk, r.w - b);
+                    int chunkFrom = r.h, chunkTo = 0;
+                    for (int k = 0; k < cols; ++k) {
+                        Part& part = parts[k];
+                        part.lo = part.hi = 0;
+                        Column& c = columns[static_cast<size_t>(b + k)];
+                        if (!c.on) continue;
+                        // As the rows of a turn about the x axis are set up, with the axes swapped.
+                        double Y = r.x + b + k + ox + 0.5, nw = inv[6] * Y + inv[8], iw = 1 / nw;
+                        double bu = inv[4] * iw, bv = inv[1] * iw;
+                        double au = (inv[4] * (oy + area.y) + inv[3] * Y + inv[5]) * iw,
+                               av = (inv[1] * (oy + area.y) + inv[0] * Y + inv[2]) * iw;
+                        if (!(std::abs(au) < kFixedLimit && std::abs(av) < kFixedLimit && std::abs(bu) < kFixedLimit &&
+                              std::abs(bv) < kFixedLimit)) {
+                            rest = true;
+                            continue;
+                        }
+                        int lo = r.y - area.y, hi = r.y + r.h - area.y;
+                        spanWithin(au, bu, -0.5, ph + 0.5, lo, hi);
+                        spanWithin(av, bv, -0.5, pw + 0.5, lo, hi);
+                        pixman_fixed_t unit = pixman_double_to_fixed(bu);
+                        if (pixman_double_to_fixed(bv) != 0 || unit <= 0) {
+                            rest = true;
+                            continue;
+                        }
+                        c.on = false;  // done here
+                        if (hi <= lo) continue;
+                        part = {lo - (r.y - area.y), hi - (r.y - area.y), unit, pixman_double_to_fixed(au),
+                                pixman_double_to_fixed(av)};
+                        chunkFrom = std::min(chunkFrom, part.lo), chunkTo = std::max(chunkTo, part.hi);
+                    }
+                    if (chunkFrom >= chunkTo) continue;
+                    // A cache line more than whole eights: rows a power of two apart would share cache sets.
+                    const int pitch = (chunkTo - chunkFrom + 7) / 8 * 8 + 16;
+                    columnRows.resize(static_cast<size_t>(pitch) * kChunk);
+                    for (int k = 0; k < cols; ++k) {
+                        const Part& part = parts[k];
+                        uint32_t* into = columnRows.data() + static_cast<ptrdiff_t>(k) * pitch;
+                        if (part.hi <= part.lo) {
+                            std::fill_n(into, pitch, 0u);
+                            continue;
+                        }
+                        std::fill(into, into + (part.lo - chunkFrom), 0u);
+                        scaledRow<false>(rows, into + (part.lo - chunkFrom), part.hi - part.lo,
+                                         part.lo + r.y - area.y, part.unit, part.across, part.down);
+                        std::fill(into + (part.hi - chunkFrom), into + pitch, 0u);
+                    }
+                    overFromRows(columnRows.data(), pitch, cols,
+                                 dst + static_cast<ptrdiff_t>(r.y + chunkFrom) * dstride +
+                                     static_cast<ptrdiff_t>(r.x + b) * 4,
+                                 dstride, chunkTo - chunkFrom, cairo_image_surface_get_width(surface) - (r.x + b));
+                }
+                if (!rest) from = r.w;
+            }
+            if (from < r.w && wide && inv[1] == 0) {
                 // The place across the picture is the column's own: eight columns at a time.
                 // Whole eights: the columns past the last are outside the picture.
                 turns.assign(static_cast<size_t>((r.w + 7) / 8 * 8), TurnColumn{0, 0, 0, 0, false});
@@ -571,115 +881,8 @@ void useWideLoops(bool on) { wide = on && __builtin_cpu_supports("avx2"); }
 
 void overScaledRow(const BitmapData& pic, uint32_t* dest, int n, int srcX, int32_t unitX, int32_t offsetX,
                    int32_t offsetY) {
-    int pw = pic.width(), ph = pic.height();
-    if (n <= 0 || pw <= 0 || ph <= 0 || unitX <= 0) return;
-    // The first pixel's centre through the transform, as pixman rounds it, less half a pixel: the
-    // sample points are then the picture's pixel corners' coordinates.
-    int64_t m00 = unitX;
-    int64_t vx64 = m00 * srcX + offsetX + ((m00 * 0x8000 + 0x8000) >> 16) - 0x8000;
-    if (vx64 < INT32_MIN || vx64 > INT32_MAX) return;
-    auto vx = static_cast<int32_t>(vx64), ux = unitX;
-    int32_t vy = offsetY - 0x8000;
-    // The two picture rows and their weights; a row outside the picture weighs nothing.
-    int y1 = vy >> 16, wy = (vy >> 9) & 127;
-    int y2 = y1, w1 = 64, w2 = 64;
-    if (wy) y2 = y1 + 1, w1 = 128 - wy, w2 = wy;
-    auto rowOf = [&](int y) {
-        return y >= 0 && y < ph
-                   ? reinterpret_cast<const uint32_t*>(pic.data() + static_cast<ptrdiff_t>(y) * pic.stride())
-                   : nullptr;
-    };
-    const uint32_t *top = rowOf(y1), *bottom = rowOf(y2);
-    if (!top) w1 = 0, top = bottom;
-    if (!bottom) w2 = 0, bottom = top;
-    if (w1 == 0 && w2 == 0) return;
-    // Only pixels whose left sample lies in [-1, pw - 1] take anything from the picture.
-    const int64_t one = 65536;
-    int64_t first = vx, step = ux;
-    int ia = first >= -one ? 0 : static_cast<int>(std::min<int64_t>(n, (-one - first + step - 1) / step));
-    int64_t endAt = static_cast<int64_t>(pw) * one;
-    int ib = first >= endAt ? 0 : static_cast<int>(std::min<int64_t>(n, (endAt - first + step - 1) / step));
-    if (ib <= ia) return;
-    int base = static_cast<int32_t>(first + ia * step) >> 16;
-    int last = static_cast<int32_t>(first + (ib - 1) * step) >> 16;
-    int columns = last - base + 2;  // the left samples and the last one's right neighbour
-    auto& sc = rowScratch;
-    sc.down.resize(static_cast<size_t>(columns) * 4 + 8);
-    uint16_t* down = sc.down.data();
-    // The columns either side of the picture (at most one each) are clear.
-    if (base < 0) std::fill_n(down, 4, 0);
-    if (base + columns > pw) std::fill_n(down + static_cast<ptrdiff_t>(pw - base) * 4, 4, 0);
-    // Down: each column of the two rows mixed, 16 bits a channel, not yet divided.
-    int c0 = std::max(base, 0), c1 = std::min(base + columns, pw);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(w1)),
-                  wb = _mm_set1_epi16(static_cast<int16_t>(w2));
-    sc.pairs.resize(static_cast<size_t>(columns) * 8);
-    uint16_t* pairs = sc.pairs.data();
-    int fused = wide ? downPairsWide(top, bottom, c0, c1, down + static_cast<ptrdiff_t>(c0 - base) * 4,
-                                     pairs + static_cast<ptrdiff_t>(c0 - base) * 8, w1, w2)
-                     : c0;
-    int c =
-        wide ? downWide(top, bottom, fused, c1, down + static_cast<ptrdiff_t>(fused - base) * 4, w1, w2) : c0;
-    for (; c + 4 <= c1; c += 4) {
-        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
-        auto* at = reinterpret_cast<__m128i*>(down + static_cast<ptrdiff_t>(c - base) * 4);
-        _mm_storeu_si128(at, lo);
-        _mm_storeu_si128(at + 1, hi);
-    }
-    for (; c < c1; ++c)
-        for (int k = 0; k < 4; ++k)
-            down[(c - base) * 4 + k] = static_cast<uint16_t>(((top[c] >> (8 * k)) & 0xFF) * w1 +
-                                                             ((bottom[c] >> (8 * k)) & 0xFF) * w2);
-    // Across: each column beside its right neighbour, so that one multiply-add weighs a sample.
-    // The pairs the mixing pass did not lay: the column left of the picture, and those after it.
-    auto lay = [&](int j) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + j * 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
-                         _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
-    };
-    for (int j = 0; j < c0 - base; ++j) lay(j);
-    int from = fused - base;
-    if (wide) from += pairsWide(down + from * 4, pairs + from * 8, columns - 1 - from);
-    for (int j = from; j + 1 < columns; ++j) lay(j);
-    int32_t x = static_cast<int32_t>(first + ia * step);
-    uint32_t* out = dest + ia;
-    int count = ib - ia, i = 0;
-    if (wide) {
-        i = acrossWide(pairs, base, out, count, x, ux);
-        out += i;
-    }
-    for (; i + 4 <= count; i += 4, out += 4) {
-        __m128i s0 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
-        x += ux;
-        __m128i s1 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
-        x += ux;
-        __m128i s2 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
-        x += ux;
-        __m128i s3 = sampleAt(pairs + ((x >> 16) - base) * 8, x);
-        x += ux;
-        __m128i src = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
-        __m128i alpha = _mm_srli_epi32(src, 24);
-        auto* d = reinterpret_cast<__m128i*>(out);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-            _mm_storeu_si128(d, src);
-        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) != 0xFFFF) {
-            _mm_storeu_si128(d, overFour(src, _mm_loadu_si128(d)));
-        }
-    }
-    for (; i < count; ++i, ++out, x += ux) {
-        __m128i s = sampleAt(pairs + ((x >> 16) - base) * 8, x);
-        auto src = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s, s), zero)));
-        if ((src >> 24) == 255)
-            *out = src;
-        else if (src != 0)
-            *out = overOne(src, *out);
-    }
+    scaledRow<true>(PictureRows{pic.data(), pic.stride(), pic.width(), pic.height()}, dest, n, srcX, unitX, offsetX,
+                    offsetY);
 }
 
 }  // namespace rt::detail

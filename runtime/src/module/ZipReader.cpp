@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -31,6 +32,17 @@ struct ZipReader::Impl {
 };
 
 namespace {
+
+#if defined(__GLIBC__)
+// libzip turns every entry's DOS time into a time_t with mktime, and while TZ is unset mktime looks
+// at the zone file again on each call (a system call each time: most of the cost of opening a
+// pack). Naming the default zone file gives the same zone, read once. Set while the library loads,
+// before any thread can be reading the environment.
+const bool kZoneNamed = [] {
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+    return true;
+}();
+#endif
 
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);

@@ -1,6 +1,8 @@
 // A display object with children in paint order (index 0 at the back).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,18 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { setPointerFlag(mouseChildren_, v); }
 
+    /// Gives `each` every child whose subtree changed after the revision `since` (see
+    /// DisplayObject::revision), so that a walk need not ask each child. Returns false, giving
+    /// nothing, when it cannot tell: too many children changed since, or children were added,
+    /// removed or reordered since.
+    template <class F>
+    bool changedSince(uint64_t since, F&& each) const {
+        if (changesFrom_ > since) return false;
+        for (int i = 0; i < changeCount_; ++i)
+            if (changes_[i].revision > since) each(*changes_[i].child);
+        return true;
+    }
+
     /// Topmost interactive object under a stage point (respecting visible, mouseEnabled, mouseChildren).
     DisplayObjectPtr hitTestInteractive(Point stagePoint) const;
 
@@ -50,8 +64,24 @@ protected:
     void propagateStage(const std::shared_ptr<Stage>& stage) override;
 
 private:
+    friend class DisplayObject;
+    // A change in `child`'s subtree, at revision `revision`.
+    void noteChildChange(const DisplayObject* child, uint64_t revision);
+    // The list of children itself changed at `revision`.
+    void noteListChange(uint64_t revision) { changesFrom_ = std::max(changesFrom_, revision); }
+    void forgetChange(const DisplayObject* child);
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;
+    // The children changed lately, each with its latest change; changes at or before
+    // `changesFrom_` may be missing.
+    struct ChildChange {
+        const DisplayObject* child;
+        uint64_t revision;
+    };
+    static constexpr int kChangeSlots = 8;
+    ChildChange changes_[kChangeSlots]{};
+    int changeCount_ = 0;
+    uint64_t changesFrom_ = 0;
 };
 
 using ContainerPtr = std::shared_ptr<DisplayObjectContainer>;
