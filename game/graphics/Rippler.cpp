@@ -174,7 +174,9 @@ void Rippler::learnScaling() {
     }
     cells.touch(), rows.touch();
     rt::Matrix m = rt::Matrix::translation(-1, -1).then(rt::Matrix::scaling(upScaleX_, upScaleY_));
-    rt::BitmapData seenCells(w, h, false, 0), seenRows(w, h, false, 0);
+    // Drawn as the map is (the same transform onto a target of its size), onto pictures with alpha,
+    // which spares the opaque picture's pass over its pixels after a draw.
+    rt::BitmapData seenCells(w, h, true, 0), seenRows(w, h, true, 0);
     seenCells.draw(cells, m, nullptr, nullptr, nullptr, true);
     seenRows.draw(rows, m, nullptr, nullptr, nullptr, true);
     std::vector<Sample> across(static_cast<size_t>(w)), down(static_cast<size_t>(h));
@@ -190,21 +192,20 @@ void Rippler::learnScaling() {
         if (!readSample(at, static_cast<int>(rowOf(seenRows, y)[0] >> 8 & 0xFF), ph, down[y].weight)) return;
     }
     across_ = std::move(across), down_ = std::move(down);
-    // The tables must give every probe pixel as Cairo drew it, or Cairo goes on scaling.
-    auto keep = map_;
+    // The tables must give every probe pixel as Cairo drew it, or Cairo goes on scaling. The map
+    // holds the scaled probes meanwhile, and is still again after.
     for (auto [probe, seen] : {std::pair{&cells, &seenCells}, std::pair{&rows, &seenRows}}) {
         if (across_.empty()) break;
-        auto mine = std::make_shared<rt::BitmapData>(w, h, false, 0);
-        map_ = mine;
         tinted_ = probe->clone();
         scaleMap(false);
         for (int y = 0; y < h; ++y)
-            if (std::memcmp(rowOf(*mine, y), rowOf(*seen, y), static_cast<size_t>(w) * 4) != 0) {
+            if (std::memcmp(rowOf(static_cast<const rt::BitmapData&>(*map_), y), rowOf(*seen, y),
+                            static_cast<size_t>(w) * 4) != 0) {
                 across_.clear(), down_.clear();
                 break;
             }
     }
-    map_ = keep;
+    map_->fillRect(map_->rect(), 0xFF7F7F7F);
     tinted_ = std::make_shared<rt::BitmapData>(pw, ph, false, 0);
 }
 

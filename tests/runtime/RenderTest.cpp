@@ -42,8 +42,8 @@ struct Frame {
 
 // Draws the next frame and compares it with a fresh renderer's whole drawing of the same stage: what a
 // renderer keeps between frames must never show.
-void expectAsAFreshDrawing(Frame& f, const std::string& change) {
-    f.draw();
+std::vector<rt::Rectangle> expectAsAFreshDrawing(Frame& f, const std::string& change) {
+    auto redrawn = f.draw();
     Frame fresh;
     fresh.stage = f.stage;
     fresh.draw();
@@ -52,8 +52,9 @@ void expectAsAFreshDrawing(Frame& f, const std::string& change) {
             if (f.at(x, y) != fresh.at(x, y)) {
                 ADD_FAILURE() << change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
                               << " where a fresh drawing has " << fresh.at(x, y);
-                return;
+                return redrawn;
             }
+    return redrawn;
 }
 
 TEST(RenderTest, AlphaAndColourTransformsComposite) {
@@ -287,6 +288,42 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     for (const auto& c : cases) {
         c.apply();
         expectAsAFreshDrawing(f, c.change);
+    }
+}
+
+// A turned subtree (a strip turned inside a turned strip, as a page's are) that changes redraws
+// where its pictures are projected, before and after, and not the rest of the frame.
+TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
+    Frame f;
+    auto pivot = box(0, 0, 20, 40, 0x00FF00);
+    pivot->setX(50);
+    pivot->setY(5);
+    pivot->setRotationY(30);
+    auto strip = box(0, 0, 15, 40, 0x0000FF);
+    strip->setX(20);
+    strip->setRotationY(40);
+    pivot->addChild(strip);
+    auto still = box(5, 70, 20, 20, 0xFF0000);
+    f.stage->addChild(still);
+    f.stage->addChild(pivot);
+    f.draw();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        double insideX, insideY;  // a pixel it reaches
+    } cases[] = {
+        {"turned further", [&] { pivot->setRotationY(60); }, 55, 25},
+        {"the inner strip turned", [&] { strip->setRotationY(100); }, 62, 25},
+        {"moved down", [&] { pivot->setY(30); }, 55, 50},
+        {"the inner strip's drawing", [&] { strip->graphics().beginFill(0xFFFF00); strip->graphics().drawRect(0, 0, 15, 60); }, 62, 80},
+        {"brought behind the eye", [&] { pivot->setZ(-rt::PerspectiveProjection{}.focalLength(100) - 50); }, 55, 50},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        auto redrawn = expectAsAFreshDrawing(f, c.change);
+        EXPECT_FALSE(redrawn.empty()) << c.change;
+        EXPECT_TRUE(covers(redrawn, c.insideX, c.insideY)) << c.change;
+        EXPECT_FALSE(covers(redrawn, 15, 80)) << c.change << ": the still box is redrawn";
     }
 }
 
@@ -882,6 +919,7 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
         bool maskedParent;  // inside a masked group, drawn into its kept picture
         double alpha;       // under 1 the group's own picture is kept and faded
         rt::DisplacementMapMode mode;
+        int width = 64, height = 48;  // past the waves' reach up and down by far: painted in bands
     };
     for (const auto& c : std::vector<Case>{
              {"opaque content, wrapped", 10, 12, false, false, 1, rt::DisplacementMapMode::Wrap},
@@ -890,21 +928,26 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
              {"inside a masked group", 15, 9, true, true, 1, rt::DisplacementMapMode::Wrap},
              {"filled outside", 3, 30, true, false, 1, rt::DisplacementMapMode::Color},
              {"faded", 10, 12, false, false, 0.6, rt::DisplacementMapMode::Wrap},
+             {"painted in bands, wrapped", 10, -20, true, false, 1, rt::DisplacementMapMode::Wrap, 60, 140},
+             {"painted in bands, clamped", 30, 0, false, false, 1, rt::DisplacementMapMode::Clamp, 60, 120},
          }) {
         Frame f;
         auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
         for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
         f.stage->addChild(std::make_shared<rt::Bitmap>(under));
         auto water = std::make_shared<rt::Sprite>();
-        auto screen = std::make_shared<rt::BitmapData>(64, 48, c.translucent, c.translucent ? 0 : 0xFF406080);
-        for (int x = 0; x < 64; x += 5)
-            screen->fillRect({double(x), 0, 2, 48}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        auto screen = std::make_shared<rt::BitmapData>(c.width, c.height, c.translucent,
+                                                       c.translucent ? 0 : 0xFF406080);
+        for (int x = 0; x < c.width; x += 5)
+            screen->fillRect({double(x), 0, 2, double(c.height)}, c.translucent ? 0x80FF0000 : 0xFFFFEEDD);
+        for (int y = 0; y < c.height; y += 9)
+            screen->fillRect({0, double(y), double(c.width), 3}, 0xFF102030);
         screen->fillRect({20, 10, 20, 20}, 0xFF00AA00);
         water->addChild(std::make_shared<rt::Bitmap>(screen));
         water->setX(c.x);
         water->setY(c.y);
         water->setAlpha(c.alpha);
-        auto map = std::make_shared<rt::BitmapData>(64, 48, true, 0xFF808080);
+        auto map = std::make_shared<rt::BitmapData>(c.width, c.height, true, 0xFF808080);
         water->setFilters({std::make_shared<rt::DisplacementMapFilter>(
             map, rt::Point{2, -3}, rt::BitmapDataChannel::Blue, rt::BitmapDataChannel::Green, 24, -30, c.mode,
             0x336699, 0.5)});
@@ -922,8 +965,8 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
         f.stage->addChild(mover);
         for (int frame = 0; frame < 6; ++frame) {
             // New waves every frame, some of the map translucent.
-            for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 64; ++x) {
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
                     auto v = static_cast<uint32_t>((x * 7 + y * 3 + frame * 40) % 256);
                     uint32_t a = (x + y + frame) % 11 == 0 ? 0x80u : 0xFFu;
                     map->setPixel32(x, y, a << 24 | v << 8 | (255 - v));
@@ -932,6 +975,71 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
             mover->setX(frame * 9);  // a dirty region of its own beside the group's
             expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
         }
+    }
+}
+
+// A masked layer whose mask keeps all of its box and whose opaque picture fills part of it is taken
+// as opaque there: what lies under it is not painted, what it clears is left, and it is copied onto
+// the frame. Each change that makes it show what lies under it (a fade, a cut, an erasing child, a
+// picture off whole pixels, a blend mode) must show as a fresh renderer draws it.
+TEST(RenderTest, AMaskedLayerHidesWhatItsOpaquePictureCoversOnly) {
+    Frame f;
+    auto under = std::make_shared<rt::Bitmap>(noise(100, 100, false, 7));
+    auto strip = box(0, 60, 100, 30, 0x806040);
+    auto layer = std::make_shared<rt::Sprite>();
+    auto back = box(0, 0, 100, 40, 0x203040);
+    // Its opaque picture spans the frame from the top, so that what lies under it is cut to a band.
+    auto scene = std::make_shared<rt::Bitmap>(noise(100, 60, false, 11));
+    auto item = std::make_shared<rt::Bitmap>(noise(20, 20, true, 13));
+    item->setX(30);
+    item->setY(30);
+    auto beside = std::make_shared<rt::Bitmap>(noise(30, 10, true, 17));
+    beside->setX(60);
+    beside->setY(55);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{back, scene, item, beside}) layer->addChild(o);
+    // The mask keeps all of the layer's box, and nothing below it.
+    auto window = box(0, 0, 100, 70, 0x000000);
+    layer->setMask(window);
+    auto top = std::make_shared<rt::Bitmap>(noise(10, 10, true, 19));
+    top->setX(40);
+    top->setY(5);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{under, strip, layer, window, top}) f.stage->addChild(o);
+    auto eraser = box(35, 15, 10, 10, 0xFFFFFF);
+    eraser->setBlendMode(rt::BlendMode::Erase);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a picture in it faded", [&] { item->setAlpha(0.4); }},
+        {"moved a pixel", [&] { item->setX(31); }},
+        {"what lies under it changed", [&] { under->setY(1); }},
+        {"the layer faded", [&] { layer->setAlpha(0.5); }},
+        {"a picture in the faded layer moved", [&] { item->setX(32); }},
+        {"shown whole again", [&] { layer->setAlpha(1); }},
+        {"its mask cuts it", [&] { window->setScaleX(0.5); }},
+        {"a picture in the cut layer moved", [&] { item->setX(33); }},
+        {"its mask keeps all again", [&] { window->setScaleX(1); }},
+        {"a child erasing what lies under it", [&] { layer->addChild(eraser); }},
+        {"a picture beside the eraser moved", [&] { item->setX(34); }},
+        {"the eraser gone", [&] { layer->removeChild(eraser); }},
+        {"a picture where it is not opaque moved", [&] { beside->setX(65); }},
+        {"its opaque picture off whole pixels", [&] { scene->setX(0.5); }},
+        {"back on whole pixels", [&] { scene->setX(0); }},
+        {"its opaque picture moved past its mask", [&] { scene->setY(20); }},
+        {"a picture in it moved again", [&] { item->setX(30); }},
+        {"its opaque picture back", [&] { scene->setY(0); }},
+        {"the layer multiplying", [&] { layer->setBlendMode(rt::BlendMode::Multiply); }},
+        {"a picture in the multiplying layer moved", [&] { item->setX(30); }},
+        {"plain again", [&] { layer->setBlendMode(rt::BlendMode::Normal); }},
+        {"the layer moved from its mask", [&] { layer->setX(3); }},
+        {"a picture in it moved once more", [&] { item->setX(31); }},
+        {"its opaque picture gone", [&] { layer->removeChild(scene); }},
+        {"a picture in it moved last", [&] { item->setY(31); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
     }
 }
 

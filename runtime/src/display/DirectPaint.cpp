@@ -50,10 +50,6 @@ void DirectTarget::over(const BitmapData& src, int x, int y, double alpha, const
     // high byte: under 1/255 nothing changes, from 255/256 on it is no mask at all.
     uint32_t level = alpha >= 1 ? 65535 : alpha > 0 ? static_cast<uint32_t>(alpha * 65535 + 0.5) : 0;
     if (level < 0x100) return;
-    pixman_image_t* dst = image();
-    IRect area = IRect{x, y, src.width(), src.height()}.intersect(limit).intersect(
-        {0, 0, pixman_image_get_width(dst), pixman_image_get_height(dst)});
-    if (area.empty()) return;
     pixman_image_t* mask = nullptr;
     if (level < 0xFF00) {
         if (!fade_ || fadeShort_ != level) {
@@ -64,13 +60,27 @@ void DirectTarget::over(const BitmapData& src, int x, int y, double alpha, const
         }
         mask = fade_;
     }
+    composite(PIXMAN_OP_OVER, src, mask, x, y, limit);
+}
+
+void DirectTarget::copy(const BitmapData& src, int x, int y, const IRect& limit) {
+    if (src.width() == 0 || src.height() == 0) return;
+    composite(PIXMAN_OP_SRC, src, nullptr, x, y, limit);
+}
+
+void DirectTarget::composite(pixman_op_t op, const BitmapData& src, pixman_image_t* mask, int x, int y,
+                             const IRect& limit) {
+    pixman_image_t* dst = image();
+    IRect area = IRect{x, y, src.width(), src.height()}.intersect(limit).intersect(
+        {0, 0, pixman_image_get_width(dst), pixman_image_get_height(dst)});
+    if (area.empty()) return;
     cairo_surface_flush(surface_);
     auto img = sourceImage(src);
     IRect done;
     for (const auto& c : clips_) {
         IRect r = area.intersect(c);
         if (r.empty()) continue;
-        pixman_image_composite32(PIXMAN_OP_OVER, img.get(), mask, dst, r.x - x, r.y - y, 0, 0, r.x, r.y, r.w, r.h);
+        pixman_image_composite32(op, img.get(), mask, dst, r.x - x, r.y - y, 0, 0, r.x, r.y, r.w, r.h);
         done = done.unite(r);
     }
     touched(done);

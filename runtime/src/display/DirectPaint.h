@@ -26,6 +26,8 @@ public:
     /// `src` over the surface with its top-left pixel at (x, y), faded by `alpha`, inside the clip and
     /// `limit`: what Cairo's paint_with_alpha of it at that whole-pixel offset gives.
     void over(const BitmapData& src, int x, int y, double alpha, const IRect& limit);
+    /// The same for a picture known opaque wherever it is drawn: its pixels are copied.
+    void copy(const BitmapData& src, int x, int y, const IRect& limit);
     /// Keeps of the surface what `mask` (at the surface's origin) covers, inside the clip: Cairo's
     /// DEST_IN masking with the picture.
     void keepWhere(const BitmapData& mask);
@@ -34,6 +36,7 @@ public:
 
 private:
     pixman_image_t* image();
+    void composite(pixman_op_t op, const BitmapData& src, pixman_image_t* mask, int x, int y, const IRect& limit);
     void touched(const IRect& r);
     cairo_surface_t* surface_;
     const std::vector<IRect>& clips_;

@@ -2,6 +2,7 @@
 // the renderer lays a changing filtered group straight onto its target a band at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,10 @@ public:
     DisplacementRows(const DisplacementMapFilter& filter, const BitmapData& source, int width, int height);
     int width() const { return w_; }
     int height() const { return h_; }
+    /// How many rows above and below its own a row of the output reads (wrapping moves read the
+    /// picture's other end).
+    int reachAbove() const { return std::max(-lowY_, 0); }
+    int reachBelow() const { return std::max(highY_, 0); }
     /// Output pixels of rows [y0, y1) and columns [x0, x1): pixel (x, y) goes to
     /// out[(y - y0) * pitch + x - x0] (pitch in pixels).
     void run(int y0, int y1, int x0, int x1, uint32_t* out, ptrdiff_t pitch) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -248,6 +249,12 @@ struct Renderer::Impl {
         std::vector<uint64_t> groups;  // objects with pictures of their own, kept while it holds
         std::vector<uint64_t> resampling;  // the mended groups it makes resampled
         std::vector<uint32_t> kids;    // the children collected, in drawing order
+        // Below a mended group: the opaque pictures of its subtree as drawn into the group's picture
+        // (device pixels). A mended group's own: those of all its children, which nothing is
+        // drawn over that cuts them (`opaqueParts`: where its picture is opaque on the frame).
+        std::vector<IRect> inner;
+        std::vector<IRect> opaqueParts;
+        bool erases = false;  // below a mended group, something erases what lies under it
         Record rec{};
         // The transform and colour its children were last collected through, and a serial for them
         // (new whenever they change), which each child compares instead of the values themselves.
@@ -266,6 +273,8 @@ struct Renderer::Impl {
     std::vector<uint64_t> groupLog;  // group objects collected this frame, in order
     std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
     uint64_t maskedCount = 0;
+    std::vector<IRect> inner;  // the opaque pictures collected in the mended group being collected
+    uint64_t erasing = 0;      // objects collected in it that erase what lies under them
     // The node of each object collected, so that a container's changed children are found among
     // its children's nodes without reading the others.
     std::unordered_map<uint64_t, uint32_t> nodeOf;
@@ -544,6 +553,8 @@ struct Renderer::Impl {
         size_t covers0 = covers.size(), groups0 = groupLog.size();
         size_t resample0 = resampleLog.size();
         uint64_t masked0 = maskedCount;
+        size_t inner0 = inner.size();
+        uint64_t erasing0 = erasing;
         uint32_t k = inGroup ? kUnordered : order++;
         bool group = needsGroup(n, g, inGroup) || n.is3D();
         bool mended = group && !inGroup && mendable(n);
@@ -553,6 +564,7 @@ struct Renderer::Impl {
             resampleLog.push_back(mending);
         }
         if (n.mask()) ++maskedCount;
+        if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
         rec.matrix = g;
         rec.ct = ct;
@@ -563,17 +575,26 @@ struct Renderer::Impl {
                 rec.maskRevision = n.mask()->revision();
                 rec.maskMatrix = maskDeviceMatrix(n, g);
             }
-            // Perspective can throw a subtree anywhere on the frame. A mended group's box is
-            // where its content and collected children lie (below), without asking its subtree.
-            if (!mended) rec.bounds = n.is3D() ? device : detail::roundOut(groupBounds(n, g));
+            // A 3D subtree lies where its pictures are projected (inside a group, drawn in the group's
+            // own space, it can lie anywhere on the frame). A mended group's box is where its content
+            // and collected children lie (below), without asking its subtree.
+            if (!mended)
+                rec.bounds = !n.is3D() ? detail::roundOut(groupBounds(n, g))
+                             : inGroup ? device
+                                       : projectedBounds(n, Matrix3D::from2D(parentG) * n.matrix3D(), projectionFor(n));
             groupLog.push_back(n.id());
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
             rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
-            if (!inGroup && ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) &&
-                g.ty == std::floor(g.ty) && n.contentOpaque())
-                if (IRect r = rec.bounds.intersect(device); !r.empty()) covers.push_back({r, k});
+            if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
+                n.contentOpaque())
+                if (IRect r = rec.bounds.intersect(device); !r.empty()) {
+                    if (inGroup)
+                        inner.push_back(r);
+                    else
+                        covers.push_back({r, k});
+                }
         }
         bool fresh = at == kNoNode;
         if (fresh) at = newNode(n.id(), parent);
@@ -585,9 +606,19 @@ struct Renderer::Impl {
             for (uint32_t kid : nodes[at].kids) pruneNode(kid);
             nodes[at].kids.clear();
         }
+        std::vector<IRect> opaqueParts;
         if (mended) {
             Rectangle own = n.drawnBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
+            // Its children's opaque pictures are its own, unless something in it erases; they stay
+            // with it rather than going up. Where its picture shows them whole, it covers the frame.
+            std::vector<IRect> mine;
+            if (ct.isIdentity() && erasing == erasing0) mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            inner.resize(inner0);
+            erasing = erasing0;
+            opaqueParts = opaqueOnFrame(n, g, mine);
+            for (const auto& r : opaqueParts) covers.push_back({r, k});
+            nodes[at].inner = std::move(mine);
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -614,6 +645,13 @@ struct Renderer::Impl {
         nd.inGroup = inGroup;
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
+        nd.opaqueParts = std::move(opaqueParts);
+        if (inGroup) {
+            nd.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            nd.erases = erasing != erasing0;
+        } else if (!mended) {
+            nd.inner.clear();
+        }
         nd.resampling.clear();
         for (size_t i = resample0; i < resampleLog.size(); ++i)
             if (std::find(nd.resampling.begin(), nd.resampling.end(), resampleLog[i]) == nd.resampling.end())
@@ -624,6 +662,29 @@ struct Renderer::Impl {
         for (size_t i = covers0; i < covers.size(); ++i) nd.covers.push_back({covers[i].rect, covers[i].order - order0});
         nd.groups.assign(groupLog.begin() + static_cast<ptrdiff_t>(groups0), groupLog.end());
         return extent;
+    }
+
+    // Where a mended group's picture, drawn through `g`, is opaque on the frame: over the opaque
+    // pictures inside it (`inner`, device pixels), when it is composited plainly and its mask keeps
+    // all of its box (as its kept picture found it, the mask unchanged since).
+    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner) {
+        std::vector<IRect> out;
+        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return out;
+        IRect keep = device;
+        if (n.mask()) {
+            auto it = caches.find(n.id());
+            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return out;
+            const Cache& c = it->second;
+            int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
+            Matrix g0 = g;
+            g0.tx -= ix;
+            g0.ty -= iy;
+            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskDeviceMatrix(n, g0))) return out;
+            keep = keep.intersect({ix + c.bx, iy + c.by, c.picture->width(), c.picture->height()});
+        }
+        for (const auto& r : inner)
+            if (IRect o = r.intersect(keep); !o.empty()) out.push_back(o);
+        return out;
     }
 
     // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
@@ -644,9 +705,17 @@ struct Renderer::Impl {
             resampled.insert(id);
             resampleLog.push_back(id);
         }
+        if (nd.inGroup) {
+            inner.insert(inner.end(), nd.inner.begin(), nd.inner.end());
+            if (nd.erases) ++erasing;
+        }
         nd.seen = frame;
         now.push_back(at);
         return nd.extent;
+    }
+
+    static bool within(const std::vector<IRect>& rects, const IRect& r) {
+        return std::any_of(rects.begin(), rects.end(), [&](const IRect& o) { return contains(o, r); });
     }
 
     static bool contains(const IRect& outer, const IRect& r) {
@@ -826,18 +895,76 @@ struct Renderer::Impl {
     };
     std::unordered_map<uint64_t, Flat> flats;
 
+    // The scale a 3D object's flat picture is drawn at.
+    static double flatScale(const Matrix3D& m) {
+        double s = std::clamp(std::max(std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)),
+                                       std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))),
+                              0.05, 4.0);
+        // A turn alone leaves the scale 1 give or take the last bit, which would make the kept flat
+        // picture look stale every other frame: the scale is held to a grid far finer than a pixel.
+        return std::ldexp(std::round(std::ldexp(s, 16)), -16);
+    }
+
+    // Flat picture pixel -> local point -> projected device point, as one 3x3 homography.
+    static void flatHomography(const Matrix3D& m, const Projection& pr, double s, const IRect& pb, double hp[9]) {
+        double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
+                       pr.f * m.at(0, 1) + pr.cx * m.at(2, 1),
+                       pr.f * m.at(0, 3) + pr.cx * m.at(2, 3),
+                       pr.f * m.at(1, 0) + pr.cy * m.at(2, 0),
+                       pr.f * m.at(1, 1) + pr.cy * m.at(2, 1),
+                       pr.f * m.at(1, 3) + pr.cy * m.at(2, 3),
+                       m.at(2, 0),
+                       m.at(2, 1),
+                       pr.f + m.at(2, 3)};
+        double a[9] = {1 / s, 0, pb.x / s, 0, 1 / s, pb.y / s, 0, 0, 1};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
+    }
+
+    // Where a 3D subtree can draw (`draw3D`'s pictures projected as the warp projects them), a pixel
+    // wider each side: what changes in it changes nothing outside.
+    IRect projectedBounds(const DisplayObject& n, const Matrix3D& m, const Projection& pr) const {
+        IRect out;
+        Rectangle cb = n.contentBounds();
+        double s = flatScale(m);
+        IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
+        if (!cb.isEmpty() && !pb.empty()) {
+            double hp[9];
+            flatHomography(m, pr, s, pb, hp);
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool seen = true;
+            for (int i = 0; i < 4; ++i) {
+                double u = i % 2 ? pb.w : 0, v = i / 2 ? pb.h : 0;
+                double w = hp[6] * u + hp[7] * v + hp[8];
+                if (!(w > 1e-9)) seen = false;  // the warp draws nothing of it
+                double x = (hp[0] * u + hp[1] * v + hp[2]) / w, y = (hp[3] * u + hp[4] * v + hp[5]) / w;
+                x0 = i ? std::min(x0, x) : x, x1 = i ? std::max(x1, x) : x;
+                y0 = i ? std::min(y0, y) : y, y1 = i ? std::max(y1, y) : y;
+            }
+            if (seen && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+                // Far outside the frame only its edge matters (and whole pixels must fit an int).
+                x0 = std::clamp(x0, device.x - 2.0, device.x + device.w + 2.0);
+                x1 = std::clamp(x1, device.x - 2.0, device.x + device.w + 2.0);
+                y0 = std::clamp(y0, device.y - 2.0, device.y + device.h + 2.0);
+                y1 = std::clamp(y1, device.y - 2.0, device.y + device.h + 2.0);
+                IRect r = detail::roundOut({x0, y0, x1 - x0, y1 - y0});
+                out = IRect{r.x - 1, r.y - 1, r.w + 2, r.h + 2}.intersect(device);
+            }
+        }
+        if (auto* kids = childrenOf(n))
+            for (const auto& c : *kids)
+                if (c->visible() && !c->isMask()) out = out.unite(projectedBounds(*c, m * c->matrix3D(), pr));
+        return out;
+    }
+
     // Everything below a 3D object is drawn flat into a picture per object and projected onto the
     // target; filters, masks and blend modes inside such a subtree are left out.
     void draw3D(const DisplayObject& n, Target& t, const Matrix3D& m, const ColorTransform& ct,
                 const Projection& pr) {
         Rectangle cb = n.contentBounds();
         if (!cb.isEmpty()) {
-            double s = std::clamp(std::max(std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)),
-                                           std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))),
-                                  0.05, 4.0);
-            // A turn alone leaves the scale 1 give or take the last bit, which would make the kept flat
-            // picture look stale every other frame: the scale is held to a grid far finer than a pixel.
-            s = std::ldexp(std::round(std::ldexp(s, 16)), -16);
+            double s = flatScale(m);
             IRect pb = detail::roundOut({cb.x * s, cb.y * s, cb.width * s, cb.height * s});
             if (!pb.empty() && static_cast<int64_t>(pb.w) * pb.h <= 16'000'000) {
                 std::shared_ptr<BitmapData> flat;
@@ -864,21 +991,8 @@ struct Renderer::Impl {
                     if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }
                 const BitmapData& pic = *flat;
-                // Picture pixel -> local point -> projected device point, as one 3x3 homography.
-                double h[9] = {pr.f * m.at(0, 0) + pr.cx * m.at(2, 0),
-                               pr.f * m.at(0, 1) + pr.cx * m.at(2, 1),
-                               pr.f * m.at(0, 3) + pr.cx * m.at(2, 3),
-                               pr.f * m.at(1, 0) + pr.cy * m.at(2, 0),
-                               pr.f * m.at(1, 1) + pr.cy * m.at(2, 1),
-                               pr.f * m.at(1, 3) + pr.cy * m.at(2, 3),
-                               m.at(2, 0),
-                               m.at(2, 1),
-                               pr.f + m.at(2, 3)};
-                double a[9] = {1 / s, 0, pb.x / s, 0, 1 / s, pb.y / s, 0, 0, 1};
                 double hp[9];
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 3; ++c)
-                        hp[r * 3 + c] = h[r * 3] * a[c] + h[r * 3 + 1] * a[3 + c] + h[r * 3 + 2] * a[6 + c];
+                flatHomography(m, pr, s, pb, hp);
                 detail::TransposedPicture once;
                 detail::warpOnto(t.surface, t.ox, t.oy, t.clips, pic, hp, kept ? &kept->transposed : &once);
             }
@@ -931,7 +1045,11 @@ struct Renderer::Impl {
                     int iy) {
         auto surface = detail::surfaceOf(pic);
         Target gt(surface.get(), box.x, box.y, regions, true);
-        if (clear) gt.direct().clear();
+        // What an opaque picture inside will paint over need not be cleared first.
+        if (clear && !(self && std::all_of(regions.begin(), regions.end(), [&](const IRect& r) {
+                           return within(self->inner, {r.x + box.x + ix, r.y + box.y + iy, r.w, r.h});
+                       })))
+            gt.direct().clear();
         int sx = spaceX, sy = spaceY;
         spaceX = ix, spaceY = iy;
         drawContent(n, gt, g0, {});
@@ -946,7 +1064,8 @@ struct Renderer::Impl {
 
     std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
                                            IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false) {
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
+                                           bool paint = true) {
         box = groupBox(n, g0, ix, iy, self);
         // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
         Rectangle m = filterMargin(n);
@@ -969,6 +1088,7 @@ struct Renderer::Impl {
         // A mask opaque over the whole box (a window larger than what it shows) keeps every pixel.
         bool whole = mp && mp->opaque();
         if (maskWhole) *maskWhole = whole;
+        if (!paint) return pic;
         paintGroup(n, g0, *pic, whole ? nullptr : mp.get(), box, {{0, 0, box.w, box.h}}, false, self, ix, iy);
         for (size_t i = 0; i + (leaveLastFilter ? 1 : 0) < n.filters().size(); ++i) {
             const auto& f = n.filters()[i];
@@ -999,8 +1119,23 @@ struct Renderer::Impl {
     // The displacement of `pic` composited over the target with its top-left pixel at (x, y) of the
     // surface, a band of rows at a time inside the clip: what the filter's output picture composited
     // there gives, pixel for pixel.
-    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y) {
+    // `paint(from, to)`, when given, paints rows of the picture not painted yet: they are painted just
+    // ahead of the bands that read them, so that the filter finds them still in the cache.
+    static void layDisplaced(const DisplacementMapFilter& f, const BitmapData& pic, Target& t, int x, int y,
+                             const std::function<void(int, int)>& paint = nullptr) {
         detail::DisplacementRows rows(f, pic, pic.width(), pic.height());
+        int h = rows.height(), above = rows.reachAbove(), below = rows.reachBelow();
+        // Rows [0, painted) and [last, h) are painted; a wrapping band at the top reads the bottom ones.
+        int painted = h, last = h;
+        if (paint) {
+            if (above + below + 64 >= h) {
+                paint(0, h);
+            } else {
+                last = h - above;
+                paint(last, h);
+                painted = 0;
+            }
+        }
         constexpr int kBand = 16;
         BitmapData band(rows.width(), kBand, true, 0);
         auto* bandPixels = reinterpret_cast<uint32_t*>(band.data());
@@ -1009,6 +1144,11 @@ struct Renderer::Impl {
             IRect r = c.intersect(at);
             for (int top = r.y; top < r.y + r.h; top += kBand) {
                 int n = std::min(kBand, r.y + r.h - top);
+                if (int need = std::min(top - y + n + below, last); need > painted) {
+                    int to = std::min(std::max(need, painted + 64), last);
+                    paint(painted, to);
+                    painted = to;
+                }
                 rows.run(top - y, top - y + n, r.x - x, r.x + r.w - x, bandPixels + (r.x - x),
                          band.stride() / 4);
                 t.direct().over(band, x, top, 1, {r.x, top, r.w, n});
@@ -1081,12 +1221,19 @@ struct Renderer::Impl {
         } else if (const DisplacementMapFilter* last = straightFilter(n, ct, mend); last) {
             // Built again over last frame's picture: the displacement goes straight onto the target.
             bool clipped = false;
-            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true);
+            // A lone filter: the group is painted band by band as the filter comes to its rows.
+            bool inBands = n.filters().size() == 1;
+            pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true, !inBands);
             Cache& slot = caches[n.id()];
             slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
                          n.ownRevision()};
             slot.straight = true;
-            if (pic) layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
+            if (pic && inBands)
+                layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy, [&](int from, int to) {
+                    paintGroup(n, g0, *pic, nullptr, box, {{0, from, box.w, to - from}}, false, self, ix, iy);
+                });
+            else if (pic)
+                layDisplaced(*last, *pic, t, ix + box.x - t.ox, iy + box.y - t.oy);
             return;
         } else {
             bool clipped = false;
@@ -1115,6 +1262,15 @@ struct Renderer::Impl {
             src = tinted.get();
         }
         if (mode == BlendMode::Layer) mode = BlendMode::Normal;
+        // Where the picture is known opaque, compositing it is copying it.
+        if (self && !self->opaqueParts.empty() && mode == BlendMode::Normal && alpha >= 1 && !tinted &&
+            std::all_of(t.clips.begin(), t.clips.end(), [&](const IRect& c) {
+                IRect r = IRect{c.x + t.ox, c.y + t.oy, c.w, c.h}.intersect(db);
+                return r.empty() || within(self->opaqueParts, r);
+            })) {
+            t.direct().copy(*src, db.x - t.ox, db.y - t.oy, t.whole());
+            return;
+        }
         compositeOnto(t, *src, db.x - t.ox, db.y - t.oy, mode, alpha);
     }
 };
