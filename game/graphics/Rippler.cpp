@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "rt/core/Event.h"
 #include "rt/core/Listen.h"
@@ -18,6 +19,17 @@ rt::ConvolutionFilter spreadingKernel() {
 }
 
 bool cairoScales = false;
+
+// The sampling last read off Cairo, for the next rippler of the same sizes (every ripple of a screen).
+struct Learned {
+    int pw = 0, ph = 0, w = 0, h = 0;
+    double upScaleX = 0, upScaleY = 0;
+    std::vector<std::pair<int, int>> across, down;
+};
+Learned& learned() {
+    static Learned kept;
+    return kept;
+}
 
 // Read while the library's statics are made, before the processor's features may have been read.
 bool wideLoops = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
@@ -162,6 +174,14 @@ void Rippler::learnScaling() {
     int pw = padded_->width(), ph = padded_->height(), w = map_->width(), h = map_->height();
     // A cell number must fit a channel; a map smaller than the wave is not an enlargement.
     if (cairoScales || pw > 255 || ph > 255 || upScaleX_ < 1 || upScaleY_ < 1) return;
+    Learned& kept = learned();
+    if (kept.pw == pw && kept.ph == ph && kept.w == w && kept.h == h && kept.upScaleX == upScaleX_ &&
+        kept.upScaleY == upScaleY_) {
+        for (auto [at, weight] : kept.across) across_.push_back({at, weight});
+        for (auto [at, weight] : kept.down) down_.push_back({at, weight});
+        tinted_ = std::make_shared<rt::BitmapData>(pw, ph, false, 0);
+        return;
+    }
     rt::BitmapData cells(pw, ph, false, 0), rows(pw, ph, false, 0);
     for (int j = 0; j < ph; ++j) {
         uint32_t* c = rowOf(cells, j);
@@ -207,6 +227,10 @@ void Rippler::learnScaling() {
     }
     map_->fillRect(map_->rect(), 0xFF7F7F7F);
     tinted_ = std::make_shared<rt::BitmapData>(pw, ph, false, 0);
+    if (across_.empty()) return;
+    kept = Learned{pw, ph, w, h, upScaleX_, upScaleY_, {}, {}};
+    for (const Sample& s : across_) kept.across.emplace_back(s.at, s.weight);
+    for (const Sample& s : down_) kept.down.emplace_back(s.at, s.weight);
 }
 
 // map(x, y) = ((128 - wy) H(j) + wy H(j + 1)) >> 14 per channel, where H(j) is padded row j mixed
