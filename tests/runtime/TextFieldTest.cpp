@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestRuntime.h"
 #include "rt/core/Keyboard.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Renderer.h"
 #include "rt/display/Stage.h"
@@ -286,6 +289,71 @@ TEST_F(TextRenderTest, TheCaretTakesTheTextsColour) {
     EXPECT_EQ(countColored(*draw(tf, 150, 40), {0, 0, 150, 40}, light), 0) << "no caret without focus";
     stage->setFocus(tf);
     EXPECT_GT(countColored(*draw(tf, 150, 40), {0, 0, 150, 40}, light), 10) << "a caret seen on a dark field";
+    runtime.setStage(nullptr);
+}
+
+// A text without a box of its own redraws only about its letters, where they were and are; the
+// frame after each change is what a fresh renderer draws of it.
+TEST_F(TextRenderTest, AChangedTextRedrawsWhereItsLettersWereAndAre) {
+    auto stage = rt::Stage::create(240, 80);
+    runtime.setStage(stage);
+    auto ground = std::make_shared<rt::BitmapData>(240, 80, false, 0);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 240; ++x) ground->setPixel32(x, y, 0xFF000000u | ((x * 37 + y * 91) % 251) * 0x010203u);
+    stage->addChild(std::make_shared<rt::Bitmap>(ground));
+    auto neighbour = field("Find 3", 20);
+    neighbour->setWidth(100);
+    neighbour->setHeight(30);
+    neighbour->setY(20);
+    stage->addChild(neighbour);
+    auto clock = rt::TextField::create();  // as the play screens set their clock up
+    rt::TextFormat f("Cooper Black", 26, 0xFFF4D0);
+    f.align = rt::TextFormatAlign::Center;
+    clock->setDefaultTextFormat(f);
+    clock->setMultiline(true);
+    clock->setWordWrap(true);
+    clock->setWidth(150);
+    clock->setHeight(44);
+    clock->setX(98);
+    clock->setY(14.5);
+    clock->setText("3:00");
+    stage->addChild(clock);
+    rt::BitmapData frame(240, 80, false, 0);
+    rt::Renderer renderer;
+    renderer.render(*stage, frame);
+    auto inBox = [](const std::vector<rt::Rectangle>& regions, double x, double y) {
+        for (const auto& r : regions)
+            if (r.contains(x, y)) return true;
+        return false;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool wholeBox;  // the box's corner is redrawn too
+    } changes[] = {
+        {"the next second", [&] { clock->setText("2:59"); }, false},
+        {"a wider string", [&] { clock->setText("11:11"); }, false},
+        {"a narrower one", [&] { clock->setText("1"); }, false},
+        {"nothing", [&] { clock->setText(""); }, false},
+        {"letters", [&] { clock->setText("Score: 9"); }, false},
+        {"half a pixel along", [&] { clock->setX(98.5); }, false},
+        {"another colour", [&] { clock->setTextColor(0x30C0FF); }, false},
+        {"a background", [&] { clock->setBackground(true); }, true},
+        {"no background", [&] { clock->setBackground(false); }, true},
+        {"a border", [&] { clock->setBorder(true); }, true},
+        {"the next second, bordered", [&] { clock->setText("0:01"); }, true},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        auto regions = renderer.render(*stage, frame);
+        EXPECT_EQ(inBox(regions, clock->x() + 1.5, clock->y() + 42.5), c.wholeBox) << c.what;
+        rt::BitmapData fresh(240, 80, false, 0);
+        rt::Renderer().render(*stage, fresh);
+        int differ = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 240; ++x) differ += frame.getPixel32(x, y) != fresh.getPixel32(x, y);
+        EXPECT_EQ(differ, 0) << c.what << ": pixels unlike a fresh drawing";
+    }
     runtime.setStage(nullptr);
 }
 

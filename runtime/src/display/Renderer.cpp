@@ -586,7 +586,7 @@ struct Renderer::Impl {
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
-            rec.bounds = detail::roundOut(g.applyBounds(n.contentBounds()));
+            rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
             if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
                 n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) {
@@ -608,7 +608,7 @@ struct Renderer::Impl {
         }
         std::vector<IRect> opaqueParts;
         if (mended) {
-            Rectangle own = n.contentBounds();
+            Rectangle own = n.drawnBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
             // Its children's opaque pictures are its own, unless something in it erases; they stay
             // with it rather than going up. Where its picture shows them whole, it covers the frame.

@@ -97,6 +97,13 @@ void StyledText::applyFormat(int begin, int end, const TextFormat& over) {
     ++revision_;
 }
 
+const TextFormat* StyledText::singleFormat() const {
+    if (index_.empty()) return nullptr;
+    for (uint32_t i : index_)
+        if (i != index_[0]) return nullptr;
+    return &table_[index_[0]];
+}
+
 TextFormat StyledText::commonFormat(int begin, int end) const {
     begin = std::clamp(begin, 0, length());
     end = std::clamp(end, begin, length());

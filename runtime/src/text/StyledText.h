@@ -19,6 +19,8 @@ public:
     int length() const { return static_cast<int>(text_.size()); }
     /// The resolved format of character i.
     const TextFormat& formatAt(int i) const { return table_[index_[i]]; }
+    /// The format every character has, when they all have one; null for an empty text or mixed ones.
+    const TextFormat* singleFormat() const;
     /// Replaces [begin, end) by `s`, whose characters take `format` (resolved).
     void replace(int begin, int end, std::u32string_view s, const TextFormat& format);
     /// Sets the fields of `over` on every character of [begin, end).

@@ -252,7 +252,9 @@ void TextField::setSelection(int begin, int end) {
 
 int TextField::getCharIndexAtPoint(double x, double y) const {
     ensureLayout();
-    for (const auto& l : layout_->lines()) {
+    // By index and copied: measuring a caret may give a reshaped text its Pango lines anew.
+    for (size_t li = 0; li < layout_->lines().size(); ++li) {
+        const TextLayout::Line l = layout_->lines()[li];
         if (y - kGutter < l.top || y - kGutter >= l.top + l.height) continue;
         for (int i = l.start; i < l.start + l.length; ++i) {
             Rectangle a = layout_->caretRect(i), b = layout_->caretRect(i + 1);
@@ -354,6 +356,20 @@ void TextField::pointerDown(Point local, bool extend) {
 void TextField::pointerDrag(Point local) { pointerDown(local, true); }
 
 Rectangle TextField::contentBounds() const { return {0, 0, width_, height_}; }
+
+Rectangle TextField::drawnBounds() const {
+    // A box drawn, a caret or a selection (shown with focus) reach beyond the letters.
+    if (background_ || border_ || hasFocus()) return contentBounds();
+    ensureLayout();
+    Rectangle ink = layout_->inkBounds();
+    if (ink.isEmpty()) return {};
+    // Room about Pango's ink for the rounding of glyph origins, the hinting of outlines and a
+    // synthesized bold (which grows with the size); never beyond the box the letters are clipped to.
+    const double spare = 2 + ink.height / 16;
+    return Rectangle{kGutter + ink.x - spare, kGutter + ink.y - spare, ink.width + 2 * spare,
+                     ink.height + 2 * spare}
+        .intersection(contentBounds());
+}
 
 bool TextField::hitTestContent(Point local, bool) const { return contentBounds().contains(local.x, local.y); }
 

@@ -39,9 +39,25 @@ void addRunAttributes(PangoAttrList* attrs, const TextFormat& f, guint start, gu
         put(pango_attr_letter_spacing_new(static_cast<int>(*f.letterSpacing * PANGO_SCALE)));
 }
 
+// A line's ink (Pango's, from its origin on the baseline) in the text box.
+Rectangle inkIn(const PangoRectangle& ink, const TextLayout::Line& line) {
+    if (ink.width <= 0 || ink.height <= 0) return {};
+    return {line.x + ink.x / double(PANGO_SCALE), line.baseline + ink.y / double(PANGO_SCALE),
+            ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)};
+}
+
 }  // namespace
 
-TextLayout::~TextLayout() { clear(); }
+Rectangle TextLayout::inkBounds() const {
+    Rectangle r;
+    for (const Line& l : lines_) r = r.unite(l.ink);
+    return r;
+}
+
+TextLayout::~TextLayout() {
+    clear();
+    dropKept();
+}
 
 void TextLayout::clear() {
     for (auto& p : paragraphs_)
@@ -49,10 +65,141 @@ void TextLayout::clear() {
     paragraphs_.clear();
     lines_.clear();
     textWidth_ = textHeight_ = 0;
+    if (glyphs_) pango_glyph_string_free(glyphs_);
+    glyphs_ = nullptr;
+}
+
+void TextLayout::dropKept() {
+    if (kept_.item) pango_item_free(kept_.item);
+    if (kept_.fontset) g_object_unref(kept_.fontset);
+    kept_ = Kept{};
 }
 
 void TextLayout::layout(const StyledText& text, const TextFormat& emptyFormat, double boxWidth, bool wordWrap,
                         bool password) {
+    if (reshape(text, boxWidth, wordWrap, password)) return;
+    layoutWhole(text, emptyFormat, boxWidth, wordWrap, password);
+    keep(text, boxWidth, wordWrap, password);
+}
+
+void TextLayout::keep(const StyledText& text, double boxWidth, bool wordWrap, bool password) {
+    const TextFormat* f = text.singleFormat();
+    PangoLayoutLine* line = lines_.size() == 1 ? lines_[0].pango : nullptr;
+    if (!reshaping_ || password || !f || !line || !line->runs || line->runs->next) return;
+    const PangoItem* item = static_cast<PangoGlyphItem*>(line->runs->data)->item;
+    // Underlines, letter spacing and synthesized small capitals are drawn or itemized by the
+    // layout itself; a run Pango put right to left is not one that ASCII text would make.
+    if (*f->underline || *f->letterSpacing != 0 || item->offset != 0 || item->num_chars != text.length() ||
+        item->analysis.level != 0 || Fonts::resolve(*f->font).smallCaps)
+        return;
+    bool same = kept_.item && kept_.item->analysis.font == item->analysis.font &&
+                kept_.item->analysis.script == item->analysis.script &&
+                kept_.item->analysis.language == item->analysis.language && kept_.format == *f &&
+                kept_.boxWidth == boxWidth && kept_.wordWrap == wordWrap && kept_.fonts == pangoFontSerial();
+    if (same) return;  // what it found of the font's characters still holds
+    dropKept();
+    kept_.item = pango_item_copy(const_cast<PangoItem*>(item));
+    kept_.format = *f;
+    kept_.boxWidth = boxWidth;
+    kept_.wordWrap = wordWrap;
+    kept_.fonts = pangoFontSerial();
+}
+
+bool TextLayout::picksKeptFont(char32_t c) {
+    uint8_t& pick = kept_.picks[c - 0x20];
+    if (pick == 0) {
+        if (!kept_.fontset) {
+            // The description itemizing uses: the context's, under the layout's and the run's own.
+            PangoFontDescription* d = pango_font_description_copy(pango_context_get_font_description(pangoContext()));
+            PangoFontDescription* own = describe(kept_.format);
+            pango_font_description_merge(d, own, TRUE);
+            kept_.fontset = pango_context_load_fontset(pangoContext(), d, kept_.item->analysis.language);
+            pango_font_description_free(own);
+            pango_font_description_free(d);
+        }
+        PangoFont* font = kept_.fontset ? pango_fontset_get_font(kept_.fontset, c) : nullptr;
+        pick = font && font == kept_.item->analysis.font ? 1 : 2;
+        if (font) g_object_unref(font);
+    }
+    return pick == 1;
+}
+
+bool TextLayout::reshape(const StyledText& text, double boxWidth, bool wordWrap, bool password) {
+    if (!reshaping_ || !kept_.item || password || wordWrap != kept_.wordWrap || kept_.fonts != pangoFontSerial())
+        return false;
+    // Without wrapping the box only places the line, which is worked out here.
+    if (wordWrap && boxWidth != kept_.boxWidth) return false;
+    const TextFormat* f = text.singleFormat();
+    if (!f || !(*f == kept_.format)) return false;
+    // Printable ASCII is left to right, Latin (its letters) or Common (the rest) and never emoji, so
+    // itemizing makes one run of it when each character is one it gives the kept run's font and the
+    // script comes out as the run's.
+    const std::u32string& s = text.text();
+    std::string utf8(s.size(), '\0');
+    bool letters = false, graphic = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c < 0x20 || c > 0x7E || !picksKeptFont(c)) return false;
+        letters |= (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        graphic |= c != ' ';
+        utf8[i] = static_cast<char>(c);
+    }
+    const PangoAnalysis& a = kept_.item->analysis;
+    PangoScript want = letters ? PANGO_SCRIPT_LATIN : PANGO_SCRIPT_COMMON;
+    if (!graphic || a.script != want) return false;
+
+    const int len = static_cast<int>(utf8.size());
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape_with_flags(utf8.data(), len, utf8.data(), len, &kept_.item->analysis, glyphs,
+                           pango_context_get_round_glyph_positions(pangoContext()) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                                    : PANGO_SHAPE_NONE);
+    PangoRectangle ink, logical;
+    pango_glyph_string_extents(glyphs, a.font, &ink, &logical);
+    // A line that would not fit is broken by the whole layout (a pixel to spare, well clear of the
+    // line breaker's own comparison).
+    if (wordWrap && boxWidth > 0 && logical.width + PANGO_SCALE > static_cast<int>(boxWidth * PANGO_SCALE)) {
+        pango_glyph_string_free(glyphs);
+        return false;
+    }
+    clear();
+    glyphs_ = glyphs;
+    reshapedText_ = s;
+    reshapedBox_ = boxWidth;
+    // One line of one run: its extents are the glyphs', its top the layout's, its baseline the
+    // run's ascent below it.
+    Line line;
+    line.length = text.length();
+    line.height = logical.height / double(PANGO_SCALE);
+    line.baseline = -logical.y / double(PANGO_SCALE);
+    line.width = logical.width / double(PANGO_SCALE);
+    double offset = 0;
+    switch (*f->align) {
+        case TextFormatAlign::Center:
+            offset = (boxWidth - line.width) / 2;
+            break;
+        case TextFormatAlign::Right:
+            offset = boxWidth - line.width;
+            break;
+        default:
+            break;
+    }
+    line.x = std::max(0.0, offset) - logical.x / double(PANGO_SCALE);
+    line.ink = inkIn(ink, line);
+    textWidth_ = line.width;
+    textHeight_ = line.top + line.height;
+    lines_.push_back(line);
+    return true;
+}
+
+void TextLayout::needLines() {
+    if (!glyphs_) return;
+    StyledText text;
+    text.replace(0, 0, reshapedText_, kept_.format);
+    layoutWhole(text, kept_.format, reshapedBox_, kept_.wordWrap, false);
+}
+
+void TextLayout::layoutWhole(const StyledText& text, const TextFormat& emptyFormat, double boxWidth,
+                             bool wordWrap, bool password) {
     clear();
     const std::u32string& s = text.text();
     const int n = text.length();
@@ -105,9 +252,9 @@ void TextLayout::layout(const StyledText& text, const TextFormat& emptyFormat, d
         PangoLayoutIter* it = pango_layout_get_iter(l);
         do {
             PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(it);
-            PangoRectangle logical, own;
+            PangoRectangle logical, own, ink;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            pango_layout_line_get_extents(pl, nullptr, &own);
+            pango_layout_line_get_extents(pl, &ink, &own);
             Line line;
             line.paragraph = paraIndex;
             line.pango = pl;
@@ -129,6 +276,7 @@ void TextLayout::layout(const StyledText& text, const TextFormat& emptyFormat, d
                     break;
             }
             line.x = std::max(0.0, offset) - own.x / double(PANGO_SCALE);
+            line.ink = inkIn(ink, line);
             textWidth_ = std::max(textWidth_, line.width);
             textHeight_ = line.top + line.height;
             lines_.push_back(line);
@@ -158,7 +306,8 @@ int TextLayout::lineOf(int index) const {
     return lines_.empty() ? -1 : static_cast<int>(lines_.size()) - 1;
 }
 
-double TextLayout::lineX(const Line& line, int index) const {
+double TextLayout::lineX(const Line& line, int index) {
+    needLines();
     const Paragraph& p = paragraphs_[line.paragraph];
     int local = std::clamp(index - p.start, 0, static_cast<int>(p.bytes.size()) - 1);
     int x = 0;
@@ -166,15 +315,16 @@ double TextLayout::lineX(const Line& line, int index) const {
     return line.x + x / double(PANGO_SCALE);
 }
 
-Rectangle TextLayout::caretRect(int index) const {
+Rectangle TextLayout::caretRect(int index) {
     int li = lineOf(index);
     if (li < 0) return {};
     const Line& l = lines_[li];
     return {lineX(l, index), l.top, 1, l.height};
 }
 
-int TextLayout::indexAt(double x, double y) const {
+int TextLayout::indexAt(double x, double y) {
     if (lines_.empty()) return 0;
+    needLines();
     size_t li = 0;
     while (li + 1 < lines_.size() && y >= lines_[li + 1].top) ++li;
     const Line& l = lines_[li];
@@ -186,7 +336,20 @@ int TextLayout::indexAt(double x, double y) const {
 }
 
 void TextLayout::draw(cairo_t* cr, double ox, double oy, int selBegin, int selEnd, int caret,
-                      uint32_t caretColor) const {
+                      uint32_t caretColor) {
+    if (glyphs_ && selBegin >= selEnd && caret < 0) {
+        // What Pango's renderer does with the run: its foreground colour (c * 257 / 65535 is
+        // c / 255), the glyphs from the line's origin.
+        const Line& l = lines_[0];
+        uint32_t c = *kept_.format.color;
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
+        cairo_move_to(cr, ox + l.x, oy + l.baseline);
+        pango_cairo_show_glyph_string(cr, kept_.item->analysis.font, glyphs_);
+        cairo_restore(cr);
+        return;
+    }
+    needLines();
     for (const Line& l : lines_) {
         int b = std::max(selBegin, l.start), e = std::min(selEnd, l.start + l.length);
         if (b < e) {

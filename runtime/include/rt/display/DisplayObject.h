@@ -124,6 +124,9 @@ public:
 
     /// Own content bounds in local space, without children (overridden by content types).
     virtual Rectangle contentBounds() const { return {}; }
+    /// Where the own content paints, inside its bounds (local space): what the renderer redraws
+    /// when it changes. A text without background or border paints only its letters.
+    virtual Rectangle drawnBounds() const { return contentBounds(); }
     /// Whether a local point hits own content (children aside).
     virtual bool hitTestContent(Point local, bool shapeFlag) const { return false; }
     /// Draws own content (children aside) into the renderer's context.

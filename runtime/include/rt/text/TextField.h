@@ -119,6 +119,7 @@ public:
     bool allows(char32_t c) const;
 
     Rectangle contentBounds() const override;
+    Rectangle drawnBounds() const override;
     bool hitTestContent(Point local, bool shapeFlag) const override;
     void renderContent(RenderContext& ctx) const override;
 
