@@ -107,10 +107,12 @@ uint32_t convolvedAt(const rt::ConvolutionFilter& f, const rt::BitmapData& src, 
     auto straightAt = [&](int px, int py) -> uint32_t {
         if (px < 0 || py < 0 || px >= w || py >= h) {
             if (!f.clamp)
-                return static_cast<uint32_t>(std::clamp(f.alpha, 0.0, 1.0) * 255 + 0.5) << 24 | (f.color & 0xFFFFFF);
+                return static_cast<uint32_t>(std::clamp(f.alpha, 0.0, 1.0) * 255 + 0.5) << 24 |
+                       (f.color & 0xFFFFFF);
             px = std::clamp(px, 0, w - 1), py = std::clamp(py, 0, h - 1);
         }
-        return rt::detail::unpremultiply(reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(py) * src.stride())[px]);
+        return rt::detail::unpremultiply(
+            reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(py) * src.stride())[px]);
     };
     double div = f.divisor == 0 || !std::isfinite(f.divisor) ? 1 : f.divisor;
     double sum[4] = {0, 0, 0, 0};
@@ -137,9 +139,11 @@ TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
         rt::ConvolutionFilter filter;
     };
     const std::vector<Case> cases = {
-        {"the ripple's spreading, halves over three", {3, 3, {0.5, 1, 0.5, 1, 0, 1, 0.5, 1, 0.5}, 3, 0, true, true}},
+        {"the ripple's spreading, halves over three",
+         {3, 3, {0.5, 1, 0.5, 1, 0, 1, 0.5, 1, 0.5}, 3, 0, true, true}},
         {"negative weights and a bias", {3, 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, -0.5, false, true}},
-        {"a colour outside, alpha convolved", {5, 3, {1, 2, 3, 2, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 1}, 20, 0.25, false, false, 0x3366CC, 0.4}},
+        {"a colour outside, alpha convolved",
+         {5, 3, {1, 2, 3, 2, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 1}, 20, 0.25, false, false, 0x3366CC, 0.4}},
         {"weights missing, no divisor", {3, 3, {0.5, 0.5, 0.5}, 0, 0, true, false, 0xFF0000, 1}},
         {"a bias far past the channel", {1, 1, {1}, 1, 1e300, false, true}},
         {"an even kernel", {2, 4, {0.25, 0.25, 0.125, 0.125, 0.5, 0.5, 0.75, 0.25}, 2.5, 0, true, true}},
@@ -157,7 +161,8 @@ TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
         int differing = 0;
         for (int y = 0; y < src.height(); ++y)
             for (int x = 0; x < src.width(); ++x)
-                differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) * out->stride())[x] !=
+                differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
+                                                                                 out->stride())[x] !=
                              convolvedAt(c.filter, src, x, y);
         EXPECT_EQ(differing, 0) << c.what;
     }
