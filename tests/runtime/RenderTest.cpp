@@ -979,14 +979,18 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
 }
 
 // A masked layer whose mask keeps all of its box and whose opaque picture fills part of it is taken
-// as opaque there: what lies under it is not painted, what it clears is left, and it is copied onto
-// the frame. Each change that makes it show what lies under it (a fade, a cut, an erasing child, a
+// as opaque there: what lies under it is not painted, what it clears is left, what it draws before
+// the picture is left out, and it is copied onto the frame. Each change that makes it show what lies under it (a fade, a cut, an erasing child, a
 // picture off whole pixels, a blend mode) must show as a fresh renderer draws it.
 TEST(RenderTest, AMaskedLayerHidesWhatItsOpaquePictureCoversOnly) {
     Frame f;
     auto under = std::make_shared<rt::Bitmap>(noise(100, 100, false, 7));
     auto strip = box(0, 60, 100, 30, 0x806040);
     auto layer = std::make_shared<rt::Sprite>();
+    // Its own drawing and a child before its opaque picture are painted over where that lies.
+    layer->graphics().beginFill(0x60A020, 0.8);
+    layer->graphics().drawRect(0, 0, 100, 65);
+    layer->graphics().endFill();
     auto back = box(0, 0, 100, 40, 0x203040);
     // Its opaque picture spans the frame from the top, so that what lies under it is cut to a band.
     auto scene = std::make_shared<rt::Bitmap>(noise(100, 60, false, 11));

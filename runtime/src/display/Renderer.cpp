@@ -253,6 +253,7 @@ struct Renderer::Impl {
         // (device pixels). A mended group's own: those of all its children, which nothing is
         // drawn over that cuts them (`opaqueParts`: where its picture is opaque on the frame).
         std::vector<IRect> inner;
+        std::vector<uint32_t> innerKid;  // a mended group's: the place among its children each came from
         std::vector<IRect> opaqueParts;
         bool erases = false;  // below a mended group, something erases what lies under it
         Record rec{};
@@ -274,6 +275,7 @@ struct Renderer::Impl {
     std::vector<uint64_t> resampleLog;  // a mended group each time a descendant makes it resampled
     uint64_t maskedCount = 0;
     std::vector<IRect> inner;  // the opaque pictures collected in the mended group being collected
+    std::vector<uint32_t> innerKid;  // for each, the place among its container's children it came from
     uint64_t erasing = 0;      // objects collected in it that erase what lies under them
     // The node of each object collected, so that a container's changed children are found among
     // its children's nodes without reading the others.
@@ -498,19 +500,23 @@ struct Renderer::Impl {
                 Node& nd = nodes[k];
                 bool again = nd.masked || !holds(nd, inGroup, through);
                 for (int i = 0; i < changed.count && !again; ++i) again = changed.child[i] == nd.object;
-                if (!again) {
+                size_t inner0 = inner.size();
+                if (!again)
                     extent = extent.unite(passOver(nd, k, now));
-                    continue;
-                }
-                extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
+                else
+                    extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
+                if (inGroup) markInner(inner0, now.size());
                 if (nodes[k].seen != frame) pruneNode(k);
             }
         } else {
             if (auto* kids = childrenOf(n))
                 for (const auto& c : *kids)
-                    if (c->visible() && !c->isMask())
+                    if (c->visible() && !c->isMask()) {
+                        size_t inner0 = inner.size();
                         extent = extent.unite(
                             collect(*c, self, findKid(old, next, c->id()), g, ct, through, inGroup, now));
+                        if (inGroup) markInner(inner0, now.size());
+                    }
             for (uint32_t k : old)
                 if (nodes[k].seen != frame) pruneNode(k);
         }
@@ -520,6 +526,12 @@ struct Renderer::Impl {
         return extent;
     }
     std::vector<std::vector<uint32_t>> spareKids;
+
+    // The opaque pictures from `from` on came from the child now at `taken` - 1.
+    void markInner(size_t from, size_t taken) {
+        innerKid.resize(inner.size());
+        std::fill(innerKid.begin() + static_cast<ptrdiff_t>(from), innerKid.end(), static_cast<uint32_t>(taken - 1));
+    }
 
     // Whether each changed child either has its node among the container's (at `self`) or would
     // not be collected at all (hidden, a mask, faded out), so that the others' order holds.
@@ -613,12 +625,19 @@ struct Renderer::Impl {
             // Its children's opaque pictures are its own, unless something in it erases; they stay
             // with it rather than going up. Where its picture shows them whole, it covers the frame.
             std::vector<IRect> mine;
-            if (ct.isIdentity() && erasing == erasing0) mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            std::vector<uint32_t> mineKid;
+            if (ct.isIdentity() && erasing == erasing0) {
+                mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+                innerKid.resize(inner.size());
+                mineKid.assign(innerKid.begin() + static_cast<ptrdiff_t>(inner0), innerKid.end());
+            }
             inner.resize(inner0);
+            innerKid.resize(std::min(innerKid.size(), inner0));
             erasing = erasing0;
             opaqueParts = opaqueOnFrame(n, g, mine);
             for (const auto& r : opaqueParts) covers.push_back({r, k});
             nodes[at].inner = std::move(mine);
+            nodes[at].innerKid = std::move(mineKid);
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -791,9 +810,12 @@ struct Renderer::Impl {
     void drawChildren(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct,
                       bool inCache, const Node* self = nullptr) {
         if (self && self->kidsCollected) {
-            // The children collected this frame, in drawing order: the others draw nothing.
-            for (uint32_t k : self->kids) {
-                const Node& kid = nodes[k];
+            // The children collected this frame, in drawing order: the others draw nothing. In a
+            // mended group, a child that a later child's opaque picture paints over is left out.
+            bool hides = self->mended && inCache && !self->inner.empty();
+            for (size_t i = 0; i < self->kids.size(); ++i) {
+                const Node& kid = nodes[self->kids[i]];
+                if (hides && paintedOver(*self, kid.extent, t, static_cast<int64_t>(i))) continue;
                 drawNode(*kid.object, t, g, ct, inCache, &kid);
             }
             return;
@@ -807,6 +829,22 @@ struct Renderer::Impl {
                 kid = &nodes[self->kids[next++]];
             drawNode(*c, t, g, ct, inCache, kid);
         }
+    }
+
+    // Whether all that `extent` (device pixels) has inside the target's regions is painted over by an
+    // opaque picture from a child of the mended group `group` after its child at `after`.
+    bool paintedOver(const Node& group, const IRect& extent, const Target& t, int64_t after) const {
+        int dx = spaceX + t.ox, dy = spaceY + t.oy;
+        for (const auto& c : t.clips) {
+            IRect r = IRect{extent.x - dx, extent.y - dy, extent.w, extent.h}.intersect(c);
+            if (r.empty()) continue;
+            IRect d{r.x + dx, r.y + dy, r.w, r.h};
+            bool over = false;
+            for (size_t i = 0; i < group.inner.size() && !over; ++i)
+                over = static_cast<int64_t>(group.innerKid[i]) > after && contains(group.inner[i], d);
+            if (!over) return false;
+        }
+        return true;
     }
 
     void drawNode(const DisplayObject& n, Target& t, const Matrix& parentG, const ColorTransform& parentCt,
@@ -1052,7 +1090,10 @@ struct Renderer::Impl {
             gt.direct().clear();
         int sx = spaceX, sy = spaceY;
         spaceX = ix, spaceY = iy;
-        drawContent(n, gt, g0, {});
+        IRect own = detail::roundOut(g0.applyBounds(n.contentBounds()));
+        if (!(self && self->mended && !self->inner.empty() &&
+              paintedOver(*self, {own.x + ix, own.y + iy, own.w, own.h}, gt, -1)))
+            drawContent(n, gt, g0, {});
         drawChildren(n, gt, g0, {}, true, self);
         spaceX = sx, spaceY = sy;
         if (maskPic) {
