@@ -1,6 +1,7 @@
 // Filters over small pictures: blur reach by quality, colour matrix, convolution, displacement, glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -59,6 +60,123 @@ TEST(FilterTest, ShadowMarginFollowsTheOffset) {
     EXPECT_EQ(rt::DropShadowFilter(10, 0, 0, 1, 4, 4, 1, 1, true).margin(), (rt::Rectangle{}));
 }
 
+// The shadow as first written, pixel by pixel in doubles: what the table-driven shadow and the
+// whole-number blur must give exactly.
+namespace plain {
+void blurLine(uint8_t* base, int count, ptrdiff_t step, double size) {
+    if (size <= 1 || count == 0) return;
+    double half = size / 2;
+    int ri = static_cast<int>(std::floor(half));
+    double frac = half - ri;
+    if (frac == 0 && ri > 0) {
+        ri -= 1;
+        frac = 0.5;
+    }
+    const double norm = 2 * ri + 1 + 2 * frac;
+    std::vector<int> v(count);
+    for (int i = 0; i < count; ++i) v[i] = base[i * step];
+    auto at = [&](int i) { return i < 0 || i >= count ? 0 : v[i]; };
+    for (int i = 0; i < count; ++i) {
+        double sum = 0;
+        for (int j = i - ri; j <= i + ri; ++j) sum += at(j);
+        if (frac > 0) sum += frac * (at(i - ri - 1) + at(i + ri + 1));
+        double r = std::lround(sum / norm);
+        base[i * step] = static_cast<uint8_t>(std::min(255.0, r));
+    }
+}
+uint32_t scale(uint32_t p, uint32_t k) {
+    auto m = [k](uint32_t v) { return (v * k + 127) / 255; };
+    return (m(p >> 24) << 24) | (m((p >> 16) & 0xFF) << 16) | (m((p >> 8) & 0xFF) << 8) | m(p & 0xFF);
+}
+uint32_t over(uint32_t s, uint32_t d) {
+    uint32_t ds = scale(d, 255 - (s >> 24)), out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= std::min(255u, ((s >> sh) & 0xFF) + ((ds >> sh) & 0xFF)) << sh;
+    return out;
+}
+// The premultiplied pixel as stored (getPixel32 and setPixel32 speak unmultiplied colour).
+uint32_t& raw(rt::BitmapData& b, int x, int y) {
+    return reinterpret_cast<uint32_t*>(b.data() + static_cast<ptrdiff_t>(y) * b.stride())[x];
+}
+uint32_t raw(const rt::BitmapData& b, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(b.data() + static_cast<ptrdiff_t>(y) * b.stride())[x];
+}
+void shadow(const rt::BitmapData& source, rt::BitmapData& dest, int dx, int dy, uint32_t color, double alpha,
+            double blurX, double blurY, double strength, int quality, bool inner, bool knockout, bool hideObject) {
+    int w = source.width(), h = source.height();
+    std::vector<uint8_t> map(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sx = x - dx, sy = y - dy;
+            bool outside = sx < 0 || sy < 0 || sx >= w || sy >= h;
+            uint32_t a = outside ? 0 : raw(source, sx, sy) >> 24;
+            map[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(inner ? 255 - a : a);
+        }
+    for (int pass = 0; pass < quality; ++pass) {
+        for (int y = 0; y < h; ++y) blurLine(&map[static_cast<size_t>(y) * w], w, 1, blurX);
+        for (int x = 0; x < w; ++x) blurLine(&map[x], h, w, blurY);
+    }
+    double k = alpha * strength;
+    uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(map[static_cast<size_t>(y) * w + x] * k), 0L, 255L));
+            uint32_t s = (a << 24) | (((cr * a + 127) / 255) << 16) | (((cg * a + 127) / 255) << 8) | ((cb * a + 127) / 255);
+            uint32_t p = raw(source, x, y), objA = p >> 24, r;
+            if (inner) {
+                s = scale(s, objA);
+                r = (knockout || hideObject) ? s : over(s, p);
+            } else if (knockout) {
+                r = scale(s, 255 - objA);
+            } else {
+                r = hideObject ? s : over(p, s);
+            }
+            raw(dest, x, y) = r;
+        }
+}
+}  // namespace plain
+
+TEST(FilterTest, ShadowsAreTheirPlainFormulaExactly) {
+    // Noise of every alpha (premultiplied, as pictures hold it), opaque and empty patches.
+    rt::BitmapData src(61, 37, true, 0);
+    std::mt19937 rng(11);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 61; ++x) {
+            uint32_t a = rng() % 256;
+            if (x > 40) a = 0;
+            if (y > 28 && x < 20) a = 255;
+            auto c = [&] { return static_cast<uint32_t>(rng() % (a + 1)); };
+            plain::raw(src, x, y) = (a << 24) | (c() << 16) | (c() << 8) | c();
+        }
+    plain::raw(src, 50, 3) = 0x00102030;  // colour under no alpha: kept as the formula keeps it
+    struct Case {
+        int dx, dy;
+        uint32_t color;
+        double alpha, blurX, blurY, strength;
+        int quality;
+        bool inner, knockout, hide;
+    } cases[] = {
+        {1, 1, 0x000000, 0.8, 3, 3, 1, 1, false, false, false},  // the texts' shadow
+        {-4, 2, 0x3060F0, 1, 4, 6, 2, 2, false, false, false},
+        {0, 0, 0xFF0000, 1, 6, 6, 2, 1, false, false, false},    // a glow
+        {3, -2, 0x102030, 0.5, 5, 2, 1.5, 3, true, false, false},
+        {2, 2, 0x00FF00, 0.7, 3.4, 2.6, 1, 1, false, true, false},  // fractional sizes
+        {0, 5, 0xFFFFFF, 1, 9, 1, 4, 1, true, true, false},
+        {-2, -3, 0x808080, 0.9, 2, 8, 1, 2, false, false, true},
+        {70, 0, 0x000000, 1, 3, 3, 1, 1, false, false, false},   // thrown off the picture
+    };
+    for (const auto& c : cases) {
+        rt::BitmapData fast(61, 37, true, 0), slow(61, 37, true, 0);
+        rt::DropShadowFilter::shadow(src, fast, c.dx, c.dy, c.color, c.alpha, c.blurX, c.blurY, c.strength,
+                                     c.quality, c.inner, c.knockout, c.hide);
+        plain::shadow(src, slow, c.dx, c.dy, c.color, c.alpha, c.blurX, c.blurY, c.strength, c.quality, c.inner,
+                      c.knockout, c.hide);
+        int differ = 0;
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 61; ++x) differ += plain::raw(fast, x, y) != plain::raw(slow, x, y);
+        EXPECT_EQ(differ, 0) << "shadow " << c.dx << "," << c.dy << " blur " << c.blurX << "x" << c.blurY;
+    }
+}
+
 TEST(FilterTest, GlowSurroundsTheShapeAndKeepsIt) {
     rt::BitmapData src(21, 21, true, 0);
     src.fillRect({8, 8, 5, 5}, 0xFF0000FF);
@@ -99,6 +217,73 @@ TEST(FilterTest, ConvolutionWeighsNeighboursWithEdgesRepeated) {
     EXPECT_EQ(out.getPixel32(2, 1), 0xFF535353u);  // a black neighbour of weight 1: 5 x 50 / 3
     rt::ConvolutionFilter outsideBlack(3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, true, false, 0x000000, 1);
     EXPECT_LT(runPtr(outsideBlack, src)->getPixel32(0, 0) & 0xFF, 0x32u);
+}
+
+// Each output pixel as the kernel defines it, over straight pixels, rounded half away from zero.
+uint32_t convolvedAt(const rt::ConvolutionFilter& f, const rt::BitmapData& src, int x, int y) {
+    int w = src.width(), h = src.height();
+    auto straightAt = [&](int px, int py) -> uint32_t {
+        if (px < 0 || py < 0 || px >= w || py >= h) {
+            if (!f.clamp)
+                return static_cast<uint32_t>(std::clamp(f.alpha, 0.0, 1.0) * 255 + 0.5) << 24 |
+                       (f.color & 0xFFFFFF);
+            px = std::clamp(px, 0, w - 1), py = std::clamp(py, 0, h - 1);
+        }
+        return rt::detail::unpremultiply(
+            reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(py) * src.stride())[px]);
+    };
+    double div = f.divisor == 0 || !std::isfinite(f.divisor) ? 1 : f.divisor;
+    double sum[4] = {0, 0, 0, 0};
+    for (int j = 0; j < f.matrixY; ++j)
+        for (int i = 0; i < f.matrixX; ++i) {
+            size_t k = static_cast<size_t>(j) * f.matrixX + i;
+            double wgt = k < f.matrix.size() ? f.matrix[k] : 0;
+            if (wgt == 0) continue;
+            uint32_t p = straightAt(x + i - f.matrixX / 2, y + j - f.matrixY / 2);
+            for (int c = 0; c < 4; ++c) sum[c] += wgt * ((p >> (c * 8)) & 0xFF);
+        }
+    uint32_t r = 0;
+    for (int c = 0; c < 4; ++c) {
+        auto ch = static_cast<uint32_t>(std::clamp(std::lround(sum[c] / div + f.bias), 0L, 255L));
+        if (c == 3 && f.preserveAlpha) ch = straightAt(x, y) >> 24;
+        r |= ch << (c * 8);
+    }
+    return rt::detail::premultiply(r);
+}
+
+TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
+    struct Case {
+        const char* what;
+        rt::ConvolutionFilter filter;
+    };
+    const std::vector<Case> cases = {
+        {"the ripple's spreading, halves over three",
+         {3, 3, {0.5, 1, 0.5, 1, 0, 1, 0.5, 1, 0.5}, 3, 0, true, true}},
+        {"negative weights and a bias", {3, 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, -0.5, false, true}},
+        {"a colour outside, alpha convolved",
+         {5, 3, {1, 2, 3, 2, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 1}, 20, 0.25, false, false, 0x3366CC, 0.4}},
+        {"weights missing, no divisor", {3, 3, {0.5, 0.5, 0.5}, 0, 0, true, false, 0xFF0000, 1}},
+        {"a bias far past the channel", {1, 1, {1}, 1, 1e300, false, true}},
+        {"an even kernel", {2, 4, {0.25, 0.25, 0.125, 0.125, 0.5, 0.5, 0.75, 0.25}, 2.5, 0, true, true}},
+    };
+    std::mt19937 rng(7);
+    rt::BitmapData src(23, 17, true, 0);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            uint32_t argb = rng();
+            if (rng() % 3) argb |= 0xFF000000u;
+            src.setPixel32(x, y, argb);
+        }
+    for (const auto& c : cases) {
+        auto out = runPtr(c.filter, src);
+        int differing = 0;
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x)
+                differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
+                                                                                 out->stride())[x] !=
+                             convolvedAt(c.filter, src, x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
 }
 
 TEST(FilterTest, DisplacementMovesPixelsByTheMap) {

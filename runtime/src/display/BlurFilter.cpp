@@ -27,6 +27,28 @@ void blurLine(uint8_t* base, int count, ptrdiff_t step, double size, std::vector
     const int pad = ri + 1;
     copy.assign(static_cast<size_t>(count + 2 * pad) * C, 0);
     for (int i = 0; i < count; ++i) std::memcpy(&copy[static_cast<size_t>(i + pad) * C], base + i * step, C);
+    if constexpr (C == 1) {
+        if (frac == 0.5) {
+            // A whole-number size leaves half a pixel at each edge: sum / norm + 0.5, truncated, is
+            // (2 * window + both edge pixels + norm) / (2 * norm) in whole numbers, exactly (a
+            // quotient of the double formula within its rounding of a whole number is one itself).
+            // The division is a multiply by ceil(2^32 / d), exact while x * d < 2^32 (x < 2^18 here).
+            const uint32_t whole = static_cast<uint32_t>(norm), d = 2 * whole;
+            const uint64_t m = ((uint64_t{1} << 32) + d - 1) / d;
+            const uint8_t* v = copy.data();
+            uint32_t window = 0;
+            for (int j = pad - ri; j <= pad + ri; ++j) window += v[j];
+            for (int i = 0; i < count; ++i) {
+                const int p = i + pad;
+                const uint32_t x = 2 * window + v[p - ri - 1] + v[p + ri + 1] + whole;
+                const uint32_t q = static_cast<uint32_t>((x * m) >> 32);
+                base[i * step] = static_cast<uint8_t>(q > 255 ? 255 : q);
+                window += v[p + ri + 1];
+                window -= v[p - ri];
+            }
+            return;
+        }
+    }
     const size_t n = static_cast<size_t>(count + 2 * pad);
     prefix.assign((n + 1) * C, 0);
     for (size_t i = 0; i < n; ++i)

@@ -1,7 +1,9 @@
 // Shadows (and, with no offset, glows): shifted, blurred, strengthened and tinted alpha.
 #include "rt/display/DropShadowFilter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "rt/display/BlurFilter.h"
@@ -46,42 +48,53 @@ void DropShadowFilter::shadow(const BitmapData& source, BitmapData& dest, double
     if (w == 0 || h == 0) return;
     int dx = static_cast<int>(std::lround(std::isfinite(dxd) ? dxd : 0));
     int dy = static_cast<int>(std::lround(std::isfinite(dyd) ? dyd : 0));
-    auto srcAlpha = [&](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
-        return reinterpret_cast<const uint32_t*>(source.data() +
-                                                 static_cast<ptrdiff_t>(y) * source.stride())[x] >>
-               24;
-    };
     // The shadow's alpha as grey pixels so the box blur can run on it; an inner shadow is cast by
     // the outside of the shape (whatever lies beyond the picture counts as outside).
     std::vector<uint8_t> map(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t a = srcAlpha(x - dx, y - dy);
-            if (inner) a = 255 - ((x - dx < 0 || y - dy < 0 || x - dx >= w || y - dy >= h) ? 0 : a);
-            map[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(a);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = &map[static_cast<size_t>(y) * w];
+        const int sy = y - dy;
+        if (sy < 0 || sy >= h) {
+            std::memset(row, inner ? 255 : 0, static_cast<size_t>(w));
+            continue;
         }
+        const auto* src = reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(sy) * source.stride());
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - dx;
+            uint32_t a = sx < 0 || sx >= w ? 0 : src[sx] >> 24;
+            row[x] = static_cast<uint8_t>(inner ? 255 - a : a);
+        }
+    }
     BlurFilter::boxBlurSingle(map.data(), w, h, w, blurX, blurY, quality);
     double k = std::clamp(alpha, 0.0, 1.0) * (std::isfinite(strength) ? std::max(0.0, strength) : 0.0);
     uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+    // The tinted shadow pixel of each blurred alpha, worked out once instead of once a pixel.
+    uint32_t tint[256];
+    for (int m = 0; m < 256; ++m) {
+        double sa = m * k;
+        uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(sa), 0L, 255L));
+        tint[m] = (a << 24) | (((cr * a + 127) / 255) << 16) | (((cg * a + 127) / 255) << 8) | ((cb * a + 127) / 255);
+    }
     for (int y = 0; y < h; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(dest.data() + static_cast<ptrdiff_t>(y) * dest.stride());
         auto* src =
             reinterpret_cast<const uint32_t*>(source.data() + static_cast<ptrdiff_t>(y) * source.stride());
+        const uint8_t* row = &map[static_cast<size_t>(y) * w];
         for (int x = 0; x < w; ++x) {
-            double sa = map[static_cast<size_t>(y) * w + x] * k;
-            uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(sa), 0L, 255L));
-            uint32_t s = (a << 24) | (((cr * a + 127) / 255) << 16) | (((cg * a + 127) / 255) << 8) |
-                         ((cb * a + 127) / 255);
-            uint32_t objA = src[x] >> 24;
+            uint32_t s = tint[row[x]];
+            uint32_t p = src[x];
+            uint32_t objA = p >> 24;
             uint32_t result;
             if (inner) {
                 s = scale(s, objA);  // only inside the shape
-                result = (knockout || hideObject) ? s : over(s, src[x]);
+                result = (knockout || hideObject) ? s : over(s, p);
             } else if (knockout) {
                 result = scale(s, 255 - objA);
+            } else if (hideObject) {
+                result = s;
             } else {
-                result = hideObject ? s : over(src[x], s);
+                // The object over its shadow: nothing over it is the shadow, an opaque pixel itself.
+                result = p == 0 ? s : objA == 255 ? p : over(p, s);
             }
             out[x] = result;
         }
