@@ -219,6 +219,73 @@ TEST(FilterTest, ConvolutionWeighsNeighboursWithEdgesRepeated) {
     EXPECT_LT(runPtr(outsideBlack, src)->getPixel32(0, 0) & 0xFF, 0x32u);
 }
 
+// Each output pixel as the kernel defines it, over straight pixels, rounded half away from zero.
+uint32_t convolvedAt(const rt::ConvolutionFilter& f, const rt::BitmapData& src, int x, int y) {
+    int w = src.width(), h = src.height();
+    auto straightAt = [&](int px, int py) -> uint32_t {
+        if (px < 0 || py < 0 || px >= w || py >= h) {
+            if (!f.clamp)
+                return static_cast<uint32_t>(std::clamp(f.alpha, 0.0, 1.0) * 255 + 0.5) << 24 |
+                       (f.color & 0xFFFFFF);
+            px = std::clamp(px, 0, w - 1), py = std::clamp(py, 0, h - 1);
+        }
+        return rt::detail::unpremultiply(
+            reinterpret_cast<const uint32_t*>(src.data() + static_cast<ptrdiff_t>(py) * src.stride())[px]);
+    };
+    double div = f.divisor == 0 || !std::isfinite(f.divisor) ? 1 : f.divisor;
+    double sum[4] = {0, 0, 0, 0};
+    for (int j = 0; j < f.matrixY; ++j)
+        for (int i = 0; i < f.matrixX; ++i) {
+            size_t k = static_cast<size_t>(j) * f.matrixX + i;
+            double wgt = k < f.matrix.size() ? f.matrix[k] : 0;
+            if (wgt == 0) continue;
+            uint32_t p = straightAt(x + i - f.matrixX / 2, y + j - f.matrixY / 2);
+            for (int c = 0; c < 4; ++c) sum[c] += wgt * ((p >> (c * 8)) & 0xFF);
+        }
+    uint32_t r = 0;
+    for (int c = 0; c < 4; ++c) {
+        auto ch = static_cast<uint32_t>(std::clamp(std::lround(sum[c] / div + f.bias), 0L, 255L));
+        if (c == 3 && f.preserveAlpha) ch = straightAt(x, y) >> 24;
+        r |= ch << (c * 8);
+    }
+    return rt::detail::premultiply(r);
+}
+
+TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
+    struct Case {
+        const char* what;
+        rt::ConvolutionFilter filter;
+    };
+    const std::vector<Case> cases = {
+        {"the ripple's spreading, halves over three",
+         {3, 3, {0.5, 1, 0.5, 1, 0, 1, 0.5, 1, 0.5}, 3, 0, true, true}},
+        {"negative weights and a bias", {3, 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, -0.5, false, true}},
+        {"a colour outside, alpha convolved",
+         {5, 3, {1, 2, 3, 2, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 1}, 20, 0.25, false, false, 0x3366CC, 0.4}},
+        {"weights missing, no divisor", {3, 3, {0.5, 0.5, 0.5}, 0, 0, true, false, 0xFF0000, 1}},
+        {"a bias far past the channel", {1, 1, {1}, 1, 1e300, false, true}},
+        {"an even kernel", {2, 4, {0.25, 0.25, 0.125, 0.125, 0.5, 0.5, 0.75, 0.25}, 2.5, 0, true, true}},
+    };
+    std::mt19937 rng(7);
+    rt::BitmapData src(23, 17, true, 0);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            uint32_t argb = rng();
+            if (rng() % 3) argb |= 0xFF000000u;
+            src.setPixel32(x, y, argb);
+        }
+    for (const auto& c : cases) {
+        auto out = runPtr(c.filter, src);
+        int differing = 0;
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x)
+                differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
+                                                                                 out->stride())[x] !=
+                             convolvedAt(c.filter, src, x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
 TEST(FilterTest, DisplacementMovesPixelsByTheMap) {
     rt::BitmapData src(4, 1, true, 0);
     for (int x = 0; x < 4; ++x) src.setPixel32(x, 0, 0xFF000000u | static_cast<uint32_t>(x + 1));
