@@ -166,11 +166,14 @@ void* mapAligned(size_t bytes) {
 // For a buffer whose every byte is written straight away (a decoded picture, a fill, a copy),
 // before any is: its pages are faulted in all at once, which costs less than faulting them one by
 // one and makes nothing resident that would not be. A decoder's buffer (on a worker, where a wait
-// for the kernel to find a huge page costs no frame) takes huge pages where a whole one fits: a
-// fraction of the cost again. Kernels that know neither advice leave the pages to fault as before.
+// for the kernel to find a huge page costs no frame) of a huge page or more takes huge pages where a
+// whole one fits: a fraction of the cost again. Smaller ones are not advised: none fits, and two
+// neighbouring advised mappings would be joined, so that the kernel could later make one huge page
+// across two pictures, which freeing one of them would not give back. Kernels that know neither
+// advice leave the pages to fault as before.
 void writtenWhole(detail::PixelBuffer& pixels, bool decoded) {
     if (!mappedPixels(pixels.size())) return;
-    if (decoded) madvise(pixels.data(), pixels.size(), MADV_HUGEPAGE);
+    if (decoded && pixels.size() >= kHugePage) madvise(pixels.data(), pixels.size(), MADV_HUGEPAGE);
     madvise(pixels.data(), pixels.size(), MADV_POPULATE_WRITE);
 }
 }  // namespace
