@@ -327,6 +327,36 @@ TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
     }
 }
 
+// The projection a turned subtree is seen through belongs to a container above it: when that
+// changes, the subtree's own revision holds, yet it is drawn elsewhere.
+TEST(RenderTest, ATurnedSubtreeFollowsItsAncestorsProjection) {
+    Frame f;
+    auto holder = std::make_shared<rt::Sprite>();
+    auto inner = std::make_shared<rt::Sprite>();
+    auto strip = box(0, 0, 20, 40, 0x0000FF);
+    strip->setX(40);
+    strip->setY(20);
+    strip->setRotationY(50);
+    inner->addChild(strip);
+    holder->addChild(inner);
+    f.stage->addChild(box(5, 70, 20, 20, 0xFF0000));
+    f.stage->addChild(holder);
+    f.draw();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"its centre moved", [&] { rt::PerspectiveProjection p; p.projectionCenter = rt::Point{90, 10}; holder->setPerspectiveProjection(p); }},
+        {"its field of view widened", [&] { rt::PerspectiveProjection p; p.fieldOfView = 120; p.projectionCenter = rt::Point{90, 10}; holder->setPerspectiveProjection(p); }},
+        {"a nearer one given", [&] { rt::PerspectiveProjection p; p.projectionCenter = rt::Point{0, 90}; inner->setPerspectiveProjection(p); }},
+        {"taken away", [&] { holder->setPerspectiveProjection(std::nullopt); inner->setPerspectiveProjection(std::nullopt); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 }  // namespace
 
 namespace {

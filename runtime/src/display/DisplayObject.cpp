@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "rt/display/BitmapFilter.h"
 #include "rt/display/DisplayObjectContainer.h"
@@ -138,6 +139,20 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
 void DisplayObject::setPerspectiveProjection(std::optional<PerspectiveProjection> p) {
     projection_ = std::move(p);
     invalidate();
+    // The turned objects below are seen through it: they move on the frame though nothing of theirs
+    // changed, which their revisions must say for a renderer that passes unchanged subtrees over.
+    std::function<void(const DisplayObject&)> turnedBelow = [&](const DisplayObject& o) {
+        const DisplayObjectContainer* c = o.asContainer();
+        if (!c) return;
+        for (int i = 0; i < c->numChildren(); ++i) {
+            DisplayObjectPtr kid = c->getChildAt(i);
+            if (kid->is3D())
+                kid->invalidateTransform();
+            else
+                turnedBelow(*kid);
+        }
+    };
+    turnedBelow(*this);
 }
 
 Matrix3D DisplayObject::matrix3D() const {
