@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "display/CairoPixels.h"
@@ -270,4 +271,57 @@ TEST(WarpTest, ColumnsOfATurnAboutTheYAxisThroughTheTransposedPictureAreTheTrans
         EXPECT_GT(changed, 300);
         EXPECT_EQ(differing, 0);
     }
+}
+
+// Pictures a pixel or a few wide or high, turned about the y axis through one kept transposed copy:
+// the copy follows each picture (and its pixels changed in place), and the columns are the
+// transposed turn's rows as pixman composites them.
+TEST(WarpTest, TinyPicturesTurnedThroughAKeptTransposedCopyAreTheTransposedTurnsRows) {
+    std::mt19937 rng(7);
+    const int sw = 97, sh = 64;
+    const std::vector<rt::detail::IRect> whole = {{0, 0, sw, sh}};
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {1, 40}, {40, 1}, {3, 9}, {9, 3}, {8, 8}, {17, 2}, {2, 17}};
+    rt::detail::TransposedPicture kept;
+    std::unique_ptr<rt::BitmapData> pic;
+    for (const auto& size : sizes)
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + (pass ? ", changed" : ""));
+            if (pass == 0) pic = std::make_unique<rt::BitmapData>(size.w, size.h, true, 0);
+            fill(*pic, rng, false);
+            pic->touch();
+            // Scaled up, so that even a one-pixel picture covers several columns.
+            TurnCase turn{"tiny", 35, 30, 10, 0, 0, 0, false};
+            double h[9];
+            turnedAboutY(turn, h);
+            const double up[9] = {h[0] * 20 / size.w, h[1] * 20 / size.h, h[2], h[3] * 20 / size.w,
+                                  h[4] * 20 / size.h, h[5], h[6] * 20 / size.w, h[7] * 20 / size.h, h[8]};
+            rt::BitmapData under(sw, sh, true, 0);
+            fill(under, rng, false);
+            auto ours = under.clone();
+            {
+                auto s = rt::detail::surfaceOf(*ours);
+                rt::detail::warpOnto(s.get(), 0, 0, whole, *pic, up, &kept);
+            }
+            auto theirs = transposed(under);
+            {
+                const double swapped[9] = {up[4], up[3], up[5], up[1], up[0], up[2], up[7], up[6], up[8]};
+                rt::detail::useWideLoops(false);
+                auto s = rt::detail::surfaceOf(*theirs);
+                rt::detail::warpOnto(s.get(), 0, 0, {{0, 0, sh, sw}}, *transposed(*pic), swapped);
+                rt::detail::useWideLoops(true);
+            }
+            int changed = 0, differing = 0;
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    uint32_t a = ours->getPixel32(x, y), b = theirs->getPixel32(y, x);
+                    changed += a != under.getPixel32(x, y);
+                    if (a != b && differing++ == 0)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a
+                                      << " where the transposed turn has " << b;
+                }
+            EXPECT_GT(changed, 0);
+            EXPECT_EQ(differing, 0);
+        }
 }
