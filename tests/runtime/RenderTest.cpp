@@ -994,13 +994,16 @@ TEST(RenderTest, AMaskedLayerHidesWhatItsOpaquePictureCoversOnly) {
     auto back = box(0, 0, 100, 40, 0x203040);
     // Its opaque picture spans the frame from the top, so that what lies under it is cut to a band.
     auto scene = std::make_shared<rt::Bitmap>(noise(100, 60, false, 11));
+    // ... and so is the drawing of the container it lies in.
+    auto holder = box(0, 0, 100, 62, 0xA02060, 0.7);
+    holder->addChild(scene);
     auto item = std::make_shared<rt::Bitmap>(noise(20, 20, true, 13));
     item->setX(30);
     item->setY(30);
     auto beside = std::make_shared<rt::Bitmap>(noise(30, 10, true, 17));
     beside->setX(60);
     beside->setY(55);
-    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{back, scene, item, beside}) layer->addChild(o);
+    for (auto o : std::initializer_list<rt::DisplayObjectPtr>{back, holder, item, beside}) layer->addChild(o);
     // The mask keeps all of the layer's box, and nothing below it.
     auto window = box(0, 0, 100, 70, 0x000000);
     layer->setMask(window);
@@ -1038,12 +1041,24 @@ TEST(RenderTest, AMaskedLayerHidesWhatItsOpaquePictureCoversOnly) {
         {"plain again", [&] { layer->setBlendMode(rt::BlendMode::Normal); }},
         {"the layer moved from its mask", [&] { layer->setX(3); }},
         {"a picture in it moved once more", [&] { item->setX(31); }},
-        {"its opaque picture gone", [&] { layer->removeChild(scene); }},
+        {"its opaque picture gone", [&] { holder->removeChild(scene); }},
         {"a picture in it moved last", [&] { item->setY(31); }},
     };
     for (const auto& c : cases) {
         c.apply();
         expectAsAFreshDrawing(f, c.change);
+        // A fresh renderer leaves out the same, so the frame is also compared with a drawing that
+        // keeps nothing and leaves nothing out.
+        rt::BitmapData whole(100, 100, false, 0xFFFFFFFF);
+        rt::Renderer::drawObject(*f.stage, whole, rt::Matrix{});
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (f.at(x, y) != whole.getPixel32(x, y)) {
+                    ADD_FAILURE() << c.change << ": pixel " << x << "," << y << " is " << std::hex << f.at(x, y)
+                                  << " where the plain drawing has " << whole.getPixel32(x, y);
+                    y = 100;
+                    break;
+                }
     }
 }
 

@@ -256,6 +256,7 @@ struct Renderer::Impl {
         std::vector<uint32_t> innerKid;  // a mended group's: the place among its children each came from
         std::vector<IRect> opaqueParts;
         bool erases = false;  // below a mended group, something erases what lies under it
+        bool innerOwn = false;  // `inner` begins with its own content's
         Record rec{};
         // The transform and colour its children were last collected through, and a serial for them
         // (new whenever they change), which each child compares instead of the values themselves.
@@ -567,6 +568,7 @@ struct Renderer::Impl {
         uint64_t masked0 = maskedCount;
         size_t inner0 = inner.size();
         uint64_t erasing0 = erasing;
+        bool innerOwn = false;
         uint32_t k = inGroup ? kUnordered : order++;
         bool group = needsGroup(n, g, inGroup) || n.is3D();
         bool mended = group && !inGroup && mendable(n);
@@ -602,8 +604,10 @@ struct Renderer::Impl {
             if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
                 n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) {
-                    if (inGroup)
+                    if (inGroup) {
                         inner.push_back(r);
+                        innerOwn = true;
+                    }
                     else
                         covers.push_back({r, k});
                 }
@@ -667,6 +671,7 @@ struct Renderer::Impl {
         nd.opaqueParts = std::move(opaqueParts);
         if (inGroup) {
             nd.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+            nd.innerOwn = innerOwn;
             nd.erases = erasing != erasing0;
         } else if (!mended) {
             nd.inner.clear();
@@ -834,15 +839,20 @@ struct Renderer::Impl {
     // Whether all that `extent` (device pixels) has inside the target's regions is painted over by an
     // opaque picture from a child of the mended group `group` after its child at `after`.
     bool paintedOver(const Node& group, const IRect& extent, const Target& t, int64_t after) const {
+        return paintedOver(extent, t, [&](const IRect& d) {
+            for (size_t i = 0; i < group.inner.size(); ++i)
+                if (static_cast<int64_t>(group.innerKid[i]) > after && contains(group.inner[i], d)) return true;
+            return false;
+        });
+    }
+    // The same for what `extent` has inside the target's regions, each part tried with `under`.
+    template <class F>
+    bool paintedOver(const IRect& extent, const Target& t, F&& under) const {
         int dx = spaceX + t.ox, dy = spaceY + t.oy;
         for (const auto& c : t.clips) {
             IRect r = IRect{extent.x - dx, extent.y - dy, extent.w, extent.h}.intersect(c);
             if (r.empty()) continue;
-            IRect d{r.x + dx, r.y + dy, r.w, r.h};
-            bool over = false;
-            for (size_t i = 0; i < group.inner.size() && !over; ++i)
-                over = static_cast<int64_t>(group.innerKid[i]) > after && contains(group.inner[i], d);
-            if (!over) return false;
+            if (!under(IRect{r.x + dx, r.y + dy, r.w, r.h})) return false;
         }
         return true;
     }
@@ -886,7 +896,14 @@ struct Renderer::Impl {
             }
             return;
         }
-        drawContent(n, t, g, ct, k);
+        // In a mended group, a container's own drawing that an opaque picture below it paints over
+        // is left out.
+        if (!(inCache && self && self->inGroup && self->inner.size() > (self->innerOwn ? 1u : 0u) &&
+              paintedOver(self->rec.bounds, t, [&](const IRect& d) {
+                  return std::any_of(self->inner.begin() + (self->innerOwn ? 1 : 0), self->inner.end(),
+                                     [&](const IRect& o) { return contains(o, d); });
+              })))
+            drawContent(n, t, g, ct, k);
         drawChildren(n, t, g, ct, inCache, self);
     }
 
