@@ -62,11 +62,13 @@ const std::vector<DisplayObjectPtr>* childrenOf(const DisplayObject& n) {
     return c ? &c->children() : nullptr;
 }
 
-// The mask's transform into the device space that `g` maps the masked object's local space to.
-Matrix maskDeviceMatrix(const DisplayObject& n, const Matrix& g) {
-    auto m = n.mask();
-    return m->concatenatedMatrix().then(n.concatenatedMatrix().inverted()).then(g);
+// The mask's transform into the masked object's local space.
+Matrix maskFromObject(const DisplayObject& n) {
+    return n.mask()->concatenatedMatrix().then(n.concatenatedMatrix().inverted());
 }
+
+// The mask's transform into the device space that `g` maps the masked object's local space to.
+Matrix maskDeviceMatrix(const DisplayObject& n, const Matrix& g) { return maskFromObject(n).then(g); }
 
 struct Target final : detail::CairoSource {
     Target(cairo_surface_t* s, int x, int y, std::vector<IRect> c, bool layer)
@@ -257,6 +259,8 @@ struct Renderer::Impl {
         std::vector<IRect> opaqueParts;
         bool erases = false;  // below a mended group, something erases what lies under it
         bool innerOwn = false;  // `inner` begins with its own content's
+        Matrix maskFrom;  // a masked group's mask's transform into its space, as of `maskFromFrame`
+        uint64_t maskFromFrame = 0;
         Record rec{};
         // The transform and colour its children were last collected through, and a serial for them
         // (new whenever they change), which each child compares instead of the values themselves.
@@ -580,6 +584,7 @@ struct Renderer::Impl {
         if (n.mask()) ++maskedCount;
         if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
+        Matrix maskFrom;  // a masked group's mask's transform into its space, worked out once a frame
         rec.matrix = g;
         rec.ct = ct;
         if (group) {
@@ -587,7 +592,8 @@ struct Renderer::Impl {
             rec.revision = mended ? n.ownRevision() : n.revision();
             if (n.mask()) {
                 rec.maskRevision = n.mask()->revision();
-                rec.maskMatrix = maskDeviceMatrix(n, g);
+                maskFrom = maskFromObject(n);
+                rec.maskMatrix = maskFrom.then(g);
             }
             // A 3D subtree lies where its pictures are projected (inside a group, drawn in the group's
             // own space, it can lie anywhere on the frame). A mended group's box is where its content
@@ -638,7 +644,7 @@ struct Renderer::Impl {
             inner.resize(inner0);
             innerKid.resize(std::min(innerKid.size(), inner0));
             erasing = erasing0;
-            opaqueParts = opaqueOnFrame(n, g, mine);
+            opaqueParts = opaqueOnFrame(n, g, mine, maskFrom);
             for (const auto& r : opaqueParts) covers.push_back({r, k});
             nodes[at].inner = std::move(mine);
             nodes[at].innerKid = std::move(mineKid);
@@ -669,6 +675,10 @@ struct Renderer::Impl {
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
         nd.opaqueParts = std::move(opaqueParts);
+        if (group && n.mask()) {
+            nd.maskFrom = maskFrom;
+            nd.maskFromFrame = frame;
+        }
         if (inGroup) {
             nd.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
             nd.innerOwn = innerOwn;
@@ -691,7 +701,8 @@ struct Renderer::Impl {
     // Where a mended group's picture, drawn through `g`, is opaque on the frame: over the opaque
     // pictures inside it (`inner`, device pixels), when it is composited plainly and its mask keeps
     // all of its box (as its kept picture found it, the mask unchanged since).
-    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner) {
+    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner,
+                                     const Matrix& maskFrom) {
         std::vector<IRect> out;
         if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return out;
         IRect keep = device;
@@ -703,7 +714,7 @@ struct Renderer::Impl {
             Matrix g0 = g;
             g0.tx -= ix;
             g0.ty -= iy;
-            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskDeviceMatrix(n, g0))) return out;
+            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskFrom.then(g0))) return out;
             keep = keep.intersect({ix + c.bx, iy + c.by, c.picture->width(), c.picture->height()});
         }
         for (const auto& r : inner)
@@ -1224,7 +1235,8 @@ struct Renderer::Impl {
         g0.tx -= ix;
         g0.ty -= iy;
         uint64_t maskRev = n.mask() ? n.mask()->revision() : 0;
-        Matrix maskM = n.mask() ? maskDeviceMatrix(n, g0) : Matrix{};
+        Matrix maskM;
+        if (n.mask()) maskM = (self && self->maskFromFrame == frame ? self->maskFrom : maskFromObject(n)).then(g0);
         std::shared_ptr<BitmapData> pic;
         IRect box;
         Cache* cache = nullptr;
