@@ -327,6 +327,36 @@ TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
     }
 }
 
+// A child brought to the front or sent to the back changes nothing of its own but its place: what
+// its children draw beyond its own drawing changes places with its siblings too.
+TEST(RenderTest, AChildReorderedRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
+    struct Case {
+        const char* change;
+        std::function<void(rt::Sprite& holder, const rt::DisplayObjectPtr& moved, const rt::DisplayObjectPtr& other)> apply;
+    } cases[] = {
+        {"sent to the back", [](rt::Sprite& h, const rt::DisplayObjectPtr& m, const rt::DisplayObjectPtr&) { h.setChildIndex(m, 0); }},
+        {"swapped", [](rt::Sprite& h, const rt::DisplayObjectPtr& m, const rt::DisplayObjectPtr& o) { h.swapChildren(m, o); }},
+        {"added again, to the front", [](rt::Sprite& h, const rt::DisplayObjectPtr&, const rt::DisplayObjectPtr& o) { h.addChild(o); }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = box(10, 10, 60, 60, 0x336699);
+        auto under = box(5, 5, 30, 30, 0xFF0000);
+        auto moved = box(40, 40, 20, 20, 0x00FF00);
+        // Its child lies over `under`, far from its own square.
+        auto far = box(-30, -30, 10, 10, 0xFFFF00);
+        auto deeper = box(0, 0, 5, 5, 0x0000FF);
+        far->addChild(deeper);
+        moved->addChild(far);
+        holder->addChild(under);
+        holder->addChild(moved);
+        f.stage->addChild(holder);
+        f.draw();
+        c.apply(*holder, moved, under);
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 // The projection a turned subtree is seen through belongs to a container above it: when that
 // changes, the subtree's own revision holds, yet it is drawn elsewhere.
 TEST(RenderTest, ATurnedSubtreeFollowsItsAncestorsProjection) {

@@ -17,6 +17,19 @@ namespace {
     throw Error("The supplied DisplayObject must be a child of the caller.", 2025, "ArgumentError");
 }
 
+// Each object below `o`. A child that changes places takes what lies below it along, though nothing
+// of theirs changed: their revisions must say so to a renderer that redraws only where things changed.
+template <class F>
+void eachBelow(const DisplayObject& o, F&& f) {
+    const DisplayObjectContainer* c = o.asContainer();
+    if (!c) return;
+    for (int i = 0; i < c->numChildren(); ++i) {
+        DisplayObjectPtr kid = c->getChildAt(i);
+        f(*kid);
+        eachBelow(*kid, f);
+    }
+}
+
 }  // namespace
 
 void DisplayObjectContainer::noteChildChange(const DisplayObject* child, uint64_t revision) {
@@ -132,6 +145,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     children_.insert(children_.begin() + index, child);
     child->invalidate();
     noteListChange(child->revision());
+    eachBelow(*child, [](DisplayObject& d) { d.invalidateTransform(); });
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
@@ -142,6 +156,8 @@ void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const Displ
     a->invalidate();
     b->invalidate();
     noteListChange(b->revision());
+    eachBelow(*a, [](DisplayObject& d) { d.invalidateTransform(); });
+    eachBelow(*b, [](DisplayObject& d) { d.invalidateTransform(); });
 }
 
 bool DisplayObjectContainer::contains(const DisplayObjectPtr& other) const {
