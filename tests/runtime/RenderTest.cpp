@@ -357,6 +357,27 @@ TEST(RenderTest, AChildReorderedRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
     }
 }
 
+// A turned object over a container's translucent drawing, changed on frames one after another (taken
+// to another container and back): each frame, and the frames after it holds still, are a fresh
+// drawing's.
+TEST(RenderTest, ATurnedObjectChangingFromFrameToFrameOverATranslucentDrawingDrawsAsAFreshDrawing) {
+    Frame f;
+    auto faded = box(7, 9, 40, 40, 0x336699, 0.5);
+    auto other = box(43, 37, 40, 40, 0x996633);
+    auto turned = box(11, 13, 17, 19, 0x22CC44);
+    turned->setRotation(23);
+    faded->addChild(turned);
+    f.stage->addChild(faded);
+    f.stage->addChild(other);
+    f.draw();
+    const char* steps[] = {"taken to the other container", "held still", "brought back", "held still again"};
+    for (const char* step : steps) {
+        if (step == steps[0]) other->addChild(turned);
+        if (step == steps[2]) faded->addChild(turned);
+        expectAsAFreshDrawing(f, step);
+    }
+}
+
 // The projection a turned subtree is seen through belongs to a container above it: when that
 // changes, the subtree's own revision holds, yet it is drawn elsewhere.
 TEST(RenderTest, ATurnedSubtreeFollowsItsAncestorsProjection) {

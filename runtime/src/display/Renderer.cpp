@@ -1074,11 +1074,14 @@ struct Renderer::Impl {
 
     // A turned or scaled picture that changes every frame is painted straight through its transform:
     // a picture of its own would be thrown away at the next frame. Once it holds still for a frame
-    // it is cached again. Only childless objects, so an alpha means the same either way.
+    // it is cached again. Only childless pictures, so an alpha means the same either way.
     bool drawnStraight(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct) {
         if (!useCache || !n.filters().empty() || n.mask() || n.cacheAsBitmap() || n.blendMode() != BlendMode::Normal)
             return false;
         if (auto* kids = childrenOf(n); kids && !kids->empty()) return false;
+        // Pictures only: a drawing's edges painted straight round otherwise than painted into a
+        // picture first, and the frames after it holds still would keep that.
+        if (!dynamic_cast<const Bitmap*>(&n)) return false;
         auto it = caches.find(n.id());
         if (it == caches.end() || !it->second.changing) return false;
         Cache& c = it->second;
