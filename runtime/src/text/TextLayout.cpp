@@ -316,6 +316,8 @@ double TextLayout::lineX(const Line& line, int index) {
 }
 
 Rectangle TextLayout::caretRect(int index) {
+    // Lines first: making them anew would leave a line taken before them pointing at the old ones.
+    needLines();
     int li = lineOf(index);
     if (li < 0) return {};
     const Line& l = lines_[li];
