@@ -204,6 +204,38 @@ std::shared_ptr<rt::BitmapData> transposed(const rt::BitmapData& pic) {
     return out;
 }
 
+// The same turn with x and y swapped on both sides (picture, surface, clips, homography), its
+// rows left to pixman: what a turn about the y axis must give, still transposed.
+std::shared_ptr<rt::BitmapData> swappedTurnByPixman(const rt::BitmapData& under, const rt::BitmapData& pic,
+                                                    const double h[9], int ox, int oy,
+                                                    const std::vector<rt::detail::IRect>& clips) {
+    auto theirs = transposed(under);
+    const double swapped[9] = {h[4], h[3], h[5], h[1], h[0], h[2], h[7], h[6], h[8]};
+    std::vector<rt::detail::IRect> swappedClips;
+    for (const auto& r : clips) swappedClips.push_back({r.y, r.x, r.h, r.w});
+    rt::detail::useWideLoops(false);
+    auto s = rt::detail::surfaceOf(*theirs);
+    rt::detail::warpOnto(s.get(), oy, ox, swappedClips, *transposed(pic), swapped);
+    rt::detail::useWideLoops(true);
+    return theirs;
+}
+
+// `ours` against `theirs` turned back, pixel for pixel (the first difference reported); gives how
+// many pixels the turn changed from `under`.
+int changedAlikeTransposed(const rt::BitmapData& ours, const rt::BitmapData& theirs, const rt::BitmapData& under) {
+    int changed = 0, differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            uint32_t a = ours.getPixel32(x, y), b = theirs.getPixel32(y, x);
+            changed += a != under.getPixel32(x, y);
+            if (a != b && differing++ == 0)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " where the transposed turn has "
+                              << b << " (under it " << under.getPixel32(x, y) << ")";
+        }
+    EXPECT_EQ(differing, 0);
+    return changed;
+}
+
 struct TransposedCase {
     TurnCase turn;
     std::vector<rt::detail::IRect> clips;
@@ -248,28 +280,8 @@ TEST(WarpTest, ColumnsOfATurnAboutTheYAxisThroughTheTransposedPictureAreTheTrans
             auto s = rt::detail::surfaceOf(*ours);
             rt::detail::warpOnto(s.get(), c.turn.ox, c.turn.oy, c.clips, pic, h, &kept);
         }
-        // The same turn with x and y swapped on both sides, its rows left to pixman.
-        auto theirs = transposed(under);
-        {
-            const double swapped[9] = {h[4], h[3], h[5], h[1], h[0], h[2], h[7], h[6], h[8]};
-            std::vector<rt::detail::IRect> clips;
-            for (const auto& r : c.clips) clips.push_back({r.y, r.x, r.h, r.w});
-            rt::detail::useWideLoops(false);
-            auto s = rt::detail::surfaceOf(*theirs);
-            rt::detail::warpOnto(s.get(), c.turn.oy, c.turn.ox, clips, *transposed(pic), swapped);
-            rt::detail::useWideLoops(true);
-        }
-        int changed = 0, differing = 0;
-        for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x) {
-                uint32_t a = ours->getPixel32(x, y), b = theirs->getPixel32(y, x);
-                changed += a != under.getPixel32(x, y);
-                if (a != b && differing++ == 0)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " where the transposed turn has "
-                                  << b << " (under it " << under.getPixel32(x, y) << ")";
-            }
-        EXPECT_GT(changed, 300);
-        EXPECT_EQ(differing, 0);
+        auto theirs = swappedTurnByPixman(under, pic, h, c.turn.ox, c.turn.oy, c.clips);
+        EXPECT_GT(changedAlikeTransposed(*ours, *theirs, under), 300);
     }
 }
 
@@ -304,24 +316,7 @@ TEST(WarpTest, TinyPicturesTurnedThroughAKeptTransposedCopyAreTheTransposedTurns
                 auto s = rt::detail::surfaceOf(*ours);
                 rt::detail::warpOnto(s.get(), 0, 0, whole, *pic, up, &kept);
             }
-            auto theirs = transposed(under);
-            {
-                const double swapped[9] = {up[4], up[3], up[5], up[1], up[0], up[2], up[7], up[6], up[8]};
-                rt::detail::useWideLoops(false);
-                auto s = rt::detail::surfaceOf(*theirs);
-                rt::detail::warpOnto(s.get(), 0, 0, {{0, 0, sh, sw}}, *transposed(*pic), swapped);
-                rt::detail::useWideLoops(true);
-            }
-            int changed = 0, differing = 0;
-            for (int y = 0; y < sh; ++y)
-                for (int x = 0; x < sw; ++x) {
-                    uint32_t a = ours->getPixel32(x, y), b = theirs->getPixel32(y, x);
-                    changed += a != under.getPixel32(x, y);
-                    if (a != b && differing++ == 0)
-                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a
-                                      << " where the transposed turn has " << b;
-                }
-            EXPECT_GT(changed, 0);
-            EXPECT_EQ(differing, 0);
+            auto theirs = swappedTurnByPixman(under, *pic, up, 0, 0, whole);
+            EXPECT_GT(changedAlikeTransposed(*ours, *theirs, under), 0);
         }
 }

@@ -39,6 +39,23 @@ void addRunAttributes(PangoAttrList* attrs, const TextFormat& f, guint start, gu
         put(pango_attr_letter_spacing_new(static_cast<int>(*f.letterSpacing * PANGO_SCALE)));
 }
 
+// Where a line of `width` starts in a box of `boxWidth` under its alignment (never left of the
+// box), less Pango's own offset of its logical extents (`pangoX`, in Pango units).
+double alignedX(TextFormatAlign align, double boxWidth, double width, int pangoX) {
+    double offset = 0;
+    switch (align) {
+        case TextFormatAlign::Center:
+            offset = (boxWidth - width) / 2;
+            break;
+        case TextFormatAlign::Right:
+            offset = boxWidth - width;
+            break;
+        default:
+            break;
+    }
+    return std::max(0.0, offset) - pangoX / double(PANGO_SCALE);
+}
+
 // A line's ink (Pango's, from its origin on the baseline) in the text box.
 Rectangle inkIn(const PangoRectangle& ink, const TextLayout::Line& line) {
     if (ink.width <= 0 || ink.height <= 0) return {};
@@ -172,18 +189,7 @@ bool TextLayout::reshape(const StyledText& text, double boxWidth, bool wordWrap,
     line.height = logical.height / double(PANGO_SCALE);
     line.baseline = -logical.y / double(PANGO_SCALE);
     line.width = logical.width / double(PANGO_SCALE);
-    double offset = 0;
-    switch (*f->align) {
-        case TextFormatAlign::Center:
-            offset = (boxWidth - line.width) / 2;
-            break;
-        case TextFormatAlign::Right:
-            offset = boxWidth - line.width;
-            break;
-        default:
-            break;
-    }
-    line.x = std::max(0.0, offset) - logical.x / double(PANGO_SCALE);
+    line.x = alignedX(*f->align, boxWidth, line.width, logical.x);
     line.ink = inkIn(ink, line);
     textWidth_ = line.width;
     textHeight_ = line.top + line.height;
@@ -264,18 +270,7 @@ void TextLayout::layoutWhole(const StyledText& text, const TextFormat& emptyForm
             line.height = logical.height / double(PANGO_SCALE);
             line.baseline = top + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
             line.width = own.width / double(PANGO_SCALE);
-            double offset = 0;
-            switch (*pf.align) {
-                case TextFormatAlign::Center:
-                    offset = (boxWidth - line.width) / 2;
-                    break;
-                case TextFormatAlign::Right:
-                    offset = boxWidth - line.width;
-                    break;
-                default:
-                    break;
-            }
-            line.x = std::max(0.0, offset) - own.x / double(PANGO_SCALE);
+            line.x = alignedX(*pf.align, boxWidth, line.width, own.x);
             line.ink = inkIn(ink, line);
             textWidth_ = std::max(textWidth_, line.width);
             textHeight_ = line.top + line.height;
@@ -306,8 +301,8 @@ int TextLayout::lineOf(int index) const {
     return lines_.empty() ? -1 : static_cast<int>(lines_.size()) - 1;
 }
 
+// The caller makes the lines first (`needLines`): `line` is one of them.
 double TextLayout::lineX(const Line& line, int index) {
-    needLines();
     const Paragraph& p = paragraphs_[line.paragraph];
     int local = std::clamp(index - p.start, 0, static_cast<int>(p.bytes.size()) - 1);
     int x = 0;
