@@ -378,6 +378,51 @@ TEST(RenderTest, ATurnedObjectChangingFromFrameToFrameOverATranslucentDrawingDra
     }
 }
 
+// A turned drawing kept whole, carried by its container (moved, or taken into another one) to where
+// it reaches past the frame's edge and back inside: each frame is a fresh drawing's, which draws it cut
+// at the edge.
+TEST(RenderTest, ATurnedDrawingCarriedOverTheFramesEdgeDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* where;
+        double dx, dy;
+        bool intoAnother;  // taken into a container placed there rather than moved there
+    } cases[] = {
+        {"over the right edge", 62, 0, false},  {"over the bottom edge", 0, 63, false},
+        {"over the left edge", -41, 0, false},  {"over the top edge", 0, -39, false},
+        {"over a corner", 61, 64, false},       {"into a container over the right edge", 62, 5, true},
+        {"into a container over the top edge", 3, -39, true},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = box(20, 22, 30, 30, 0x336699);
+        auto turned = box(8, 6, 17, 19, 0x22CC44);
+        turned->setRotation(17);
+        holder->addChild(turned);
+        auto other = box(20 + c.dx, 22 + c.dy, 30, 30, 0x996633);
+        f.stage->addChild(other);
+        f.stage->addChild(holder);
+        f.draw();
+        if (c.intoAnother) {
+            other->addChild(holder);
+            holder->setX(0);
+            holder->setY(0);
+        } else {
+            holder->setX(holder->x() + c.dx);
+            holder->setY(holder->y() + c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", carried there");
+        if (c.intoAnother) {
+            f.stage->addChild(holder);
+            holder->setX(20);
+            holder->setY(22);
+        } else {
+            holder->setX(holder->x() - c.dx);
+            holder->setY(holder->y() - c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", brought back");
+    }
+}
+
 // The projection a turned subtree is seen through belongs to a container above it: when that
 // changes, the subtree's own revision holds, yet it is drawn elsewhere.
 TEST(RenderTest, ATurnedSubtreeFollowsItsAncestorsProjection) {
