@@ -423,6 +423,37 @@ TEST(RenderTest, ATurnedDrawingCarriedOverTheFramesEdgeDrawsAsAFreshDrawing) {
     }
 }
 
+// A turned container none of whose children shows (hidden, faded out) has its picture redrawn when one
+// of them changes while a neighbour moves over part of it: each frame is a fresh drawing's.
+TEST(RenderTest, ATurnedContainerWithNothingShownInsideDrawsAsAFreshDrawingWhenAChildChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::Sprite&)> hide, change;
+    } cases[] = {
+        {"hidden child moved", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setX(k.x() + 2); }},
+        {"faded child drawn on", [](rt::Sprite& k) { k.setAlpha(0); },
+         [](rt::Sprite& k) { k.graphics().beginFill(0xFF0000); k.graphics().drawRect(1, 1, 4, 4); }},
+        {"hidden child turned", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setRotation(9); }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0x224466));
+        auto holder = box(30, 25, 36, 33, 0x88CC33);
+        holder->setRotation(35);
+        auto child = box(4, 5, 10, 10, 0xCC3388);
+        holder->addChild(child);
+        c.hide(*child);
+        auto neighbour = box(33, 18, 5, 64, 0xEEDD11);  // a strip across the turned edges
+        f.stage->addChild(holder);
+        f.stage->addChild(neighbour);
+        f.draw();
+        c.change(*child);
+        neighbour->setX(neighbour->x() + 3);
+        expectAsAFreshDrawing(f, std::string(c.what) + ", a neighbour moved over it");
+        expectAsAFreshDrawing(f, std::string(c.what) + ", held still");
+    }
+}
+
 // The projection a turned subtree is seen through belongs to a container above it: when that
 // changes, the subtree's own revision holds, yet it is drawn elsewhere.
 TEST(RenderTest, ATurnedSubtreeFollowsItsAncestorsProjection) {

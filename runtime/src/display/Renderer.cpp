@@ -581,6 +581,11 @@ struct Renderer::Impl {
             resampled.insert(mending);
             resampleLog.push_back(mending);
         }
+        // A turned or scaled group's own drawing is resampled too, also when no child of it shows.
+        if (mended && !linearIdentity(g)) {
+            resampled.insert(n.id());
+            resampleLog.push_back(n.id());
+        }
         if (n.mask()) ++maskedCount;
         if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
