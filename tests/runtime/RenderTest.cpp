@@ -357,6 +357,52 @@ TEST(RenderTest, AChildReorderedRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
     }
 }
 
+// A child taken out of its container and put back in another place before the next frame: what its
+// children draw beyond its own drawing changes places with its siblings too, in a container that
+// draws nothing of its own there.
+TEST(RenderTest, AChildTakenOutAndPutBackRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
+    struct Case {
+        const char* change;
+        std::function<void(rt::Sprite& holder, const rt::DisplayObjectPtr& moved)> apply;
+    } cases[] = {
+        {"removed and added again at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             h.removeChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back between its siblings",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = std::make_shared<rt::Sprite>();
+        holder->setX(10);
+        holder->setY(10);
+        auto first = box(0, 40, 20, 20, 0x336699);
+        auto under = box(5, 5, 30, 30, 0xFF0000);
+        auto moved = box(40, 40, 20, 20, 0x00FF00);
+        // Its child lies over `under`, far from its own square.
+        auto far = box(-30, -30, 10, 10, 0xFFFF00);
+        far->addChild(box(0, 0, 5, 5, 0x0000FF));
+        moved->addChild(far);
+        holder->addChild(first);
+        holder->addChild(under);
+        holder->addChild(moved);
+        f.stage->addChild(holder);
+        f.draw();
+        c.apply(*holder, moved);
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 // A turned object over a container's translucent drawing, changed on frames one after another (taken
 // to another container and back): each frame, and the frames after it holds still, are a fresh
 // drawing's.
