@@ -1181,6 +1181,81 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
     }
 }
 
+// A changing displaced group of pictures at its origin with plain opacities, over an opaque one, is
+// displaced without a picture of it: the filter reads the pictures themselves. Each frame must be
+// what a fresh renderer, compositing the group into a picture and filtering that, draws.
+TEST(RenderTest, ADisplacedGroupOfPlainPicturesDrawsAsAFreshDrawing) {
+    struct Layer {
+        bool transparent;
+        double alpha;  // the first frame's; each frame after fades it a little more
+        bool visible = true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;  // bottom first
+        rt::DisplacementMapMode mode;
+        int width, height;
+        double scaleX = 50, scaleY = 50;
+        rt::BitmapDataChannel channelY = rt::BitmapDataChannel::Blue;
+        rt::Point mapPoint{};
+        int mapWidth = 0, mapHeight = 0;  // 0: the group's size
+    };
+    using Mode = rt::DisplacementMapMode;
+    using Channel = rt::BitmapDataChannel;
+    for (const auto& c : std::vector<Case>{
+             {"the old screen fading over the new one", {{false, 1}, {true, 0.8}}, Mode::Wrap, 64, 90},
+             {"an opaque picture faded over another", {{false, 1}, {false, 0.5}}, Mode::Clamp, 72, 80},
+             {"three pictures", {{false, 1}, {true, 1}, {false, 0.3}}, Mode::Wrap, 37, 96, 24, -30, Channel::Green},
+             {"hidden below an opaque one, an invisible and a clear one",
+              {{true, 1}, {false, 1}, {true, 0.7, false}, {true, 0}, {true, 0.9}}, Mode::Wrap, 50, 70},
+             {"a smaller map, moved", {{false, 1}, {true, 0.6}}, Mode::Clamp, 60, 80, 40, 40, Channel::Blue, {5, 7}, 41, 50},
+             {"narrower than eight pixels", {{false, 1}, {true, 0.5}}, Mode::Wrap, 5, 60, 6, 6},
+             {"moves of half the picture", {{false, 1}, {true, 0.7}}, Mode::Wrap, 80, 100, 100, 90},
+             {"a scale of no whole number", {{false, 1}, {true, 0.4}}, Mode::Wrap, 40, 60, 24.5, 30},
+         }) {
+        Frame f;
+        auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
+        for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
+        f.stage->addChild(std::make_shared<rt::Bitmap>(under));
+        auto water = std::make_shared<rt::Sprite>();
+        std::vector<std::shared_ptr<rt::Bitmap>> pictures;
+        uint32_t seed = 3;
+        for (const auto& l : c.layers) {
+            auto pic = std::make_shared<rt::Bitmap>(noise(c.width, c.height, l.transparent, seed += 10));
+            pic->setAlpha(l.alpha);
+            pic->setVisible(l.visible);
+            water->addChild(pic);
+            pictures.push_back(pic);
+        }
+        water->setX(9);
+        water->setY(4);
+        int mw = c.mapWidth ? c.mapWidth : c.width, mh = c.mapHeight ? c.mapHeight : c.height;
+        auto map = std::make_shared<rt::BitmapData>(mw, mh, true, 0xFF808080);
+        water->setFilters({std::make_shared<rt::DisplacementMapFilter>(map, c.mapPoint, Channel::Blue, c.channelY,
+                                                                       c.scaleX, c.scaleY, c.mode)});
+        f.stage->addChild(water);
+        auto mover = box(0, 80, 8, 8, 0x00FF00);
+        f.stage->addChild(mover);
+        for (int frame = 0; frame < 6; ++frame) {
+            // Smooth waves over most of the map (neighbours reading neighbours), a rough strip across
+            // it (each pixel reading its own place), a few translucent map pixels.
+            for (int y = 0; y < mh; ++y)
+                for (int x = 0; x < mw; ++x) {
+                    bool rough = std::abs(x - y - frame * 5) < 6;
+                    auto v = static_cast<uint32_t>(
+                        rough ? (x * 37 + y * 11 + frame * 40) % 256
+                              : 128 + 110 * std::sin(x / 9.0 + y / 13.0 + frame) * std::cos(y / 7.0 - frame));
+                    uint32_t a = (x * 5 + y * 3 + frame) % 23 == 0 ? 0xC0u : 0xFFu;
+                    map->setPixel32(x, y, a << 24 | (255 - v) << 8 | v);
+                }
+            for (size_t k = 1; k < pictures.size(); ++k) pictures[k]->setAlpha(c.layers[k].alpha * (1 - frame * 0.13));
+            water->invalidate();
+            mover->setX(frame * 9);  // a dirty region of its own beside the group's
+            expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
+    }
+}
+
 // A masked layer whose mask keeps all of its box and whose opaque picture fills part of it is taken
 // as opaque there: what lies under it is not painted, what it clears is left, what it draws before
 // the picture is left out, and it is copied onto the frame. Each change that makes it show what lies under it (a fade, a cut, an erasing child, a
