@@ -247,7 +247,8 @@ private:
                     return fn(std::forward<decltype(xs)>(xs)...);
             };
             if constexpr (std::is_same_v<Rest, std::tuple<const Args&>>) {
-                // The arguments as they came.
+                // The arguments as they came: no absent argument to read as empty.
+                (void)nothingIsEmpty;
                 if constexpr (std::is_void_v<R>) {
                     call(a);
                     return Value();
