@@ -15,6 +15,7 @@
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/Stage.h"
 #include "rt/net/URLLoader.h"
+#include "rt/storage/SharedObject.h"
 
 namespace {
 
@@ -75,5 +76,59 @@ TEST_F(GameStart, ContinueLeadsFromTheLoadingMenuToTheTitleMenu) {
     EXPECT_TRUE(ActionManager::hasHandlers("showMenu"));
     EXPECT_EQ(wrenfold::core::GameState::getNumber("totalScenes"), wrenfold::core::GameData::totalScenes());
 }
+
+// The title offers "Continue" (the button and the panel behind it) only when a level to go back to
+// was saved; a stored value that is no number counts as nothing saved.
+struct SavedContinue {
+    const char* what;
+    rt::Value savedLevel;  // undefined: no slot written
+    bool offered;
+};
+
+class TitleContinue : public GameStart, public ::testing::WithParamInterface<SavedContinue> {};
+
+TEST_P(TitleContinue, IsOfferedOnlyWhenALevelWasSaved) {
+    const SavedContinue& c = GetParam();
+    if (!c.savedLevel.isUndefined()) {
+        auto slot = rt::SharedObject::getLocal("saveStatelarkspurquest");
+        slot->data()->set("savedLevel", c.savedLevel);
+        slot->data()->set("currentMode", "interface_story");
+        ASSERT_EQ(slot->flush(), "flushed");
+    }
+    preloader = std::static_pointer_cast<Preloader>(domain->getDefinition("Preloader")->construct({}));
+    stage->addChild(preloader);
+    runtime_->advance(100);
+    ActionManager::doAction("continue");
+    std::shared_ptr<GameManager> flow;
+    runUntil([&] {
+        flow = GameManager::REFERENCE.lock();
+        return flow && flow->menuManager() && flow->menuManager()->currentMenu();
+    });
+    ASSERT_TRUE(flow && flow->menuManager()->currentMenu());
+    runtime_->advance(100);  // the items' state step has run
+    auto title = flow->menuManager()->currentMenu();
+    ASSERT_EQ(title->renderData().attr("id"), "root");
+    int seen = 0;
+    for (const auto& item : title->menuList()) {
+        const auto& data = item->myItem()->myData();
+        if (data.attr("name") == "continue" || (data.attr("type") == "static" && data.attr("y") == "530")) {
+            ++seen;
+            EXPECT_EQ(item->myItem()->visible(), c.offered) << data.attr("type");
+        }
+    }
+    EXPECT_EQ(seen, 2) << "the button and its panel";
+    if (!c.offered) {
+        ActionManager::doAction("continueGame");
+        EXPECT_EQ(wrenfold::core::GameState::getText("gameInProgress"), "false") << "no run begins";
+        EXPECT_EQ(flow->menuManager()->currentMenu()->renderData().attr("id"), "root");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, TitleContinue,
+                         ::testing::Values(SavedContinue{"nothing", rt::Value(), false},
+                                           SavedContinue{"level1", rt::Value(1), true},
+                                           SavedContinue{"level0", rt::Value(0), true},
+                                           SavedContinue{"notANumber", rt::Value("soon"), false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -690,6 +690,11 @@ struct Renderer::Impl {
             resampled.insert(mending);
             resampleLog.push_back(mending);
         }
+        // A turned or scaled group's own drawing is resampled too, also when no child of it shows.
+        if (mended && !linearIdentity(g)) {
+            resampled.insert(n.id());
+            resampleLog.push_back(n.id());
+        }
         if (n.mask()) ++maskedCount;
         if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
@@ -1256,18 +1261,23 @@ struct Renderer::Impl {
         gt.finish();
     }
 
-    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
-                                           IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
-                                           bool paint = true) {
-        box = groupBox(n, g0, ix, iy, self);
-        // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
+    // The part of a group's box that can reach the frame (plus the filters' reach, which may pull
+    // pixels in); `clipped` when that is not all of it.
+    IRect keptBox(const DisplayObject& n, const Matrix& g0, int ix, int iy, const Node* self, bool& clipped) {
+        IRect box = groupBox(n, g0, ix, iy, self);
         Rectangle m = filterMargin(n);
         IRect limit = detail::roundOut(
             grow({double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, m));
         IRect kept = box.intersect(limit);
         clipped = !(kept == box);
-        box = kept;
+        return kept;
+    }
+
+    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
+                                           IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
+                                           bool paint = true) {
+        box = keptBox(n, g0, ix, iy, self, clipped);
         if (box.empty()) return nullptr;
         auto pic = std::make_shared<BitmapData>(box.w, box.h, true, 0);
         std::shared_ptr<BitmapData> mp;
@@ -1350,6 +1360,69 @@ struct Renderer::Impl {
         }
     }
 
+    // A group that is nothing but pictures of its box's size at its origin, unturned, with plain
+    // opacities, whose pictures from the last opaque one up cover the box: those, bottom first, as
+    // the displacement reads them (`base` the bottom one), so that it composites them itself.
+    static bool plainLayers(const DisplayObject& n, const Matrix& g0, const IRect& box,
+                            std::vector<detail::DisplacementRows::Layer>& layers, const BitmapData*& base) {
+        if (!(g0 == Matrix{}) || box.x != 0 || box.y != 0 || box.empty() || !n.contentBounds().isEmpty())
+            return false;
+        auto* kids = childrenOf(n);
+        if (!kids) return false;
+        layers.clear();
+        for (const auto& c : *kids) {
+            if (!c->visible() || c->isMask()) continue;
+            ColorTransform ct = combined(*c, {});
+            if (invisibleByAlpha(ct)) continue;
+            auto* pic = dynamic_cast<const Bitmap*>(c.get());
+            auto* grandKids = childrenOf(*c);
+            if (!pic || !pic->bitmapData() || (grandKids && !grandKids->empty()) || c->is3D() || !c->filters().empty() ||
+                c->mask() || c->cacheAsBitmap() || c->blendMode() != BlendMode::Normal || !alphaOnly(ct) ||
+                !(c->matrix() == Matrix{}))
+                return false;
+            const BitmapData& bd = *pic->bitmapData();
+            if (bd.width() != box.w || bd.height() != box.h || (base && bd.stride() != base->stride())) return false;
+            // As a picture is composited at a whole-pixel offset: a 16-bit opacity whose high byte
+            // the solid mask keeps; nothing under 1/255, no mask from 255/256 on.
+            double alpha = ct.isIdentity() ? 1 : std::min(1.0, ct.alphaMultiplier);
+            uint32_t level = alpha >= 1 ? 65535 : alpha > 0 ? static_cast<uint32_t>(alpha * 65535 + 0.5) : 0;
+            if (level < 0x100) continue;
+            int mask = level < 0xFF00 ? static_cast<int>(level >> 8) : 255;
+            // An opaque picture unfaded hides all below it.
+            if (mask == 255 && !bd.transparent()) layers.clear();
+            if (layers.empty()) base = &bd;
+            layers.push_back({reinterpret_cast<const uint32_t*>(bd.data()), mask, bd.transparent()});
+        }
+        return !layers.empty() && layers.size() <= detail::DisplacementRows::kMaxLayers && !base->transparent() &&
+               layers.front().level == 255;
+    }
+
+    // The displacement of the layers laid onto the target with its top-left pixel at (x, y) of the
+    // surface, inside the clip; the layers composite to an opaque picture, so its pixels replace
+    // the target's.
+    static void layLayers(const detail::DisplacementRows& rows, const std::vector<detail::DisplacementRows::Layer>& layers,
+                          Target& t, int x, int y) {
+        ptrdiff_t pitch = 0;
+        uint32_t* px = t.direct().pixels(pitch);
+        IRect at = IRect{x, y, rows.width(), rows.height()}.intersect(t.whole());
+        for (const auto& c : t.clips) {
+            IRect r = c.intersect(at);
+            if (r.empty()) continue;
+            rows.runLayers(r.y - y, r.y + r.h - y, r.x - x, r.x + r.w - x, layers.data(), static_cast<int>(layers.size()),
+                           px + r.y * pitch + r.x, pitch);
+            t.direct().wrote(r);
+        }
+    }
+
+    // Whether a picture kept whole would be built whole again at this origin: one that now reaches past
+    // the frame would be built cut there, and Cairo rounds a drawing's edges in a cut picture otherwise.
+    bool wholeAt(const DisplayObject& n, const Cache& c, int ix, int iy) const {
+        if (!c.picture) return true;
+        IRect limit = detail::roundOut(grow(
+            {double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, filterMargin(n)));
+        return contains(limit, {c.bx, c.by, c.picture->width(), c.picture->height()});
+    }
+
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
     void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend,
                    const Node* self) {
@@ -1370,7 +1443,8 @@ struct Renderer::Impl {
             if (it != caches.end()) {
                 Cache& c = it->second;
                 if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
-                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)) && !c.straight)
+                    c.maskMatrix == maskM && (c.clipped ? c.ix == ix && c.iy == iy : wholeAt(n, c, ix, iy)) &&
+                    !c.straight)
                     cache = &c;
             }
         }
@@ -1418,6 +1492,20 @@ struct Renderer::Impl {
             bool clipped = false;
             // A lone filter: the group is painted band by band as the filter comes to its rows.
             bool inBands = n.filters().size() == 1;
+            std::vector<detail::DisplacementRows::Layer> layers;
+            const BitmapData* base = nullptr;
+            if (inBands && (box = keptBox(n, g0, ix, iy, self, clipped), plainLayers(n, g0, box, layers, base))) {
+                // Pictures the filter can read itself: no picture of the group at all.
+                detail::DisplacementRows rows(*last, *base, box.w, box.h);
+                if (rows.layersReady()) {
+                    Cache& slot = caches[n.id()];
+                    slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame,
+                                 true, n.ownRevision()};
+                    slot.straight = true;
+                    layLayers(rows, layers, t, ix + box.x - t.ox, iy + box.y - t.oy);
+                    return;
+                }
+            }
             pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true, !inBands);
             Cache& slot = caches[n.id()];
             slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
