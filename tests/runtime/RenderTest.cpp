@@ -357,6 +357,52 @@ TEST(RenderTest, AChildReorderedRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
     }
 }
 
+// A child taken out of its container and put back in another place before the next frame: what its
+// children draw beyond its own drawing changes places with its siblings too, in a container that
+// draws nothing of its own there.
+TEST(RenderTest, AChildTakenOutAndPutBackRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
+    struct Case {
+        const char* change;
+        std::function<void(rt::Sprite& holder, const rt::DisplayObjectPtr& moved)> apply;
+    } cases[] = {
+        {"removed and added again at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             h.removeChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back between its siblings",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = std::make_shared<rt::Sprite>();
+        holder->setX(10);
+        holder->setY(10);
+        auto first = box(0, 40, 20, 20, 0x336699);
+        auto under = box(5, 5, 30, 30, 0xFF0000);
+        auto moved = box(40, 40, 20, 20, 0x00FF00);
+        // Its child lies over `under`, far from its own square.
+        auto far = box(-30, -30, 10, 10, 0xFFFF00);
+        far->addChild(box(0, 0, 5, 5, 0x0000FF));
+        moved->addChild(far);
+        holder->addChild(first);
+        holder->addChild(under);
+        holder->addChild(moved);
+        f.stage->addChild(holder);
+        f.draw();
+        c.apply(*holder, moved);
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 // A turned object over a container's translucent drawing, changed on frames one after another (taken
 // to another container and back): each frame, and the frames after it holds still, are a fresh
 // drawing's.
@@ -375,6 +421,82 @@ TEST(RenderTest, ATurnedObjectChangingFromFrameToFrameOverATranslucentDrawingDra
         if (step == steps[0]) other->addChild(turned);
         if (step == steps[2]) faded->addChild(turned);
         expectAsAFreshDrawing(f, step);
+    }
+}
+
+// A turned drawing kept whole, carried by its container (moved, or taken into another one) to where
+// it reaches past the frame's edge and back inside: each frame is a fresh drawing's, which draws it cut
+// at the edge.
+TEST(RenderTest, ATurnedDrawingCarriedOverTheFramesEdgeDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* where;
+        double dx, dy;
+        bool intoAnother;  // taken into a container placed there rather than moved there
+    } cases[] = {
+        {"over the right edge", 62, 0, false},  {"over the bottom edge", 0, 63, false},
+        {"over the left edge", -41, 0, false},  {"over the top edge", 0, -39, false},
+        {"over a corner", 61, 64, false},       {"into a container over the right edge", 62, 5, true},
+        {"into a container over the top edge", 3, -39, true},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = box(20, 22, 30, 30, 0x336699);
+        auto turned = box(8, 6, 17, 19, 0x22CC44);
+        turned->setRotation(17);
+        holder->addChild(turned);
+        auto other = box(20 + c.dx, 22 + c.dy, 30, 30, 0x996633);
+        f.stage->addChild(other);
+        f.stage->addChild(holder);
+        f.draw();
+        if (c.intoAnother) {
+            other->addChild(holder);
+            holder->setX(0);
+            holder->setY(0);
+        } else {
+            holder->setX(holder->x() + c.dx);
+            holder->setY(holder->y() + c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", carried there");
+        if (c.intoAnother) {
+            f.stage->addChild(holder);
+            holder->setX(20);
+            holder->setY(22);
+        } else {
+            holder->setX(holder->x() - c.dx);
+            holder->setY(holder->y() - c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", brought back");
+    }
+}
+
+// A turned container none of whose children shows (hidden, faded out) has its picture redrawn when one
+// of them changes while a neighbour moves over part of it: each frame is a fresh drawing's.
+TEST(RenderTest, ATurnedContainerWithNothingShownInsideDrawsAsAFreshDrawingWhenAChildChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::Sprite&)> hide, change;
+    } cases[] = {
+        {"hidden child moved", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setX(k.x() + 2); }},
+        {"faded child drawn on", [](rt::Sprite& k) { k.setAlpha(0); },
+         [](rt::Sprite& k) { k.graphics().beginFill(0xFF0000); k.graphics().drawRect(1, 1, 4, 4); }},
+        {"hidden child turned", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setRotation(9); }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0x224466));
+        auto holder = box(30, 25, 36, 33, 0x88CC33);
+        holder->setRotation(35);
+        auto child = box(4, 5, 10, 10, 0xCC3388);
+        holder->addChild(child);
+        c.hide(*child);
+        auto neighbour = box(33, 18, 5, 64, 0xEEDD11);  // a strip across the turned edges
+        f.stage->addChild(holder);
+        f.stage->addChild(neighbour);
+        f.draw();
+        c.change(*child);
+        neighbour->setX(neighbour->x() + 3);
+        expectAsAFreshDrawing(f, std::string(c.what) + ", a neighbour moved over it");
+        expectAsAFreshDrawing(f, std::string(c.what) + ", held still");
     }
 }
 

@@ -581,6 +581,11 @@ struct Renderer::Impl {
             resampled.insert(mending);
             resampleLog.push_back(mending);
         }
+        // A turned or scaled group's own drawing is resampled too, also when no child of it shows.
+        if (mended && !linearIdentity(g)) {
+            resampled.insert(n.id());
+            resampleLog.push_back(n.id());
+        }
         if (n.mask()) ++maskedCount;
         if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
         Record rec{};
@@ -1287,6 +1292,15 @@ struct Renderer::Impl {
         }
     }
 
+    // Whether a picture kept whole would be built whole again at this origin: one that now reaches past
+    // the frame would be built cut there, and Cairo rounds a drawing's edges in a cut picture otherwise.
+    bool wholeAt(const DisplayObject& n, const Cache& c, int ix, int iy) const {
+        if (!c.picture) return true;
+        IRect limit = detail::roundOut(grow(
+            {double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, filterMargin(n)));
+        return contains(limit, {c.bx, c.by, c.picture->width(), c.picture->height()});
+    }
+
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
     void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend,
                    const Node* self) {
@@ -1307,7 +1321,8 @@ struct Renderer::Impl {
             if (it != caches.end()) {
                 Cache& c = it->second;
                 if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
-                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)) && !c.straight)
+                    c.maskMatrix == maskM && (c.clipped ? c.ix == ix && c.iy == iy : wholeAt(n, c, ix, iy)) &&
+                    !c.straight)
                     cache = &c;
             }
         }
