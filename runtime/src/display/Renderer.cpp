@@ -672,8 +672,17 @@ struct Renderer::Impl {
                 return passOver(nd, at, now);
             }
         }
-        Matrix g = n.matrix().then(parentG);
-        ColorTransform ct = combined(n, parentCt);
+        // A plain container whose own part did not change, collected last through the same transform
+        // and colour (only something below it changed): its own record is what it was.
+        const Record* held = nullptr;
+        if (at != kNoNode) {
+            const Node& nd = nodes[at];
+            if (nd.plain && nd.rec.revision == n.ownRevision() && nd.through == through && nd.inGroup == inGroup &&
+                nd.epoch == epoch && n.asContainer())
+                held = &nd.rec;
+        }
+        Matrix g = held ? held->matrix : n.matrix().then(parentG);
+        ColorTransform ct = held ? held->ct : combined(n, parentCt);
         if (invisibleByAlpha(ct)) return {};
         uint32_t order0 = order;
         size_t covers0 = covers.size(), groups0 = groupLog.size();
@@ -720,7 +729,7 @@ struct Renderer::Impl {
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
-            rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
+            rec.bounds = held ? held->bounds : detail::roundOut(g.applyBounds(n.drawnBounds()));
             if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
                 n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) {
