@@ -236,9 +236,10 @@ BENCHMARK(BM_PlayFrameMoveOnePixel)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFrameClockText(benchmark::State& state) {
     PlayScene s;
-    int seconds = 299;
+    int step = 0;
     for (auto _ : state) {
-        int t = seconds-- % 300;
+        // Counts down from 4:59 and starts again, as a round's clock would.
+        int t = 299 - step++ % 300;
         char text[8];
         std::snprintf(text, sizeof text, "%02d:%02d", t / 60, t % 60);
         s.clock->setText(text);

@@ -151,6 +151,12 @@ void GameManager::endGame() {
 }
 
 void GameManager::continueGame() {
+    // Nothing saved gives no level to go to: the run is not started on a level number that is not one.
+    if (!std::isfinite(GameState::getNumber("savedLevel"))) {
+        rt::logInfo(kTag, "nothing saved to continue from; showing root");
+        ActionManager::doAction("showMenu,root");
+        return;
+    }
     GameState::set("score", 0);
     GameState::set("currentLevel", GameState::get("savedLevel"));
     GameState::set("displayPageNumber", GameState::getNumber("currentLevel") + 1);

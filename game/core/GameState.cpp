@@ -291,6 +291,13 @@ void GameState::registerActions() {
                                                    1));
 }
 
+namespace {
+// Whether a level to continue from was saved: the title offers "Continue" by this.
+void noteContinuePoint() {
+    GameState::set("canContinue", std::isfinite(GameState::getNumber("savedLevel")) ? "true" : "false");
+}
+}  // namespace
+
 void GameState::loadPreviousGame() {
     auto slot = openSlot();
     auto data = slot ? slot->data() : nullptr;
@@ -305,6 +312,7 @@ void GameState::loadPreviousGame() {
         rt::Value v = data ? data->get(scoreKey(n)) : rt::Value();
         set(scoreKey(n), v.isNullish() ? rt::Value(0.0) : v);
     }
+    noteContinuePoint();
 }
 
 void GameState::saveProgress() {
@@ -319,6 +327,7 @@ void GameState::saveProgress() {
     set("savedHints", get("hintsLeft"));
     store("savedLevel");
     store("savedHints");
+    noteContinuePoint();
     for (const char* key :
          {"highestLevel", "currentMode", "casualMode", "challengeMode", "itemsToMemorizePerLevel",
           "matchingMode", "matchingPreview", "useFiltersAndTools", "useMagnifying", "wordMode",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -169,6 +170,29 @@ TEST_F(LevelFlow, ContinueGameResumesAtTheSavedLevelAndMode) {
 TEST_F(LevelFlow, ContinueWithNothingSavedShowsRoot) {
     ActionManager::doAction("showMenu,won;continueGame");
     EXPECT_EQ(shown(), "root");
+}
+
+// With nothing saved there is no level to go to: no run begins, nothing is looked up or loaded, and
+// the variables a save would write keep their values.
+TEST_F(LevelFlow, ContinueWithNothingSavedStartsNoRun) {
+    ASSERT_TRUE(std::isnan(GameState::getNumber("savedLevel")));
+    EXPECT_EQ(GameState::getText("canContinue"), "false");
+    GameState::set("hintsLeft", 4);
+    for (const char* action : {"continueGame", "tryToContinue"}) {
+        SCOPED_TRACE(action);
+        ActionManager::doAction(std::string("showMenu,won;") + action);
+        EXPECT_EQ(shown(), "root");
+        EXPECT_EQ(GameState::getText("gameInProgress"), "false");
+        EXPECT_EQ(GameState::getNumber("currentLevel"), 0);
+        EXPECT_EQ(GameState::getNumber("hintsLeft"), 4);
+        EXPECT_EQ(GameState::getNumber("highestLevel"), 0);
+        EXPECT_TRUE(flow->scenesLoaded().empty());
+        EXPECT_FALSE(logged("NaN")) << "no look-up of a level that is not a number";
+    }
+    // A save makes the level just left the one to continue from.
+    GameState::set("currentLevel", 1);
+    GameState::saveProgress();
+    EXPECT_EQ(GameState::getText("canContinue"), "true");
 }
 
 TEST_F(LevelFlow, EndGameShowsWonAndSaves) {

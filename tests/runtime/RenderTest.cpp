@@ -402,6 +402,52 @@ TEST(RenderTest, AChildReorderedRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
     }
 }
 
+// A child taken out of its container and put back in another place before the next frame: what its
+// children draw beyond its own drawing changes places with its siblings too, in a container that
+// draws nothing of its own there.
+TEST(RenderTest, AChildTakenOutAndPutBackRedrawsItsChildrenWhereTheyOverlapItsSiblings) {
+    struct Case {
+        const char* change;
+        std::function<void(rt::Sprite& holder, const rt::DisplayObjectPtr& moved)> apply;
+    } cases[] = {
+        {"removed and added again at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             h.removeChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back at the back",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 0);
+         }},
+        {"taken into another container and back between its siblings",
+         [](rt::Sprite& h, const rt::DisplayObjectPtr& m) {
+             std::make_shared<rt::Sprite>()->addChild(m);
+             h.addChildAt(m, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = std::make_shared<rt::Sprite>();
+        holder->setX(10);
+        holder->setY(10);
+        auto first = box(0, 40, 20, 20, 0x336699);
+        auto under = box(5, 5, 30, 30, 0xFF0000);
+        auto moved = box(40, 40, 20, 20, 0x00FF00);
+        // Its child lies over `under`, far from its own square.
+        auto far = box(-30, -30, 10, 10, 0xFFFF00);
+        far->addChild(box(0, 0, 5, 5, 0x0000FF));
+        moved->addChild(far);
+        holder->addChild(first);
+        holder->addChild(under);
+        holder->addChild(moved);
+        f.stage->addChild(holder);
+        f.draw();
+        c.apply(*holder, moved);
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 // A turned object over a container's translucent drawing, changed on frames one after another (taken
 // to another container and back): each frame, and the frames after it holds still, are a fresh
 // drawing's.
@@ -420,6 +466,82 @@ TEST(RenderTest, ATurnedObjectChangingFromFrameToFrameOverATranslucentDrawingDra
         if (step == steps[0]) other->addChild(turned);
         if (step == steps[2]) faded->addChild(turned);
         expectAsAFreshDrawing(f, step);
+    }
+}
+
+// A turned drawing kept whole, carried by its container (moved, or taken into another one) to where
+// it reaches past the frame's edge and back inside: each frame is a fresh drawing's, which draws it cut
+// at the edge.
+TEST(RenderTest, ATurnedDrawingCarriedOverTheFramesEdgeDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* where;
+        double dx, dy;
+        bool intoAnother;  // taken into a container placed there rather than moved there
+    } cases[] = {
+        {"over the right edge", 62, 0, false},  {"over the bottom edge", 0, 63, false},
+        {"over the left edge", -41, 0, false},  {"over the top edge", 0, -39, false},
+        {"over a corner", 61, 64, false},       {"into a container over the right edge", 62, 5, true},
+        {"into a container over the top edge", 3, -39, true},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto holder = box(20, 22, 30, 30, 0x336699);
+        auto turned = box(8, 6, 17, 19, 0x22CC44);
+        turned->setRotation(17);
+        holder->addChild(turned);
+        auto other = box(20 + c.dx, 22 + c.dy, 30, 30, 0x996633);
+        f.stage->addChild(other);
+        f.stage->addChild(holder);
+        f.draw();
+        if (c.intoAnother) {
+            other->addChild(holder);
+            holder->setX(0);
+            holder->setY(0);
+        } else {
+            holder->setX(holder->x() + c.dx);
+            holder->setY(holder->y() + c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", carried there");
+        if (c.intoAnother) {
+            f.stage->addChild(holder);
+            holder->setX(20);
+            holder->setY(22);
+        } else {
+            holder->setX(holder->x() - c.dx);
+            holder->setY(holder->y() - c.dy);
+        }
+        expectAsAFreshDrawing(f, std::string(c.where) + ", brought back");
+    }
+}
+
+// A turned container none of whose children shows (hidden, faded out) has its picture redrawn when one
+// of them changes while a neighbour moves over part of it: each frame is a fresh drawing's.
+TEST(RenderTest, ATurnedContainerWithNothingShownInsideDrawsAsAFreshDrawingWhenAChildChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::Sprite&)> hide, change;
+    } cases[] = {
+        {"hidden child moved", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setX(k.x() + 2); }},
+        {"faded child drawn on", [](rt::Sprite& k) { k.setAlpha(0); },
+         [](rt::Sprite& k) { k.graphics().beginFill(0xFF0000); k.graphics().drawRect(1, 1, 4, 4); }},
+        {"hidden child turned", [](rt::Sprite& k) { k.setVisible(false); }, [](rt::Sprite& k) { k.setRotation(9); }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0x224466));
+        auto holder = box(30, 25, 36, 33, 0x88CC33);
+        holder->setRotation(35);
+        auto child = box(4, 5, 10, 10, 0xCC3388);
+        holder->addChild(child);
+        c.hide(*child);
+        auto neighbour = box(33, 18, 5, 64, 0xEEDD11);  // a strip across the turned edges
+        f.stage->addChild(holder);
+        f.stage->addChild(neighbour);
+        f.draw();
+        c.change(*child);
+        neighbour->setX(neighbour->x() + 3);
+        expectAsAFreshDrawing(f, std::string(c.what) + ", a neighbour moved over it");
+        expectAsAFreshDrawing(f, std::string(c.what) + ", held still");
     }
 }
 
@@ -1097,6 +1219,175 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
                     uint32_t a = (x + y + frame) % 11 == 0 ? 0x80u : 0xFFu;
                     map->setPixel32(x, y, a << 24 | v << 8 | (255 - v));
                 }
+            water->invalidate();
+            mover->setX(frame * 9);  // a dirty region of its own beside the group's
+            expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
+    }
+}
+
+// Children that neither changed lately nor give the frame anything but their places are passed over
+// a run at a time, in collecting, preparing and drawing: whichever child changes next, inside a run or
+// next to one, frame after frame or after a rest, each frame must still be a fresh renderer's, on
+// the frame and inside a masked layer's picture.
+TEST(RenderTest, RunsOfUnchangedChildrenShowEachChangeAsAFreshDrawing) {
+    for (bool inLayer : {false, true}) {
+        SCOPED_TRACE(inLayer ? "in a masked layer" : "on the stage");
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0x404040));
+        auto row = std::make_shared<rt::Sprite>();
+        row->setY(10);
+        std::vector<rt::DisplayObjectPtr> kids;
+        for (int i = 0; i < 30; ++i) {
+            // Translucent neighbours overlapping, so that a place or an order gone wrong shows.
+            rt::DisplayObjectPtr kid = box(0, (i % 4) * 5, 7, 40, 0x0F2F4Fu * static_cast<uint32_t>(i + 1), 0.6);
+            if (i == 15) kid = std::make_shared<rt::Bitmap>(noise(8, 30, false, 3));  // opaque: a cover
+            if (i == 7 || i == 18 || i == 22) {
+                auto inner = std::make_shared<rt::Bitmap>(noise(6, 12, true, static_cast<uint32_t>(i)));
+                inner->setY(20);
+                // Turned: a layer holding it is drawn whole again where it changes.
+                if (i == 18) inner->setRotation(10);
+                std::static_pointer_cast<rt::Sprite>(kid)->addChild(inner);
+            }
+            kid->setX(i * 3);
+            kids.push_back(kid);
+            row->addChild(kid);
+        }
+        auto grandchild = std::static_pointer_cast<rt::Sprite>(kids[7])->getChildAt(0);
+        auto masked = std::static_pointer_cast<rt::Sprite>(kids[22])->getChildAt(0);
+        auto window = box(60, 30, 4, 4, 0);  // kept off the display list
+        if (inLayer) {
+            auto layer = std::make_shared<rt::Sprite>();
+            layer->addChild(std::make_shared<rt::Bitmap>(noise(100, 70, false, 5)));
+            layer->addChild(row);
+            auto keep = box(0, 0, 100, 90, 0);
+            layer->setMask(keep);
+            f.stage->addChild(layer);
+            f.stage->addChild(keep);
+        } else {
+            f.stage->addChild(row);
+        }
+        auto move = [&](int i, double dx) { kids[static_cast<size_t>(i)]->setX(kids[static_cast<size_t>(i)]->x() + dx); };
+        struct Case {
+            const char* change;
+            std::function<void()> apply;
+        } cases[] = {
+            {"nothing", [] {}},
+            {"one child faded", [&] { kids[10]->setAlpha(0.5); }},
+            {"the same child faded again", [&] { kids[10]->setAlpha(0.3); }},
+            {"and again", [&] { kids[10]->setAlpha(0.8); }},
+            {"it rests", [] {}},
+            {"a child inside a run moved", [&] { move(3, 1); }},
+            {"a child at each end moved", [&] {
+                 move(0, 1);
+                 move(29, -1);
+             }},
+            {"the child faded before moved", [&] { move(10, 2); }},
+            {"it is hidden", [&] { kids[10]->setVisible(false); }},
+            {"the child after it moved", [&] { move(11, -1); }},
+            {"the one after that moved, the other resting", [&] { move(12, 1); }},
+            {"a child far after it moved", [&] { move(20, 1); }},
+            {"the hidden child shown again", [&] { kids[10]->setVisible(true); }},
+            {"a grandchild moved", [&] { grandchild->setX(1); }},
+            {"the opaque child moved", [&] { move(15, 1); }},
+            {"the opaque child rests, its neighbour moved", [&] { move(16, 1); }},
+            {"a picture inside a child masked", [&] { masked->setMask(window); }},
+            {"its mask moved, nothing else", [&] { window->setX(62); }},
+            {"a neighbour moved", [&] { move(21, 1); }},
+            {"the mask taken off", [&] { masked->setMask(nullptr); }},
+            {"a child beside the turned picture moved", [&] { move(17, 1); }},
+            {"and again", [&] { move(19, -1); }},
+            {"the row moved", [&] { row->setX(1); }},
+            {"a child moved while the row moves back", [&] {
+                 move(5, 1);
+                 row->setX(0);
+             }},
+            {"a child faded out", [&] { kids[25]->setAlpha(0); }},
+            {"another moved", [&] { move(26, 1); }},
+            {"the faded child back", [&] { kids[25]->setAlpha(1); }},
+            {"a child sent to the back", [&] { row->setChildIndex(kids[28], 0); }},
+            {"a child moved after that", [&] { move(2, -1); }},
+            {"a child removed", [&] { row->removeChild(kids[1]); }},
+            {"nine children moved at once", [&] {
+                 for (int i = 2; i < 20; i += 2) move(i, 1);
+             }},
+            {"one of them moved again", [&] { move(4, -1); }},
+        };
+        for (const auto& c : cases) {
+            c.apply();
+            expectAsAFreshDrawing(f, c.change);
+        }
+    }
+}
+
+// A changing displaced group of pictures at its origin with plain opacities, over an opaque one, is
+// displaced without a picture of it: the filter reads the pictures themselves. Each frame must be
+// what a fresh renderer, compositing the group into a picture and filtering that, draws.
+TEST(RenderTest, ADisplacedGroupOfPlainPicturesDrawsAsAFreshDrawing) {
+    struct Layer {
+        bool transparent;
+        double alpha;  // the first frame's; each frame after fades it a little more
+        bool visible = true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;  // bottom first
+        rt::DisplacementMapMode mode;
+        int width, height;
+        double scaleX = 50, scaleY = 50;
+        rt::BitmapDataChannel channelY = rt::BitmapDataChannel::Blue;
+        rt::Point mapPoint{};
+        int mapWidth = 0, mapHeight = 0;  // 0: the group's size
+    };
+    using Mode = rt::DisplacementMapMode;
+    using Channel = rt::BitmapDataChannel;
+    for (const auto& c : std::vector<Case>{
+             {"the old screen fading over the new one", {{false, 1}, {true, 0.8}}, Mode::Wrap, 64, 90},
+             {"an opaque picture faded over another", {{false, 1}, {false, 0.5}}, Mode::Clamp, 72, 80},
+             {"three pictures", {{false, 1}, {true, 1}, {false, 0.3}}, Mode::Wrap, 37, 96, 24, -30, Channel::Green},
+             {"hidden below an opaque one, an invisible and a clear one",
+              {{true, 1}, {false, 1}, {true, 0.7, false}, {true, 0}, {true, 0.9}}, Mode::Wrap, 50, 70},
+             {"a smaller map, moved", {{false, 1}, {true, 0.6}}, Mode::Clamp, 60, 80, 40, 40, Channel::Blue, {5, 7}, 41, 50},
+             {"narrower than eight pixels", {{false, 1}, {true, 0.5}}, Mode::Wrap, 5, 60, 6, 6},
+             {"moves of half the picture", {{false, 1}, {true, 0.7}}, Mode::Wrap, 80, 100, 100, 90},
+             {"a scale of no whole number", {{false, 1}, {true, 0.4}}, Mode::Wrap, 40, 60, 24.5, 30},
+         }) {
+        Frame f;
+        auto under = std::make_shared<rt::BitmapData>(100, 100, false, 0xFF203040);
+        for (int y = 0; y < 100; y += 6) under->fillRect({0, double(y), 100, 3}, 0xFFC0A080);
+        f.stage->addChild(std::make_shared<rt::Bitmap>(under));
+        auto water = std::make_shared<rt::Sprite>();
+        std::vector<std::shared_ptr<rt::Bitmap>> pictures;
+        uint32_t seed = 3;
+        for (const auto& l : c.layers) {
+            auto pic = std::make_shared<rt::Bitmap>(noise(c.width, c.height, l.transparent, seed += 10));
+            pic->setAlpha(l.alpha);
+            pic->setVisible(l.visible);
+            water->addChild(pic);
+            pictures.push_back(pic);
+        }
+        water->setX(9);
+        water->setY(4);
+        int mw = c.mapWidth ? c.mapWidth : c.width, mh = c.mapHeight ? c.mapHeight : c.height;
+        auto map = std::make_shared<rt::BitmapData>(mw, mh, true, 0xFF808080);
+        water->setFilters({std::make_shared<rt::DisplacementMapFilter>(map, c.mapPoint, Channel::Blue, c.channelY,
+                                                                       c.scaleX, c.scaleY, c.mode)});
+        f.stage->addChild(water);
+        auto mover = box(0, 80, 8, 8, 0x00FF00);
+        f.stage->addChild(mover);
+        for (int frame = 0; frame < 6; ++frame) {
+            // Smooth waves over most of the map (neighbours reading neighbours), a rough strip across
+            // it (each pixel reading its own place), a few translucent map pixels.
+            for (int y = 0; y < mh; ++y)
+                for (int x = 0; x < mw; ++x) {
+                    bool rough = std::abs(x - y - frame * 5) < 6;
+                    auto v = static_cast<uint32_t>(
+                        rough ? (x * 37 + y * 11 + frame * 40) % 256
+                              : 128 + 110 * std::sin(x / 9.0 + y / 13.0 + frame) * std::cos(y / 7.0 - frame));
+                    uint32_t a = (x * 5 + y * 3 + frame) % 23 == 0 ? 0xC0u : 0xFFu;
+                    map->setPixel32(x, y, a << 24 | (255 - v) << 8 | v);
+                }
+            for (size_t k = 1; k < pictures.size(); ++k) pictures[k]->setAlpha(c.layers[k].alpha * (1 - frame * 0.13));
             water->invalidate();
             mover->setX(frame * 9);  // a dirty region of its own beside the group's
             expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));

@@ -126,6 +126,13 @@ void DirectTarget::keepWhere(const BitmapData& mask) {
     touched(done);
 }
 
+uint32_t* DirectTarget::pixels(ptrdiff_t& pitch) {
+    pixman_image_t* dst = image();
+    cairo_surface_flush(surface_);
+    pitch = pixman_image_get_stride(dst) / 4;
+    return pixman_image_get_data(dst);
+}
+
 void DirectTarget::clear() {
     pixman_image_t* dst = image();
     cairo_surface_flush(surface_);

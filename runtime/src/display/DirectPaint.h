@@ -33,6 +33,10 @@ public:
     void keepWhere(const BitmapData& mask);
     /// Clears the surface inside the clip.
     void clear();
+    /// The surface's pixels (premultiplied ARGB32 rows, `pitch` pixels apart), for writing inside the
+    /// clip by hand; `wrote` then tells Cairo where.
+    uint32_t* pixels(ptrdiff_t& pitch);
+    void wrote(const IRect& r) { touched(r); }
 
 private:
     pixman_image_t* image();

@@ -81,6 +81,9 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
     child->invalidate();
+    // Back in a container it left since the last frame, it lies at a new place in the order: what
+    // lies below it moves there with it.
+    eachBelow(*child, [](DisplayObject& d) { d.invalidateTransform(); });
     noteListChange(child->revision());
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);

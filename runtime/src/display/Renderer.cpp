@@ -267,6 +267,23 @@ struct Renderer::Impl {
         Matrix childG;
         ColorTransform childCt;
         uint64_t childSerial = 0;
+        uint64_t walked = 0;  // the frame it was last walked rather than passed over
+        // A container's children that neither changed lately nor give anything but places and an
+        // extent, taken together in runs of `kids`: a run of them is passed over as one, in both
+        // walks, while what they were collected through holds (`runsThrough` and the rest).
+        struct Run {
+            uint32_t from, to;
+            IRect extent;
+            uint32_t places;
+        };
+        std::vector<Run> runs;
+        uint64_t runsThrough = 0, runsEpoch = 0, runsMending = 0;
+        bool runsInGroup = false;
+        bool inRun = false;  // it lies in a run of its container's
+        // A container's: the nodes of the children found last as changed, tried before `nodeOf`.
+        static constexpr int kRecent = 4;
+        uint32_t recent[kRecent] = {kNoNode, kNoNode, kNoNode, kNoNode};
+        uint32_t recentNext = 0;
     };
     uint64_t throughSerial = 0;
     // Side by side, so that a walk over siblings reads memory in order. A node is named by its
@@ -301,10 +318,16 @@ struct Renderer::Impl {
         return i;
     }
 
-    // The node a child of the container collected as `parent` had there, if any.
-    uint32_t kidNode(const DisplayObject& c, uint32_t parent) const {
+    // The node a child of the container collected as `parent` had there, if any. The children that
+    // change are mostly the same from frame to frame: the container remembers their nodes.
+    uint32_t kidNode(const DisplayObject& c, uint32_t parent) {
+        Node& p = nodes[parent];
+        for (uint32_t k : p.recent)
+            if (k != kNoNode && nodes[k].id == c.id() && nodes[k].parent == parent) return k;
         auto it = nodeOf.find(c.id());
-        return it != nodeOf.end() && nodes[it->second].parent == parent ? it->second : kNoNode;
+        if (it == nodeOf.end() || nodes[it->second].parent != parent) return kNoNode;
+        p.recent[p.recentNext++ % Node::kRecent] = it->second;
+        return it->second;
     }
 
     // An object that left the frame: what it drew and everything below it is drawn again.
@@ -357,15 +380,28 @@ struct Renderer::Impl {
             uint32_t at = static_cast<uint32_t>(self - nodes.data());
             Changed changed;
             if (changedKids(*container, self->revision, changed)) {
+                // The children in runs found no mask below when last prepared; one of them changed
+                // may have one now.
+                bool skipRuns = true;
                 for (int i = 0; i < changed.count; ++i) {
                     const DisplayObject& c = *changed.child[i];
                     uint32_t k = kidNode(c, at);
+                    if (k != kNoNode && nodes[k].inRun) skipRuns = false;
                     if (k != kNoNode && nodes[k].prepMasks) continue;  // prepared below
                     masks |= prepareTree(const_cast<DisplayObject&>(c), k == kNoNode ? nullptr : &nodes[k], true);
                 }
-                for (uint32_t k : self->kids)
+                self = &nodes[at];
+                const std::vector<Node::Run>* runs = skipRuns ? &self->runs : nullptr;
+                size_t r = 0;
+                for (size_t i = 0; i < self->kids.size(); ++i) {
+                    if (runs && r < runs->size() && (*runs)[r].from == i) {
+                        i = (*runs)[r++].to - 1;
+                        continue;
+                    }
+                    uint32_t k = self->kids[i];
                     if (nodes[k].prepMasks)
                         masks |= prepareTree(const_cast<DisplayObject&>(*nodes[k].object), &nodes[k], true);
+                }
                 self->prepMasks = masks;
                 return masks;
             }
@@ -497,11 +533,66 @@ struct Renderer::Impl {
         IRect extent;
         size_t next = 0;
         auto* container = n.asContainer();
+        uint64_t mending0 = mending;
+        std::vector<Node::Run> oldRuns, runs;
+        oldRuns.swap(me.runs);
+        if (!spareRuns.empty()) {
+            runs.swap(spareRuns.back());
+            spareRuns.pop_back();
+        }
+        // The runs for the next frame, built as the children are placed in `now`.
+        bool open = false;
+        auto place = [&](uint32_t k) {
+            const Node& nd = nodes[k];
+            bool joins = nd.walked != frame && !nd.masked && !nd.prepMasks && nd.covers.empty() &&
+                         nd.groups.empty() && nd.resampling.empty() && nd.inner.empty() && !nd.erases;
+            nodes[k].inRun = joins;
+            if (!joins) {
+                open = false;
+                return;
+            }
+            auto at = static_cast<uint32_t>(now.size());
+            if (open) {
+                runs.back().to = at;
+                runs.back().extent = runs.back().extent.unite(nd.extent);
+                runs.back().places += nd.places;
+            } else {
+                runs.push_back({at - 1, at, nd.extent, nd.places});
+                open = true;
+            }
+        };
         Changed changed;
-        if (container && kidsHeld && changedKids(*container, since, changed) && changedAreKids(changed, self, ct)) {
+        uint32_t changedAt[Changed::kMost];
+        if (container && kidsHeld && changedKids(*container, since, changed) &&
+            changedAreKids(changed, self, ct, changedAt)) {
             // The list of children holds: the children that did not change are passed over without
-            // reading them, the others collected again in their places.
-            for (uint32_t k : old) {
+            // reading them, the others collected again in their places. The runs of last frame
+            // hold while what they were collected through does and none of them changed.
+            bool useRuns = !oldRuns.empty() && me.runsThrough == through && me.runsEpoch == epoch &&
+                           me.runsInGroup == inGroup && (!inGroup || me.runsMending == mending);
+            for (int i = 0; i < changed.count && useRuns; ++i)
+                useRuns = changedAt[i] == kNoNode || !nodes[changedAt[i]].inRun;
+            size_t r = 0;
+            for (size_t at = 0; at < old.size(); ++at) {
+                if (useRuns && r < oldRuns.size() && oldRuns[r].from == at) {
+                    const Node::Run& run = oldRuns[r++];
+                    auto from = static_cast<uint32_t>(now.size());
+                    now.insert(now.end(), old.begin() + run.from, old.begin() + run.to);
+                    if (open) {
+                        runs.back().to = static_cast<uint32_t>(now.size());
+                        runs.back().extent = runs.back().extent.unite(run.extent);
+                        runs.back().places += run.places;
+                    } else {
+                        runs.push_back({from, static_cast<uint32_t>(now.size()), run.extent, run.places});
+                        open = true;
+                    }
+                    extent = extent.unite(run.extent);
+                    order += run.places;
+                    if (inGroup) markInner(inner.size(), now.size());
+                    at = run.to - 1;
+                    continue;
+                }
+                uint32_t k = old[at];
                 Node& nd = nodes[k];
                 bool again = nd.masked || !holds(nd, inGroup, through);
                 for (int i = 0; i < changed.count && !again; ++i) again = changed.child[i] == nd.object;
@@ -511,26 +602,43 @@ struct Renderer::Impl {
                 else
                     extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
                 if (inGroup) markInner(inner0, now.size());
-                if (nodes[k].seen != frame) pruneNode(k);
+                if (nodes[k].seen != frame)
+                    pruneNode(k);
+                else
+                    place(k);
             }
         } else {
             if (auto* kids = childrenOf(n))
                 for (const auto& c : *kids)
                     if (c->visible() && !c->isMask()) {
-                        size_t inner0 = inner.size();
+                        size_t inner0 = inner.size(), taken = now.size();
                         extent = extent.unite(
                             collect(*c, self, findKid(old, next, c->id()), g, ct, through, inGroup, now));
                         if (inGroup) markInner(inner0, now.size());
+                        if (now.size() > taken) place(now.back());
                     }
             for (uint32_t k : old)
                 if (nodes[k].seen != frame) pruneNode(k);
         }
-        nodes[self].kids = std::move(now);
+        Node& after = nodes[self];
+        after.kids = std::move(now);
+        after.runs.swap(runs);
+        after.runsThrough = through;
+        after.runsEpoch = epoch;
+        after.runsInGroup = inGroup;
+        after.runsMending = inGroup ? mending0 : 0;
         old.clear();
         spareKids.push_back(std::move(old));
+        oldRuns.clear();
+        spareRuns.push_back(std::move(oldRuns));
+        if (runs.capacity() > 0) {
+            runs.clear();
+            spareRuns.push_back(std::move(runs));
+        }
         return extent;
     }
     std::vector<std::vector<uint32_t>> spareKids;
+    std::vector<std::vector<Node::Run>> spareRuns;
 
     // The opaque pictures from `from` on came from the child now at `taken` - 1.
     void markInner(size_t from, size_t taken) {
@@ -540,10 +648,11 @@ struct Renderer::Impl {
 
     // Whether each changed child either has its node among the container's (at `self`) or would
     // not be collected at all (hidden, a mask, faded out), so that the others' order holds.
-    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct) const {
+    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct, uint32_t* at) {
         for (int i = 0; i < changed.count; ++i) {
             const DisplayObject& c = *changed.child[i];
-            if (kidNode(c, self) != kNoNode) continue;
+            at[i] = kidNode(c, self);
+            if (at[i] != kNoNode) continue;
             if (c.visible() && !c.isMask() && !invisibleByAlpha(combined(c, ct))) return false;
         }
         return true;
@@ -580,6 +689,11 @@ struct Renderer::Impl {
         if (inGroup && (n.is3D() || !linearIdentity(g))) {
             resampled.insert(mending);
             resampleLog.push_back(mending);
+        }
+        // A turned or scaled group's own drawing is resampled too, also when no child of it shows.
+        if (mended && !linearIdentity(g)) {
+            resampled.insert(n.id());
+            resampleLog.push_back(n.id());
         }
         if (n.mask()) ++maskedCount;
         if (inGroup && (n.blendMode() == BlendMode::Erase || n.blendMode() == BlendMode::Alpha)) ++erasing;
@@ -627,6 +741,7 @@ struct Renderer::Impl {
         } else {
             for (uint32_t kid : nodes[at].kids) pruneNode(kid);
             nodes[at].kids.clear();
+            nodes[at].runs.clear();
         }
         std::vector<IRect> opaqueParts;
         if (mended) {
@@ -662,6 +777,7 @@ struct Renderer::Impl {
         }
         Node& nd = nodes[at];
         nd.seen = frame;
+        nd.walked = frame;
         nd.rec = rec;
         nd.mended = mended;
         nd.plain = !group;
@@ -829,7 +945,18 @@ struct Renderer::Impl {
             // The children collected this frame, in drawing order: the others draw nothing. In a
             // mended group, a child that a later child's opaque picture paints over is left out.
             bool hides = self->mended && inCache && !self->inner.empty();
+            size_t r = 0;
             for (size_t i = 0; i < self->kids.size(); ++i) {
+                if (r < self->runs.size() && self->runs[r].from == i) {
+                    // A run of plain children lying outside the regions only takes its places.
+                    const Node::Run& run = self->runs[r++];
+                    IRect db{run.extent.x - spaceX, run.extent.y - spaceY, run.extent.w, run.extent.h};
+                    if (db.empty() || !touchesClips(db, t)) {
+                        if (!inCache) order += run.places;
+                        i = run.to - 1;
+                        continue;
+                    }
+                }
                 const Node& kid = nodes[self->kids[i]];
                 if (hides && paintedOver(*self, kid.extent, t, static_cast<int64_t>(i))) continue;
                 drawNode(*kid.object, t, g, ct, inCache, &kid);
@@ -1136,18 +1263,23 @@ struct Renderer::Impl {
         gt.finish();
     }
 
-    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
-                                           IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
-                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
-                                           bool paint = true) {
-        box = groupBox(n, g0, ix, iy, self);
-        // Only what can reach the frame is kept (plus the filters' reach, which may pull pixels in).
+    // The part of a group's box that can reach the frame (plus the filters' reach, which may pull
+    // pixels in); `clipped` when that is not all of it.
+    IRect keptBox(const DisplayObject& n, const Matrix& g0, int ix, int iy, const Node* self, bool& clipped) {
+        IRect box = groupBox(n, g0, ix, iy, self);
         Rectangle m = filterMargin(n);
         IRect limit = detail::roundOut(
             grow({double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, m));
         IRect kept = box.intersect(limit);
         clipped = !(kept == box);
-        box = kept;
+        return kept;
+    }
+
+    std::shared_ptr<BitmapData> buildGroup(const DisplayObject& n, const Matrix& g0, int ix, int iy,
+                                           IRect& box, bool& clipped, std::shared_ptr<BitmapData>* keptMask,
+                                           bool* maskWhole, const Node* self, bool leaveLastFilter = false,
+                                           bool paint = true) {
+        box = keptBox(n, g0, ix, iy, self, clipped);
         if (box.empty()) return nullptr;
         auto pic = std::make_shared<BitmapData>(box.w, box.h, true, 0);
         std::shared_ptr<BitmapData> mp;
@@ -1230,6 +1362,69 @@ struct Renderer::Impl {
         }
     }
 
+    // A group that is nothing but pictures of its box's size at its origin, unturned, with plain
+    // opacities, whose pictures from the last opaque one up cover the box: those, bottom first, as
+    // the displacement reads them (`base` the bottom one), so that it composites them itself.
+    static bool plainLayers(const DisplayObject& n, const Matrix& g0, const IRect& box,
+                            std::vector<detail::DisplacementRows::Layer>& layers, const BitmapData*& base) {
+        if (!(g0 == Matrix{}) || box.x != 0 || box.y != 0 || box.empty() || !n.contentBounds().isEmpty())
+            return false;
+        auto* kids = childrenOf(n);
+        if (!kids) return false;
+        layers.clear();
+        for (const auto& c : *kids) {
+            if (!c->visible() || c->isMask()) continue;
+            ColorTransform ct = combined(*c, {});
+            if (invisibleByAlpha(ct)) continue;
+            auto* pic = dynamic_cast<const Bitmap*>(c.get());
+            auto* grandKids = childrenOf(*c);
+            if (!pic || !pic->bitmapData() || (grandKids && !grandKids->empty()) || c->is3D() || !c->filters().empty() ||
+                c->mask() || c->cacheAsBitmap() || c->blendMode() != BlendMode::Normal || !alphaOnly(ct) ||
+                !(c->matrix() == Matrix{}))
+                return false;
+            const BitmapData& bd = *pic->bitmapData();
+            if (bd.width() != box.w || bd.height() != box.h || (base && bd.stride() != base->stride())) return false;
+            // As a picture is composited at a whole-pixel offset: a 16-bit opacity whose high byte
+            // the solid mask keeps; nothing under 1/255, no mask from 255/256 on.
+            double alpha = ct.isIdentity() ? 1 : std::min(1.0, ct.alphaMultiplier);
+            uint32_t level = alpha >= 1 ? 65535 : alpha > 0 ? static_cast<uint32_t>(alpha * 65535 + 0.5) : 0;
+            if (level < 0x100) continue;
+            int mask = level < 0xFF00 ? static_cast<int>(level >> 8) : 255;
+            // An opaque picture unfaded hides all below it.
+            if (mask == 255 && !bd.transparent()) layers.clear();
+            if (layers.empty()) base = &bd;
+            layers.push_back({reinterpret_cast<const uint32_t*>(bd.data()), mask, bd.transparent()});
+        }
+        return !layers.empty() && layers.size() <= detail::DisplacementRows::kMaxLayers && !base->transparent() &&
+               layers.front().level == 255;
+    }
+
+    // The displacement of the layers laid onto the target with its top-left pixel at (x, y) of the
+    // surface, inside the clip; the layers composite to an opaque picture, so its pixels replace
+    // the target's.
+    static void layLayers(const detail::DisplacementRows& rows, const std::vector<detail::DisplacementRows::Layer>& layers,
+                          Target& t, int x, int y) {
+        ptrdiff_t pitch = 0;
+        uint32_t* px = t.direct().pixels(pitch);
+        IRect at = IRect{x, y, rows.width(), rows.height()}.intersect(t.whole());
+        for (const auto& c : t.clips) {
+            IRect r = c.intersect(at);
+            if (r.empty()) continue;
+            rows.runLayers(r.y - y, r.y + r.h - y, r.x - x, r.x + r.w - x, layers.data(), static_cast<int>(layers.size()),
+                           px + r.y * pitch + r.x, pitch);
+            t.direct().wrote(r);
+        }
+    }
+
+    // Whether a picture kept whole would be built whole again at this origin: one that now reaches past
+    // the frame would be built cut there, and Cairo rounds a drawing's edges in a cut picture otherwise.
+    bool wholeAt(const DisplayObject& n, const Cache& c, int ix, int iy) const {
+        if (!c.picture) return true;
+        IRect limit = detail::roundOut(grow(
+            {double(device.x - ix), double(device.y - iy), double(device.w), double(device.h)}, filterMargin(n)));
+        return contains(limit, {c.bx, c.by, c.picture->width(), c.picture->height()});
+    }
+
     // `mend`: the group's picture may be kept and redrawn only inside this frame's dirty regions.
     void drawGroup(const DisplayObject& n, Target& t, const Matrix& g, const ColorTransform& ct, bool mend,
                    const Node* self) {
@@ -1250,7 +1445,8 @@ struct Renderer::Impl {
             if (it != caches.end()) {
                 Cache& c = it->second;
                 if (c.revision == n.revision() && c.linear == g0 && c.maskRevision == maskRev &&
-                    c.maskMatrix == maskM && (!c.clipped || (c.ix == ix && c.iy == iy)) && !c.straight)
+                    c.maskMatrix == maskM && (c.clipped ? c.ix == ix && c.iy == iy : wholeAt(n, c, ix, iy)) &&
+                    !c.straight)
                     cache = &c;
             }
         }
@@ -1298,6 +1494,20 @@ struct Renderer::Impl {
             bool clipped = false;
             // A lone filter: the group is painted band by band as the filter comes to its rows.
             bool inBands = n.filters().size() == 1;
+            std::vector<detail::DisplacementRows::Layer> layers;
+            const BitmapData* base = nullptr;
+            if (inBands && (box = keptBox(n, g0, ix, iy, self, clipped), plainLayers(n, g0, box, layers, base))) {
+                // Pictures the filter can read itself: no picture of the group at all.
+                detail::DisplacementRows rows(*last, *base, box.w, box.h);
+                if (rows.layersReady()) {
+                    Cache& slot = caches[n.id()];
+                    slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame,
+                                 true, n.ownRevision()};
+                    slot.straight = true;
+                    layLayers(rows, layers, t, ix + box.x - t.ox, iy + box.y - t.oy);
+                    return;
+                }
+            }
             pic = buildGroup(n, g0, ix, iy, box, clipped, nullptr, nullptr, self, true, !inBands);
             Cache& slot = caches[n.id()];
             slot = Cache{n.revision(), g0, maskRev, maskM, clipped, ix, iy, nullptr, box.x, box.y, frame, true,
