@@ -291,6 +291,51 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     }
 }
 
+// A turned strip whose drawing is a picture laid at whole pixels, front or mirrored (a page's), has
+// its flat picture copied from the picture: the frames are those of the same strips drawn through
+// Cairo (a pen move that draws nothing keeps them from being copied).
+TEST(RenderTest, TurnedStripsOfAPictureAtWholePixelsDrawAsThroughCairo) {
+    auto pic = std::make_shared<rt::BitmapData>(60, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) pic->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 6) << 8 | ((x * 7 + y * 13) & 0xFF));
+    auto scene = [&](bool throughCairo) {
+        auto f = std::make_unique<Frame>();
+        auto strip = [&](rt::Matrix m, double x, bool overEarlier) {
+            auto s = std::make_shared<rt::Sprite>();
+            auto& g = s->graphics();
+            if (overEarlier) {
+                g.beginBitmapFill(pic, rt::Matrix::translation(-7, 0), false, true);
+                g.drawRect(0, 0, 21, 40);
+                g.endFill();
+            }
+            g.beginBitmapFill(pic, m, false, true);
+            g.drawRect(0, 0, 21, 40);
+            g.endFill();
+            if (throughCairo) g.moveTo(0, 0);
+            s->setX(x);
+            s->setY(30);
+            return s;
+        };
+        auto outer = strip(rt::Matrix::translation(-30, 0), 40, false);
+        auto inner = strip({-1, 0, 0, 1, 30, 0}, 20, true);
+        outer->addChild(inner);
+        f->stage->addChild(outer);
+        return std::make_tuple(std::move(f), outer, inner);
+    };
+    auto [copied, copiedOuter, copiedInner] = scene(false);
+    auto [drawn, drawnOuter, drawnInner] = scene(true);
+    for (auto [a, b] : {std::pair{0.0, 0.0}, {30.0, 40.0}, {-60.0, 100.0}, {120.0, -50.0}, {200.0, 30.0}}) {
+        copiedOuter->setRotationY(a), drawnOuter->setRotationY(a);
+        copiedInner->setRotationY(b), drawnInner->setRotationY(b);
+        copied->draw();
+        drawn->draw();
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) differ += copied->at(x, y) != drawn->at(x, y);
+        EXPECT_EQ(differ, 0) << "turned " << a << " and " << b;
+    }
+}
+
 // A turned subtree (a strip turned inside a turned strip, as a page's are) that changes redraws
 // where its pictures are projected, before and after, and not the rest of the frame.
 TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {

@@ -1178,8 +1178,10 @@ struct Renderer::Impl {
                 }
                 if (!flat) {
                     flat = std::make_shared<BitmapData>(pb.w, pb.h, true, 0);
-                    renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct,
-                                      smoothPictures);
+                    // Content that is a picture laid at whole pixels (a page's strip) is copied.
+                    if (s != 1 || !n.copyContentInto(*flat, pb.x, pb.y))
+                        renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)),
+                                          ct, smoothPictures);
                     detail::applyColorTransform(flat->data(), flat->width(), flat->height(), flat->stride(), ct);
                     if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }
