@@ -291,6 +291,58 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     }
 }
 
+// A turned strip whose drawing is a picture laid at whole pixels, front or mirrored (a page's), has
+// its flat picture copied from the picture: the frames are those of the same strips drawn through
+// Cairo (a pen move that draws nothing keeps them from being copied).
+TEST(RenderTest, TurnedStripsOfAPictureAtWholePixelsDrawAsThroughCairo) {
+    auto pic = std::make_shared<rt::BitmapData>(60, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) pic->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 6) << 8 | ((x * 7 + y * 13) & 0xFF));
+    // A fill over the strip's earlier ones, as a page's strip changing side lays its other side.
+    auto lay = [&](rt::Sprite& s, rt::Matrix m, bool throughCairo) {
+        auto& g = s.graphics();
+        g.beginBitmapFill(pic, m, false, true);
+        g.drawRect(0, 0, 21, 40);
+        g.endFill();
+        if (throughCairo) g.moveTo(0, 0);
+    };
+    const rt::Matrix front = rt::Matrix::translation(-30, 0), back{-1, 0, 0, 1, 30, 0};
+    auto scene = [&](bool throughCairo) {
+        auto f = std::make_unique<Frame>();
+        auto outer = std::make_shared<rt::Sprite>(), inner = std::make_shared<rt::Sprite>();
+        lay(*outer, front, throughCairo);
+        lay(*inner, rt::Matrix::translation(-7, 0), throughCairo);
+        lay(*inner, back, throughCairo);
+        outer->setX(40), outer->setY(30), inner->setX(20);
+        outer->addChild(inner);
+        f->stage->addChild(outer);
+        return std::make_tuple(std::move(f), outer, inner);
+    };
+    auto [copied, copiedOuter, copiedInner] = scene(false);
+    auto [drawn, drawnOuter, drawnInner] = scene(true);
+    auto compare = [&, &copied = copied, &drawn = drawn](const std::string& what) {
+        copied->draw();
+        drawn->draw();
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) differ += copied->at(x, y) != drawn->at(x, y);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    for (auto [a, b] : {std::pair{0.0, 0.0}, {30.0, 40.0}, {-60.0, 100.0}, {120.0, -50.0}, {200.0, 30.0}}) {
+        copiedOuter->setRotationY(a), drawnOuter->setRotationY(a);
+        copiedInner->setRotationY(b), drawnInner->setRotationY(b);
+        compare("turned " + std::to_string(a) + " and " + std::to_string(b));
+    }
+    // Each side change redraws the strip's flat picture (over its last one's pixels when copied).
+    for (int turn = 0; turn < 4; ++turn) {
+        const rt::Matrix& m = turn % 2 ? front : back;
+        lay(*copiedOuter, m, false), lay(*drawnOuter, m, true);
+        if (turn != 1) lay(*copiedInner, m, false), lay(*drawnInner, m, true);
+        copiedOuter->setRotationY(40 + 30 * turn), drawnOuter->setRotationY(40 + 30 * turn);
+        compare("side change " + std::to_string(turn));
+    }
+}
+
 // A turned subtree (a strip turned inside a turned strip, as a page's are) that changes redraws
 // where its pictures are projected, before and after, and not the rest of the frame.
 TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
