@@ -298,41 +298,48 @@ TEST(RenderTest, TurnedStripsOfAPictureAtWholePixelsDrawAsThroughCairo) {
     auto pic = std::make_shared<rt::BitmapData>(60, 40, true, 0);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) pic->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 6) << 8 | ((x * 7 + y * 13) & 0xFF));
+    // A fill over the strip's earlier ones, as a page's strip changing side lays its other side.
+    auto lay = [&](rt::Sprite& s, rt::Matrix m, bool throughCairo) {
+        auto& g = s.graphics();
+        g.beginBitmapFill(pic, m, false, true);
+        g.drawRect(0, 0, 21, 40);
+        g.endFill();
+        if (throughCairo) g.moveTo(0, 0);
+    };
+    const rt::Matrix front = rt::Matrix::translation(-30, 0), back{-1, 0, 0, 1, 30, 0};
     auto scene = [&](bool throughCairo) {
         auto f = std::make_unique<Frame>();
-        auto strip = [&](rt::Matrix m, double x, bool overEarlier) {
-            auto s = std::make_shared<rt::Sprite>();
-            auto& g = s->graphics();
-            if (overEarlier) {
-                g.beginBitmapFill(pic, rt::Matrix::translation(-7, 0), false, true);
-                g.drawRect(0, 0, 21, 40);
-                g.endFill();
-            }
-            g.beginBitmapFill(pic, m, false, true);
-            g.drawRect(0, 0, 21, 40);
-            g.endFill();
-            if (throughCairo) g.moveTo(0, 0);
-            s->setX(x);
-            s->setY(30);
-            return s;
-        };
-        auto outer = strip(rt::Matrix::translation(-30, 0), 40, false);
-        auto inner = strip({-1, 0, 0, 1, 30, 0}, 20, true);
+        auto outer = std::make_shared<rt::Sprite>(), inner = std::make_shared<rt::Sprite>();
+        lay(*outer, front, throughCairo);
+        lay(*inner, rt::Matrix::translation(-7, 0), throughCairo);
+        lay(*inner, back, throughCairo);
+        outer->setX(40), outer->setY(30), inner->setX(20);
         outer->addChild(inner);
         f->stage->addChild(outer);
         return std::make_tuple(std::move(f), outer, inner);
     };
     auto [copied, copiedOuter, copiedInner] = scene(false);
     auto [drawn, drawnOuter, drawnInner] = scene(true);
-    for (auto [a, b] : {std::pair{0.0, 0.0}, {30.0, 40.0}, {-60.0, 100.0}, {120.0, -50.0}, {200.0, 30.0}}) {
-        copiedOuter->setRotationY(a), drawnOuter->setRotationY(a);
-        copiedInner->setRotationY(b), drawnInner->setRotationY(b);
+    auto compare = [&, &copied = copied, &drawn = drawn](const std::string& what) {
         copied->draw();
         drawn->draw();
         int differ = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 100; ++x) differ += copied->at(x, y) != drawn->at(x, y);
-        EXPECT_EQ(differ, 0) << "turned " << a << " and " << b;
+        EXPECT_EQ(differ, 0) << what;
+    };
+    for (auto [a, b] : {std::pair{0.0, 0.0}, {30.0, 40.0}, {-60.0, 100.0}, {120.0, -50.0}, {200.0, 30.0}}) {
+        copiedOuter->setRotationY(a), drawnOuter->setRotationY(a);
+        copiedInner->setRotationY(b), drawnInner->setRotationY(b);
+        compare("turned " + std::to_string(a) + " and " + std::to_string(b));
+    }
+    // Each side change redraws the strip's flat picture (over its last one's pixels when copied).
+    for (int turn = 0; turn < 4; ++turn) {
+        const rt::Matrix& m = turn % 2 ? front : back;
+        lay(*copiedOuter, m, false), lay(*drawnOuter, m, true);
+        if (turn != 1) lay(*copiedInner, m, false), lay(*drawnInner, m, true);
+        copiedOuter->setRotationY(40 + 30 * turn), drawnOuter->setRotationY(40 + 30 * turn);
+        compare("side change " + std::to_string(turn));
     }
 }
 

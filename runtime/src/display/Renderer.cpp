@@ -1176,9 +1176,19 @@ struct Renderer::Impl {
                     flat = bitmap->bitmapData();
                     if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }
+                // Content that is a picture laid at whole pixels (a page's strip) is copied, over the
+                // pixels of its last flat picture when nothing else holds that: a strip changing side
+                // would otherwise take fresh pages, which cost more than the copy.
+                if (!flat && s == 1 && kept && kept->picture && kept->picture.use_count() == 1 &&
+                    kept->picture->transparent() && kept->picture->width() == pb.w &&
+                    kept->picture->height() == pb.h && n.copyContentInto(*kept->picture, pb.x, pb.y)) {
+                    flat = kept->picture;
+                    flat->touch();
+                    detail::applyColorTransform(flat->data(), flat->width(), flat->height(), flat->stride(), ct);
+                    *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
+                }
                 if (!flat) {
                     flat = std::make_shared<BitmapData>(pb.w, pb.h, true, 0);
-                    // Content that is a picture laid at whole pixels (a page's strip) is copied.
                     if (s != 1 || !n.copyContentInto(*flat, pb.x, pb.y))
                         renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)),
                                           ct, smoothPictures);
