@@ -25,10 +25,11 @@ void RippleTransition::run() {
     // The cross-fade is drawn by the display list under the water's filter: no pixels are copied.
     water_ = std::make_shared<rt::Sprite>();
     // The new screen laid as the opaque picture it is lets the renderer displace both screens'
-    // pixels itself, without a picture of the cross-fade.
+    // pixels itself, without a picture of the cross-fade; the old one, opaque too, is faded without
+    // reading its alpha.
     water_->addChild(
         std::make_shared<rt::Bitmap>(opaqueWhereItIs(manager->bitmap2()), rt::PixelSnapping::Auto, true));
-    oldLayer_ = std::make_shared<rt::Bitmap>(manager->bitmap1(), rt::PixelSnapping::Auto, true);
+    oldLayer_ = std::make_shared<rt::Bitmap>(opaqueWhereItIs(manager->bitmap1()), rt::PixelSnapping::Auto, true);
     water_->addChild(oldLayer_);
     manager->addChild(water_);
     rippler_ = graphics::Rippler::create(water_, kStrength, kScale);

@@ -14,6 +14,7 @@
 #include "menu/MenuScreenManager.h"
 #include "rt/module/ApplicationDomain.h"
 #include "rt/display/Stage.h"
+#include "rt/input/InputDispatcher.h"
 #include "rt/net/URLLoader.h"
 #include "rt/storage/SharedObject.h"
 
@@ -77,8 +78,9 @@ TEST_F(GameStart, ContinueLeadsFromTheLoadingMenuToTheTitleMenu) {
     EXPECT_EQ(wrenfold::core::GameState::getNumber("totalScenes"), wrenfold::core::GameData::totalScenes());
 }
 
-// The title offers "Continue" (the button and the panel behind it) only when a level to go back to
-// was saved; a stored value that is no number counts as nothing saved.
+// The title offers "Continue" only when a level to go back to was saved; otherwise the button stays
+// in its place, dimmed, and a click on it does nothing. A stored value that is no number counts as
+// nothing saved.
 struct SavedContinue {
     const char* what;
     rt::Value savedLevel;  // undefined: no slot written
@@ -108,16 +110,28 @@ TEST_P(TitleContinue, IsOfferedOnlyWhenALevelWasSaved) {
     runtime_->advance(100);  // the items' state step has run
     auto title = flow->menuManager()->currentMenu();
     ASSERT_EQ(title->renderData().attr("id"), "root");
+    std::shared_ptr<wrenfold::menu::MenuItemBase> button;
     int seen = 0;
     for (const auto& item : title->menuList()) {
         const auto& data = item->myItem()->myData();
+        if (data.attr("name") == "continue") button = item->myItem();
         if (data.attr("name") == "continue" || (data.attr("type") == "static" && data.attr("y") == "530")) {
             ++seen;
-            EXPECT_EQ(item->myItem()->visible(), c.offered) << data.attr("type");
+            EXPECT_TRUE(item->myItem()->visible()) << data.attr("type") << ": the menu keeps its layout";
         }
     }
     EXPECT_EQ(seen, 2) << "the button and its panel";
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->active(), c.offered);
     if (!c.offered) {
+        rt::InputDispatcher input(stage);
+        auto b = button->getBounds(stage.get());
+        rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+        input.pointerMove(p);
+        input.pointerDown(p);
+        input.pointerUp(p);
+        runtime_->advance(100);
+        EXPECT_EQ(wrenfold::core::GameState::getText("gameInProgress"), "false") << "no run begins";
         ActionManager::doAction("continueGame");
         EXPECT_EQ(wrenfold::core::GameState::getText("gameInProgress"), "false") << "no run begins";
         EXPECT_EQ(flow->menuManager()->currentMenu()->renderData().attr("id"), "root");

@@ -1,6 +1,12 @@
 // Vector drawing: what counts as a hit, the bounds lines add, and fills as drawn.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <functional>
+#include <random>
+
+#include "display/CairoPixels.h"
 #include "rt/display/BitmapData.h"
 #include "rt/display/Shape.h"
 
@@ -105,6 +111,110 @@ TEST(DisplayGraphicsTest, GradientAndBitmapFillsPaint) {
     auto [even, odd] = paint(tiled);
     EXPECT_EQ(even, 0xFF00FF00u);  // x 2: first pixel of a repeat
     EXPECT_EQ(odd, 0xFF000000u);   // x 97: second pixel
+}
+
+// A picture of premultiplied pixels, translucent ones among them unless `opaque`.
+std::shared_ptr<rt::BitmapData> speckled(int w, int h, bool opaque, unsigned seed, bool transparent = true) {
+    auto pic = std::make_shared<rt::BitmapData>(w, h, transparent, 0);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pic->data() + static_cast<ptrdiff_t>(y) * pic->stride());
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = opaque ? 255 : rng() % 256, p = a << 24;
+            for (int k = 0; k < 3; ++k) p |= (a ? rng() % (a + 1) : 0) << (8 * k);
+            // Without alpha the top byte is not read: junk there must not show.
+            row[x] = transparent ? p : (p & 0xFFFFFF) | ((rng() % 256) << 24);
+        }
+    }
+    return pic;
+}
+
+// A picture laid over a rectangle at whole pixels (a turning page's strip) is copied rather than
+// drawn through Cairo: the pixels are Cairo's, and whatever the copy cannot stand for is left to it.
+TEST(DisplayGraphicsTest, APictureFillAtWholePixelsIsCopiedAsCairoDrawsIt) {
+    auto translucent = speckled(37, 29, false, 1), opaque = speckled(37, 29, true, 2),
+         noAlpha = speckled(37, 29, false, 3, false);
+    auto fill = [](rt::Graphics& g, std::shared_ptr<rt::BitmapData> pic, rt::Matrix m, rt::Rectangle r,
+                   bool repeat = false, bool smooth = true) {
+        g.beginBitmapFill(std::move(pic), m, repeat, smooth);
+        g.drawRect(r.x, r.y, r.width, r.height);
+        g.endFill();
+    };
+    const rt::Rectangle area{2, 1, 20, 15};
+    struct Case {
+        const char* what;
+        std::function<void(rt::Graphics&)> draw;
+        bool copied;
+    };
+    const std::vector<Case> cases = {
+        {"unscaled", [&](rt::Graphics& g) { fill(g, translucent, rt::Matrix::translation(-5, -3), area); }, true},
+        {"mirrored across", [&](rt::Graphics& g) { fill(g, translucent, {-1, 0, 0, 1, 30, 0}, area); }, true},
+        {"mirrored down", [&](rt::Graphics& g) { fill(g, translucent, {1, 0, 0, -1, -4, 20}, area); }, true},
+        {"mirrored both ways", [&](rt::Graphics& g) { fill(g, translucent, {-1, 0, 0, -1, 30, 20}, area); }, true},
+        {"reaching the picture's first edges", [&](rt::Graphics& g) { fill(g, opaque, {-1, 0, 0, -1, 22, 16}, area); }, true},
+        {"reaching its last edges", [&](rt::Graphics& g) { fill(g, translucent, rt::Matrix::translation(-15, -13), area); }, true},
+        {"nearest, repeating", [&](rt::Graphics& g) { fill(g, translucent, rt::Matrix::translation(-5, -3), area, true, false); }, true},
+        {"a picture without alpha", [&](rt::Graphics& g) { fill(g, noAlpha, {-1, 0, 0, 1, 30, 0}, area); }, true},
+        {"an opaque picture over earlier ones",
+         [&](rt::Graphics& g) {
+             fill(g, translucent, rt::Matrix::translation(-5, -3), area);
+             fill(g, noAlpha, rt::Matrix::translation(0, 0), area);
+             fill(g, opaque, {-1, 0, 0, 1, 30, 0}, area);
+         },
+         true},
+        {"a translucent picture over an earlier one",
+         [&](rt::Graphics& g) {
+             fill(g, opaque, rt::Matrix::translation(-5, -3), area);
+             fill(g, translucent, {-1, 0, 0, 1, 30, 0}, area);
+         },
+         false},
+        {"at a fractional offset", [&](rt::Graphics& g) { fill(g, opaque, rt::Matrix::translation(-5.5, -3), area); }, false},
+        {"scaled", [&](rt::Graphics& g) { fill(g, opaque, {0.5, 0, 0, 0.5, 0, 0}, area); }, false},
+        {"turned", [&](rt::Graphics& g) { fill(g, opaque, {0, 1, -1, 0, 30, 0}, area); }, false},
+        {"past the picture's edge", [&](rt::Graphics& g) { fill(g, opaque, rt::Matrix::translation(-18, -3), area); }, false},
+        {"a row past its last edge", [&](rt::Graphics& g) { fill(g, opaque, rt::Matrix::translation(-15, -14), area); }, false},
+        {"a column before its first, mirrored", [&](rt::Graphics& g) { fill(g, opaque, {-1, 0, 0, 1, 21, 0}, area); }, false},
+        {"a row before its first, mirrored", [&](rt::Graphics& g) { fill(g, opaque, {1, 0, 0, -1, -4, 15}, area); }, false},
+        {"over less than the area", [&](rt::Graphics& g) { fill(g, opaque, rt::Matrix::translation(-5, -3), {2, 1, 19, 15}); }, false},
+        {"over a fractional rectangle", [&](rt::Graphics& g) { fill(g, opaque, rt::Matrix::translation(-5, -3), {2.5, 1, 20, 15}); }, false},
+        {"an earlier fill elsewhere",
+         [&](rt::Graphics& g) {
+             fill(g, opaque, rt::Matrix::translation(-5, -3), {0, 0, 10, 10});
+             fill(g, opaque, rt::Matrix::translation(-5, -3), area);
+         },
+         false},
+        {"a colour fill", [&](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawRect(2, 1, 20, 15); g.endFill(); }, false},
+        {"with a line",
+         [&](rt::Graphics& g) {
+             g.lineStyle(1, 0x00FF00);
+             fill(g, opaque, rt::Matrix::translation(-5, -3), area);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        rt::Shape shape;
+        c.draw(shape.graphics());
+        rt::BitmapData copied(20, 15, true, 0);
+        ASSERT_EQ(shape.copyContentInto(copied, 2, 1), c.copied) << c.what;
+        if (!c.copied) {
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 20; ++x) ASSERT_EQ(copied.getPixel32(x, y), 0u) << c.what << ": left clear";
+            continue;
+        }
+        rt::BitmapData drawn(20, 15, true, 0);
+        auto surface = rt::detail::surfaceOf(drawn);
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_translate(cr, -2, -1);
+        shape.graphics().draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        for (int y = 0; y < 15; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(copied.data() + static_cast<ptrdiff_t>(y) * copied.stride());
+            const auto* b = reinterpret_cast<const uint32_t*>(drawn.data() + static_cast<ptrdiff_t>(y) * drawn.stride());
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(a[x], b[x]) << c.what << ": pixel " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

@@ -264,6 +264,7 @@ TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
          {5, 3, {1, 2, 3, 2, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 1}, 20, 0.25, false, false, 0x3366CC, 0.4}},
         {"weights missing, no divisor", {3, 3, {0.5, 0.5, 0.5}, 0, 0, true, false, 0xFF0000, 1}},
         {"a bias far past the channel", {1, 1, {1}, 1, 1e300, false, true}},
+        {"sums past what rounds to a whole number, some past a long", {1, 1, {1e18}, 1, 0, true, true}},
         {"an even kernel", {2, 4, {0.25, 0.25, 0.125, 0.125, 0.5, 0.5, 0.75, 0.25}, 2.5, 0, true, true}},
     };
     std::mt19937 rng(7);
@@ -274,16 +275,21 @@ TEST(FilterTest, ConvolutionGivesEachPixelItsDefinition) {
             if (rng() % 3) argb |= 0xFF000000u;
             src.setPixel32(x, y, argb);
         }
-    for (const auto& c : cases) {
-        auto out = runPtr(c.filter, src);
-        int differing = 0;
-        for (int y = 0; y < src.height(); ++y)
-            for (int x = 0; x < src.width(); ++x)
-                differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
-                                                                                 out->stride())[x] !=
-                             convolvedAt(c.filter, src, x, y);
-        EXPECT_EQ(differing, 0) << c.what;
+    // Four channels at a time and one at a time.
+    for (bool wide : {true, false}) {
+        rt::ConvolutionFilter::useWideLoops(wide);
+        for (const auto& c : cases) {
+            auto out = runPtr(c.filter, src);
+            int differing = 0;
+            for (int y = 0; y < src.height(); ++y)
+                for (int x = 0; x < src.width(); ++x)
+                    differing += reinterpret_cast<const uint32_t*>(out->data() + static_cast<ptrdiff_t>(y) *
+                                                                                     out->stride())[x] !=
+                                 convolvedAt(c.filter, src, x, y);
+            EXPECT_EQ(differing, 0) << c.what << (wide ? ", four channels at a time" : "");
+        }
     }
+    rt::ConvolutionFilter::useWideLoops(true);
 }
 
 TEST(FilterTest, DisplacementMovesPixelsByTheMap) {

@@ -291,6 +291,58 @@ TEST(RenderTest, ATurnedObjectShowsEachChangeAsAFreshDrawing) {
     }
 }
 
+// A turned strip whose drawing is a picture laid at whole pixels, front or mirrored (a page's), has
+// its flat picture copied from the picture: the frames are those of the same strips drawn through
+// Cairo (a pen move that draws nothing keeps them from being copied).
+TEST(RenderTest, TurnedStripsOfAPictureAtWholePixelsDrawAsThroughCairo) {
+    auto pic = std::make_shared<rt::BitmapData>(60, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) pic->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 6) << 8 | ((x * 7 + y * 13) & 0xFF));
+    // A fill over the strip's earlier ones, as a page's strip changing side lays its other side.
+    auto lay = [&](rt::Sprite& s, rt::Matrix m, bool throughCairo) {
+        auto& g = s.graphics();
+        g.beginBitmapFill(pic, m, false, true);
+        g.drawRect(0, 0, 21, 40);
+        g.endFill();
+        if (throughCairo) g.moveTo(0, 0);
+    };
+    const rt::Matrix front = rt::Matrix::translation(-30, 0), back{-1, 0, 0, 1, 30, 0};
+    auto scene = [&](bool throughCairo) {
+        auto f = std::make_unique<Frame>();
+        auto outer = std::make_shared<rt::Sprite>(), inner = std::make_shared<rt::Sprite>();
+        lay(*outer, front, throughCairo);
+        lay(*inner, rt::Matrix::translation(-7, 0), throughCairo);
+        lay(*inner, back, throughCairo);
+        outer->setX(40), outer->setY(30), inner->setX(20);
+        outer->addChild(inner);
+        f->stage->addChild(outer);
+        return std::make_tuple(std::move(f), outer, inner);
+    };
+    auto [copied, copiedOuter, copiedInner] = scene(false);
+    auto [drawn, drawnOuter, drawnInner] = scene(true);
+    auto compare = [&, &copied = copied, &drawn = drawn](const std::string& what) {
+        copied->draw();
+        drawn->draw();
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) differ += copied->at(x, y) != drawn->at(x, y);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    for (auto [a, b] : {std::pair{0.0, 0.0}, {30.0, 40.0}, {-60.0, 100.0}, {120.0, -50.0}, {200.0, 30.0}}) {
+        copiedOuter->setRotationY(a), drawnOuter->setRotationY(a);
+        copiedInner->setRotationY(b), drawnInner->setRotationY(b);
+        compare("turned " + std::to_string(a) + " and " + std::to_string(b));
+    }
+    // Each side change redraws the strip's flat picture (over its last one's pixels when copied).
+    for (int turn = 0; turn < 4; ++turn) {
+        const rt::Matrix& m = turn % 2 ? front : back;
+        lay(*copiedOuter, m, false), lay(*drawnOuter, m, true);
+        if (turn != 1) lay(*copiedInner, m, false), lay(*drawnInner, m, true);
+        copiedOuter->setRotationY(40 + 30 * turn), drawnOuter->setRotationY(40 + 30 * turn);
+        compare("side change " + std::to_string(turn));
+    }
+}
+
 // A turned subtree (a strip turned inside a turned strip, as a page's are) that changes redraws
 // where its pictures are projected, before and after, and not the rest of the frame.
 TEST(RenderTest, ATurnedSubtreeRedrawsOnlyWhereItIsProjected) {
@@ -1177,6 +1229,100 @@ TEST(RenderTest, AChangingDisplacedGroupDrawsAsAFreshDrawing) {
             water->invalidate();
             mover->setX(frame * 9);  // a dirty region of its own beside the group's
             expectAsAFreshDrawing(f, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
+    }
+}
+
+// Children that neither changed lately nor give the frame anything but their places are passed over
+// a run at a time, in collecting, preparing and drawing: whichever child changes next, inside a run or
+// next to one, frame after frame or after a rest, each frame must still be a fresh renderer's, on
+// the frame and inside a masked layer's picture.
+TEST(RenderTest, RunsOfUnchangedChildrenShowEachChangeAsAFreshDrawing) {
+    for (bool inLayer : {false, true}) {
+        SCOPED_TRACE(inLayer ? "in a masked layer" : "on the stage");
+        Frame f;
+        f.stage->addChild(box(0, 0, 100, 100, 0x404040));
+        auto row = std::make_shared<rt::Sprite>();
+        row->setY(10);
+        std::vector<rt::DisplayObjectPtr> kids;
+        for (int i = 0; i < 30; ++i) {
+            // Translucent neighbours overlapping, so that a place or an order gone wrong shows.
+            rt::DisplayObjectPtr kid = box(0, (i % 4) * 5, 7, 40, 0x0F2F4Fu * static_cast<uint32_t>(i + 1), 0.6);
+            if (i == 15) kid = std::make_shared<rt::Bitmap>(noise(8, 30, false, 3));  // opaque: a cover
+            if (i == 7 || i == 18 || i == 22) {
+                auto inner = std::make_shared<rt::Bitmap>(noise(6, 12, true, static_cast<uint32_t>(i)));
+                inner->setY(20);
+                // Turned: a layer holding it is drawn whole again where it changes.
+                if (i == 18) inner->setRotation(10);
+                std::static_pointer_cast<rt::Sprite>(kid)->addChild(inner);
+            }
+            kid->setX(i * 3);
+            kids.push_back(kid);
+            row->addChild(kid);
+        }
+        auto grandchild = std::static_pointer_cast<rt::Sprite>(kids[7])->getChildAt(0);
+        auto masked = std::static_pointer_cast<rt::Sprite>(kids[22])->getChildAt(0);
+        auto window = box(60, 30, 4, 4, 0);  // kept off the display list
+        if (inLayer) {
+            auto layer = std::make_shared<rt::Sprite>();
+            layer->addChild(std::make_shared<rt::Bitmap>(noise(100, 70, false, 5)));
+            layer->addChild(row);
+            auto keep = box(0, 0, 100, 90, 0);
+            layer->setMask(keep);
+            f.stage->addChild(layer);
+            f.stage->addChild(keep);
+        } else {
+            f.stage->addChild(row);
+        }
+        auto move = [&](int i, double dx) { kids[static_cast<size_t>(i)]->setX(kids[static_cast<size_t>(i)]->x() + dx); };
+        struct Case {
+            const char* change;
+            std::function<void()> apply;
+        } cases[] = {
+            {"nothing", [] {}},
+            {"one child faded", [&] { kids[10]->setAlpha(0.5); }},
+            {"the same child faded again", [&] { kids[10]->setAlpha(0.3); }},
+            {"and again", [&] { kids[10]->setAlpha(0.8); }},
+            {"it rests", [] {}},
+            {"a child inside a run moved", [&] { move(3, 1); }},
+            {"a child at each end moved", [&] {
+                 move(0, 1);
+                 move(29, -1);
+             }},
+            {"the child faded before moved", [&] { move(10, 2); }},
+            {"it is hidden", [&] { kids[10]->setVisible(false); }},
+            {"the child after it moved", [&] { move(11, -1); }},
+            {"the one after that moved, the other resting", [&] { move(12, 1); }},
+            {"a child far after it moved", [&] { move(20, 1); }},
+            {"the hidden child shown again", [&] { kids[10]->setVisible(true); }},
+            {"a grandchild moved", [&] { grandchild->setX(1); }},
+            {"the opaque child moved", [&] { move(15, 1); }},
+            {"the opaque child rests, its neighbour moved", [&] { move(16, 1); }},
+            {"a picture inside a child masked", [&] { masked->setMask(window); }},
+            {"its mask moved, nothing else", [&] { window->setX(62); }},
+            {"a neighbour moved", [&] { move(21, 1); }},
+            {"the mask taken off", [&] { masked->setMask(nullptr); }},
+            {"a child beside the turned picture moved", [&] { move(17, 1); }},
+            {"and again", [&] { move(19, -1); }},
+            {"the row moved", [&] { row->setX(1); }},
+            {"a child moved while the row moves back", [&] {
+                 move(5, 1);
+                 row->setX(0);
+             }},
+            {"a child faded out", [&] { kids[25]->setAlpha(0); }},
+            {"another moved", [&] { move(26, 1); }},
+            {"the faded child back", [&] { kids[25]->setAlpha(1); }},
+            {"a child sent to the back", [&] { row->setChildIndex(kids[28], 0); }},
+            {"a child moved after that", [&] { move(2, -1); }},
+            {"a child removed", [&] { row->removeChild(kids[1]); }},
+            {"nine children moved at once", [&] {
+                 for (int i = 2; i < 20; i += 2) move(i, 1);
+             }},
+            {"one of them moved again", [&] { move(4, -1); }},
+        };
+        for (const auto& c : cases) {
+            c.apply();
+            expectAsAFreshDrawing(f, c.change);
         }
     }
 }

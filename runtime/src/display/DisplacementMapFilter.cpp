@@ -97,6 +97,16 @@ __attribute__((target("avx2"))) inline __m256i overWide(__m256i s, int level, __
     return _mm256_adds_epu8(_mm256_packus_epi16(slo, shi), _mm256_packus_epi16(dlo, dhi));
 }
 
+// Eight opaque pixels `s` faded to `level` (under 255) over eight pixels `d`: the same, with the
+// faded alpha known to be `level`.
+__attribute__((target("avx2"))) inline __m256i overOpaqueWide(__m256i s, int level, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i m = _mm256_set1_epi16(static_cast<short>(level)), rest = _mm256_set1_epi16(static_cast<short>(255 - level));
+    __m256i slo = mulUn8(_mm256_unpacklo_epi8(s, zero), m), shi = mulUn8(_mm256_unpackhi_epi8(s, zero), m);
+    __m256i dlo = mulUn8(_mm256_unpacklo_epi8(d, zero), rest), dhi = mulUn8(_mm256_unpackhi_epi8(d, zero), rest);
+    return _mm256_adds_epu8(_mm256_packus_epi16(slo, shi), _mm256_packus_epi16(dlo, dhi));
+}
+
 // The layers of a displaced group, N of them, composited where the filter reads.
 template <int N>
 struct LayerRow {
@@ -112,7 +122,14 @@ struct LayerRow {
     __attribute__((target("avx2"))) __m256i compose(const __m256i* v) const {
         const __m256i solid = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         __m256i d = _mm256_or_si256(v[0], solid);
-        for (int k = 1; k < N; ++k) d = overWide(alpha[k] ? v[k] : _mm256_or_si256(v[k], solid), level[k], d);
+        for (int k = 1; k < N; ++k) {
+            if (alpha[k])
+                d = overWide(v[k], level[k], d);
+            else if (level[k] < 255)
+                d = overOpaqueWide(_mm256_or_si256(v[k], solid), level[k], d);
+            else
+                d = _mm256_or_si256(v[k], solid);
+        }
         return d;
     }
     // Eight neighbours from `a` on.
@@ -173,6 +190,9 @@ struct RowPlan {
     int shiftX, shiftY, scaleX, scaleY;
     int ahead;    // the lowest row this row reads (to be fetched ahead), or -1
     bool inside;  // no run of eight read here reaches past the picture's ends
+    bool rowInside;            // no move of this row leaves the picture up or down
+    int insideFrom, insideTo;  // nor across, for the columns in between
+    bool same;                 // both moves read the same channel at the same scale
 };
 
 // Row y's columns [x0, x1) of the layers' displacement into out (out[0] is column x0); the moves
@@ -215,6 +235,7 @@ __attribute__((target("avx2"))) void layersRowWide(const LayerRow<N>& lr, const 
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), zero = _mm256_setzero_si256();
     const __m256i lastX = _mm256_set1_epi32(w - 1), lastY = _mm256_set1_epi32(h - 1);
     const __m256i vpitch = _mm256_set1_epi32(static_cast<int>(pitch)), row = _mm256_set1_epi32(y);
+    const __m256i vpitch1 = _mm256_set1_epi32(static_cast<int>(pitch) + 1);
     int x = r.xa;
     for (; x + 8 <= r.xb; x += 8) {
         // The lowest row this row reads is read first here, at places no stride leads to: asked for ahead.
@@ -229,6 +250,15 @@ __attribute__((target("avx2"))) void layersRowWide(const LayerRow<N>& lr, const 
         }
         __m256i mx = _mm256_srai_epi32(
             _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srl_epi32(m, sx), low), mid), vsx), 8);
+        if (r.rowInside && x >= r.insideFrom && x + 8 <= r.insideTo) {
+            // No move leaves the picture: the place is this pixel's, moved.
+            __m256i here = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y * pitch + x)), lanes);
+            __m256i at = r.same ? _mm256_add_epi32(here, _mm256_mullo_epi32(mx, vpitch1))
+                                : _mm256_add_epi32(_mm256_add_epi32(here, mx),
+                                                   _mm256_mullo_epi32(_mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srl_epi32(m, sy), low), mid), vsy), 8), vpitch));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(outAt + x), lr.spread(at, r.inside));
+            continue;
+        }
         __m256i my = _mm256_srai_epi32(
             _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srl_epi32(m, sy), low), mid), vsy), 8);
         __m256i tx = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(x), lanes), mx);
@@ -272,6 +302,7 @@ void layersRows(const detail::DisplacementRows::Layer* layers, RowPlan r, int y0
         r.ahead = y + reachBelow < r.h ? y + reachBelow : -1;
         // Only rows reading the picture's first or last row can read runs reaching past its ends.
         r.inside = y - reachAbove > 0 && y + reachBelow < r.h - 1;
+        r.rowInside = y - reachAbove >= 0 && y + reachBelow < r.h;
         layersRowWide(lr, r, out + (y - y0) * outPitch);
     }
 }
@@ -398,7 +429,8 @@ void DisplacementRows::runLayers(int y0, int y1, int x0, int x1, const Layer* la
     if (x0 >= x1 || !affine_ || count < 1 || count > kMaxLayers) return;
     // A channel that names none moves nothing whichever channel is read.
     RowPlan r{nullptr, 0, 0, x0, x1, 0, w_, h_, pitch_, f_.mode == DisplacementMapMode::Wrap, scaleX_ ? shiftX_ : 0,
-              scaleY_ ? shiftY_ : 0, scaleX_, scaleY_, -1, false};
+              scaleY_ ? shiftY_ : 0, scaleX_, scaleY_, -1, false, false, std::max(-lowX_, 0), w_ - std::max(highX_, 0), false};
+    r.same = r.shiftX == r.shiftY && r.scaleX == r.scaleY;
     const BitmapData* map = f_.mapBitmap.get();
     auto go = [&](auto n) {
         layersRows<decltype(n)::value>(layers, r, y0, y1, oy_, map, ox_, reachAbove(), reachBelow(), out, pitch);

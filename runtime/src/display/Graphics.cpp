@@ -2,6 +2,7 @@
 #include "rt/display/Graphics.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "CairoPixels.h"
 #include "rt/display/DisplayObject.h"
@@ -312,6 +313,54 @@ bool Graphics::hitTest(Point local) const {
         return hit;
     });
     return hit;
+}
+
+bool Graphics::drawAsCopy(BitmapData& pic, int dx, int dy) const {
+    const int w = pic.width(), h = pic.height();
+    if (commands_.empty() || commands_.size() % 3 != 0 || w <= 0 || h <= 0) return false;
+    const Command* last = nullptr;
+    for (size_t i = 0; i < commands_.size(); i += 3) {
+        const Command &fill = commands_[i], &rect = commands_[i + 1];
+        if (fill.op != Op::BitmapFill || rect.op != Op::Rect || commands_[i + 2].op != Op::EndFill) return false;
+        if (!(rect.v[0] == dx && rect.v[1] == dy && rect.v[2] == w && rect.v[3] == h)) return false;
+        last = &fill;
+    }
+    const double* m = last->v;
+    const BitmapData& from = *last->bitmap;
+    if (m[1] != 0 || m[2] != 0 || std::abs(m[0]) != 1 || std::abs(m[3]) != 1 || m[4] != std::floor(m[4]) ||
+        m[5] != std::floor(m[5]) || std::abs(m[4]) > 1e6 || std::abs(m[5]) > 1e6)
+        return false;
+    // Local point (dx + x + 0.5, ...) lies in texel column ax * x + bx of the picture.
+    const int ax = m[0] > 0 ? 1 : -1, ay = m[3] > 0 ? 1 : -1;
+    const int bx = m[0] > 0 ? dx - static_cast<int>(m[4]) : static_cast<int>(m[4]) - dx - 1;
+    const int by = m[3] > 0 ? dy - static_cast<int>(m[5]) : static_cast<int>(m[5]) - dy - 1;
+    const int fx = std::min(bx, bx + ax * (w - 1)), tx = std::max(bx, bx + ax * (w - 1));
+    const int fy = std::min(by, by + ay * (h - 1)), ty = std::max(by, by + ay * (h - 1));
+    if (fx < 0 || fy < 0 || tx >= from.width() || ty >= from.height()) return false;
+    // A picture without alpha is read as opaque, whatever its pixels' top bytes hold.
+    const uint32_t set = from.transparent() ? 0 : 0xFF000000u;
+    uint32_t all = 0xFF000000u;
+    uint8_t* out = pic.data();
+    auto rowOf = [&](int y) { return from.data() + static_cast<ptrdiff_t>(by + ay * y) * from.stride(); };
+    for (int y = 0; y < h; ++y) {
+        // A narrow block of a wide picture reads a few cache lines a row, far apart: asked for ahead.
+        constexpr int kAhead = 8;
+        if (y + kAhead < h)
+            for (int b = 0; b < (tx - fx + 1) * 4 + 63; b += 64) __builtin_prefetch(rowOf(y + kAhead) + fx * 4 + b);
+        auto* o = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * pic.stride());
+        const auto* row = reinterpret_cast<const uint32_t*>(rowOf(y));
+        if (ax > 0) {
+            for (int x = 0; x < w; ++x) all &= (o[x] = row[bx + x] | set);
+        } else {
+            for (int x = 0; x < w; ++x) all &= (o[x] = row[bx - x] | set);
+        }
+    }
+    // Over an earlier fill, only an opaque picture shows itself alone.
+    if (commands_.size() > 3 && all != 0xFF000000u) {
+        for (int y = 0; y < h; ++y) std::memset(out + static_cast<ptrdiff_t>(y) * pic.stride(), 0, static_cast<size_t>(w) * 4);
+        return false;
+    }
+    return true;
 }
 
 void Graphics::draw(cairo_t* cr) const {

@@ -267,6 +267,23 @@ struct Renderer::Impl {
         Matrix childG;
         ColorTransform childCt;
         uint64_t childSerial = 0;
+        uint64_t walked = 0;  // the frame it was last walked rather than passed over
+        // A container's children that neither changed lately nor give anything but places and an
+        // extent, taken together in runs of `kids`: a run of them is passed over as one, in both
+        // walks, while what they were collected through holds (`runsThrough` and the rest).
+        struct Run {
+            uint32_t from, to;
+            IRect extent;
+            uint32_t places;
+        };
+        std::vector<Run> runs;
+        uint64_t runsThrough = 0, runsEpoch = 0, runsMending = 0;
+        bool runsInGroup = false;
+        bool inRun = false;  // it lies in a run of its container's
+        // A container's: the nodes of the children found last as changed, tried before `nodeOf`.
+        static constexpr int kRecent = 4;
+        uint32_t recent[kRecent] = {kNoNode, kNoNode, kNoNode, kNoNode};
+        uint32_t recentNext = 0;
     };
     uint64_t throughSerial = 0;
     // Side by side, so that a walk over siblings reads memory in order. A node is named by its
@@ -301,10 +318,16 @@ struct Renderer::Impl {
         return i;
     }
 
-    // The node a child of the container collected as `parent` had there, if any.
-    uint32_t kidNode(const DisplayObject& c, uint32_t parent) const {
+    // The node a child of the container collected as `parent` had there, if any. The children that
+    // change are mostly the same from frame to frame: the container remembers their nodes.
+    uint32_t kidNode(const DisplayObject& c, uint32_t parent) {
+        Node& p = nodes[parent];
+        for (uint32_t k : p.recent)
+            if (k != kNoNode && nodes[k].id == c.id() && nodes[k].parent == parent) return k;
         auto it = nodeOf.find(c.id());
-        return it != nodeOf.end() && nodes[it->second].parent == parent ? it->second : kNoNode;
+        if (it == nodeOf.end() || nodes[it->second].parent != parent) return kNoNode;
+        p.recent[p.recentNext++ % Node::kRecent] = it->second;
+        return it->second;
     }
 
     // An object that left the frame: what it drew and everything below it is drawn again.
@@ -357,15 +380,28 @@ struct Renderer::Impl {
             uint32_t at = static_cast<uint32_t>(self - nodes.data());
             Changed changed;
             if (changedKids(*container, self->revision, changed)) {
+                // The children in runs found no mask below when last prepared; one of them changed
+                // may have one now.
+                bool skipRuns = true;
                 for (int i = 0; i < changed.count; ++i) {
                     const DisplayObject& c = *changed.child[i];
                     uint32_t k = kidNode(c, at);
+                    if (k != kNoNode && nodes[k].inRun) skipRuns = false;
                     if (k != kNoNode && nodes[k].prepMasks) continue;  // prepared below
                     masks |= prepareTree(const_cast<DisplayObject&>(c), k == kNoNode ? nullptr : &nodes[k], true);
                 }
-                for (uint32_t k : self->kids)
+                self = &nodes[at];
+                const std::vector<Node::Run>* runs = skipRuns ? &self->runs : nullptr;
+                size_t r = 0;
+                for (size_t i = 0; i < self->kids.size(); ++i) {
+                    if (runs && r < runs->size() && (*runs)[r].from == i) {
+                        i = (*runs)[r++].to - 1;
+                        continue;
+                    }
+                    uint32_t k = self->kids[i];
                     if (nodes[k].prepMasks)
                         masks |= prepareTree(const_cast<DisplayObject&>(*nodes[k].object), &nodes[k], true);
+                }
                 self->prepMasks = masks;
                 return masks;
             }
@@ -497,11 +533,66 @@ struct Renderer::Impl {
         IRect extent;
         size_t next = 0;
         auto* container = n.asContainer();
+        uint64_t mending0 = mending;
+        std::vector<Node::Run> oldRuns, runs;
+        oldRuns.swap(me.runs);
+        if (!spareRuns.empty()) {
+            runs.swap(spareRuns.back());
+            spareRuns.pop_back();
+        }
+        // The runs for the next frame, built as the children are placed in `now`.
+        bool open = false;
+        auto place = [&](uint32_t k) {
+            const Node& nd = nodes[k];
+            bool joins = nd.walked != frame && !nd.masked && !nd.prepMasks && nd.covers.empty() &&
+                         nd.groups.empty() && nd.resampling.empty() && nd.inner.empty() && !nd.erases;
+            nodes[k].inRun = joins;
+            if (!joins) {
+                open = false;
+                return;
+            }
+            auto at = static_cast<uint32_t>(now.size());
+            if (open) {
+                runs.back().to = at;
+                runs.back().extent = runs.back().extent.unite(nd.extent);
+                runs.back().places += nd.places;
+            } else {
+                runs.push_back({at - 1, at, nd.extent, nd.places});
+                open = true;
+            }
+        };
         Changed changed;
-        if (container && kidsHeld && changedKids(*container, since, changed) && changedAreKids(changed, self, ct)) {
+        uint32_t changedAt[Changed::kMost];
+        if (container && kidsHeld && changedKids(*container, since, changed) &&
+            changedAreKids(changed, self, ct, changedAt)) {
             // The list of children holds: the children that did not change are passed over without
-            // reading them, the others collected again in their places.
-            for (uint32_t k : old) {
+            // reading them, the others collected again in their places. The runs of last frame
+            // hold while what they were collected through does and none of them changed.
+            bool useRuns = !oldRuns.empty() && me.runsThrough == through && me.runsEpoch == epoch &&
+                           me.runsInGroup == inGroup && (!inGroup || me.runsMending == mending);
+            for (int i = 0; i < changed.count && useRuns; ++i)
+                useRuns = changedAt[i] == kNoNode || !nodes[changedAt[i]].inRun;
+            size_t r = 0;
+            for (size_t at = 0; at < old.size(); ++at) {
+                if (useRuns && r < oldRuns.size() && oldRuns[r].from == at) {
+                    const Node::Run& run = oldRuns[r++];
+                    auto from = static_cast<uint32_t>(now.size());
+                    now.insert(now.end(), old.begin() + run.from, old.begin() + run.to);
+                    if (open) {
+                        runs.back().to = static_cast<uint32_t>(now.size());
+                        runs.back().extent = runs.back().extent.unite(run.extent);
+                        runs.back().places += run.places;
+                    } else {
+                        runs.push_back({from, static_cast<uint32_t>(now.size()), run.extent, run.places});
+                        open = true;
+                    }
+                    extent = extent.unite(run.extent);
+                    order += run.places;
+                    if (inGroup) markInner(inner.size(), now.size());
+                    at = run.to - 1;
+                    continue;
+                }
+                uint32_t k = old[at];
                 Node& nd = nodes[k];
                 bool again = nd.masked || !holds(nd, inGroup, through);
                 for (int i = 0; i < changed.count && !again; ++i) again = changed.child[i] == nd.object;
@@ -511,26 +602,44 @@ struct Renderer::Impl {
                 else
                     extent = extent.unite(collect(*nd.object, self, k, g, ct, through, inGroup, now));
                 if (inGroup) markInner(inner0, now.size());
-                if (nodes[k].seen != frame) pruneNode(k);
+                if (nodes[k].seen != frame)
+                    pruneNode(k);
+                else
+                    place(k);
             }
         } else {
             if (auto* kids = childrenOf(n))
                 for (const auto& c : *kids)
                     if (c->visible() && !c->isMask()) {
-                        size_t inner0 = inner.size();
+                        size_t inner0 = inner.size(), taken = now.size();
                         extent = extent.unite(
                             collect(*c, self, findKid(old, next, c->id()), g, ct, through, inGroup, now));
                         if (inGroup) markInner(inner0, now.size());
+                        if (now.size() > taken) place(now.back());
                     }
             for (uint32_t k : old)
                 if (nodes[k].seen != frame) pruneNode(k);
         }
-        nodes[self].kids = std::move(now);
+        Node& after = nodes[self];
+        after.kids = std::move(now);
+        after.runs.swap(runs);
+        after.runsThrough = through;
+        after.runsEpoch = epoch;
+        after.runsInGroup = inGroup;
+        after.runsMending = inGroup ? mending0 : 0;
         old.clear();
         spareKids.push_back(std::move(old));
+        oldRuns.clear();
+        spareRuns.push_back(std::move(oldRuns));
+        if (runs.capacity() > 0) {
+            runs.clear();
+            spareRuns.push_back(std::move(runs));
+        }
         return extent;
     }
     std::vector<std::vector<uint32_t>> spareKids;
+    std::vector<std::vector<Node::Run>> spareRuns;
+    std::vector<IRect> partsScratch;
 
     // The opaque pictures from `from` on came from the child now at `taken` - 1.
     void markInner(size_t from, size_t taken) {
@@ -540,10 +649,11 @@ struct Renderer::Impl {
 
     // Whether each changed child either has its node among the container's (at `self`) or would
     // not be collected at all (hidden, a mask, faded out), so that the others' order holds.
-    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct) const {
+    bool changedAreKids(const Changed& changed, uint32_t self, const ColorTransform& ct, uint32_t* at) {
         for (int i = 0; i < changed.count; ++i) {
             const DisplayObject& c = *changed.child[i];
-            if (kidNode(c, self) != kNoNode) continue;
+            at[i] = kidNode(c, self);
+            if (at[i] != kNoNode) continue;
             if (c.visible() && !c.isMask() && !invisibleByAlpha(combined(c, ct))) return false;
         }
         return true;
@@ -563,8 +673,17 @@ struct Renderer::Impl {
                 return passOver(nd, at, now);
             }
         }
-        Matrix g = n.matrix().then(parentG);
-        ColorTransform ct = combined(n, parentCt);
+        // A plain container whose own part did not change, collected last through the same transform
+        // and colour (only something below it changed): its own record is what it was.
+        const Record* held = nullptr;
+        if (at != kNoNode) {
+            const Node& nd = nodes[at];
+            if (nd.plain && nd.rec.revision == n.ownRevision() && nd.through == through && nd.inGroup == inGroup &&
+                nd.epoch == epoch && n.asContainer())
+                held = &nd.rec;
+        }
+        Matrix g = held ? held->matrix : n.matrix().then(parentG);
+        ColorTransform ct = held ? held->ct : combined(n, parentCt);
         if (invisibleByAlpha(ct)) return {};
         uint32_t order0 = order;
         size_t covers0 = covers.size(), groups0 = groupLog.size();
@@ -611,7 +730,7 @@ struct Renderer::Impl {
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
-            rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
+            rec.bounds = held ? held->bounds : detail::roundOut(g.applyBounds(n.drawnBounds()));
             if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
                 n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) {
@@ -632,27 +751,29 @@ struct Renderer::Impl {
         } else {
             for (uint32_t kid : nodes[at].kids) pruneNode(kid);
             nodes[at].kids.clear();
+            nodes[at].runs.clear();
         }
-        std::vector<IRect> opaqueParts;
+        // Filled in the buffers kept from the last frame, so that a mended group allocates nothing.
+        std::vector<IRect>& opaqueParts = partsScratch;
+        opaqueParts.clear();
         if (mended) {
             Rectangle own = n.drawnBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
             // Its children's opaque pictures are its own, unless something in it erases; they stay
             // with it rather than going up. Where its picture shows them whole, it covers the frame.
-            std::vector<IRect> mine;
-            std::vector<uint32_t> mineKid;
+            Node& mine = nodes[at];
+            mine.inner.clear();
+            mine.innerKid.clear();
             if (ct.isIdentity() && erasing == erasing0) {
-                mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+                mine.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
                 innerKid.resize(inner.size());
-                mineKid.assign(innerKid.begin() + static_cast<ptrdiff_t>(inner0), innerKid.end());
+                mine.innerKid.assign(innerKid.begin() + static_cast<ptrdiff_t>(inner0), innerKid.end());
             }
             inner.resize(inner0);
             innerKid.resize(std::min(innerKid.size(), inner0));
             erasing = erasing0;
-            opaqueParts = opaqueOnFrame(n, g, mine, maskFrom);
+            opaqueOnFrame(n, g, mine.inner, maskFrom, opaqueParts);
             for (const auto& r : opaqueParts) covers.push_back({r, k});
-            nodes[at].inner = std::move(mine);
-            nodes[at].innerKid = std::move(mineKid);
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -667,6 +788,7 @@ struct Renderer::Impl {
         }
         Node& nd = nodes[at];
         nd.seen = frame;
+        nd.walked = frame;
         nd.rec = rec;
         nd.mended = mended;
         nd.plain = !group;
@@ -679,7 +801,7 @@ struct Renderer::Impl {
         nd.inGroup = inGroup;
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
-        nd.opaqueParts = std::move(opaqueParts);
+        nd.opaqueParts.assign(opaqueParts.begin(), opaqueParts.end());
         if (group && n.mask()) {
             nd.maskFrom = maskFrom;
             nd.maskFromFrame = frame;
@@ -706,25 +828,23 @@ struct Renderer::Impl {
     // Where a mended group's picture, drawn through `g`, is opaque on the frame: over the opaque
     // pictures inside it (`inner`, device pixels), when it is composited plainly and its mask keeps
     // all of its box (as its kept picture found it, the mask unchanged since).
-    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner,
-                                     const Matrix& maskFrom) {
-        std::vector<IRect> out;
-        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return out;
+    void opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner, const Matrix& maskFrom,
+                       std::vector<IRect>& out) {
+        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return;
         IRect keep = device;
         if (n.mask()) {
             auto it = caches.find(n.id());
-            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return out;
+            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return;
             const Cache& c = it->second;
             int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
             Matrix g0 = g;
             g0.tx -= ix;
             g0.ty -= iy;
-            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskFrom.then(g0))) return out;
+            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskFrom.then(g0))) return;
             keep = keep.intersect({ix + c.bx, iy + c.by, c.picture->width(), c.picture->height()});
         }
         for (const auto& r : inner)
             if (IRect o = r.intersect(keep); !o.empty()) out.push_back(o);
-        return out;
     }
 
     // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
@@ -834,7 +954,18 @@ struct Renderer::Impl {
             // The children collected this frame, in drawing order: the others draw nothing. In a
             // mended group, a child that a later child's opaque picture paints over is left out.
             bool hides = self->mended && inCache && !self->inner.empty();
+            size_t r = 0;
             for (size_t i = 0; i < self->kids.size(); ++i) {
+                if (r < self->runs.size() && self->runs[r].from == i) {
+                    // A run of plain children lying outside the regions only takes its places.
+                    const Node::Run& run = self->runs[r++];
+                    IRect db{run.extent.x - spaceX, run.extent.y - spaceY, run.extent.w, run.extent.h};
+                    if (db.empty() || !touchesClips(db, t)) {
+                        if (!inCache) order += run.places;
+                        i = run.to - 1;
+                        continue;
+                    }
+                }
                 const Node& kid = nodes[self->kids[i]];
                 if (hides && paintedOver(*self, kid.extent, t, static_cast<int64_t>(i))) continue;
                 drawNode(*kid.object, t, g, ct, inCache, &kid);
@@ -1054,10 +1185,22 @@ struct Renderer::Impl {
                     flat = bitmap->bitmapData();
                     if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }
+                // Content that is a picture laid at whole pixels (a page's strip) is copied, over the
+                // pixels of its last flat picture when nothing else holds that: a strip changing side
+                // would otherwise take fresh pages, which cost more than the copy.
+                if (!flat && s == 1 && kept && kept->picture && kept->picture.use_count() == 1 &&
+                    kept->picture->transparent() && kept->picture->width() == pb.w &&
+                    kept->picture->height() == pb.h && n.copyContentInto(*kept->picture, pb.x, pb.y)) {
+                    flat = kept->picture;
+                    flat->touch();
+                    detail::applyColorTransform(flat->data(), flat->width(), flat->height(), flat->stride(), ct);
+                    *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
+                }
                 if (!flat) {
                     flat = std::make_shared<BitmapData>(pb.w, pb.h, true, 0);
-                    renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)), ct,
-                                      smoothPictures);
+                    if (s != 1 || !n.copyContentInto(*flat, pb.x, pb.y))
+                        renderContentInto(n, *flat, Matrix::scaling(s, s).then(Matrix::translation(-pb.x, -pb.y)),
+                                          ct, smoothPictures);
                     detail::applyColorTransform(flat->data(), flat->width(), flat->height(), flat->stride(), ct);
                     if (kept) *kept = {n.contentRevision(), ct, s, smoothPictures, flat, frame};
                 }

@@ -27,6 +27,9 @@ public:
     std::shared_ptr<BitmapFilter> clone() const override {
         return std::make_shared<ConvolutionFilter>(*this);
     }
+    /// Whether a pixel's four channels are summed at once (they are, where the processor has AVX2);
+    /// one channel at a time gives the same pixels. For tests.
+    static void useWideLoops(bool on);
 
     int matrixX, matrixY;
     std::vector<double> matrix;  // row by row; missing weights count as 0

@@ -17,6 +17,7 @@ class Stage;
 class DisplayObjectContainer;
 class BitmapFilter;
 class RenderContext;
+class BitmapData;
 
 enum class BlendMode {
     Normal,
@@ -131,6 +132,10 @@ public:
     virtual bool hitTestContent(Point local, bool shapeFlag) const { return false; }
     /// Draws own content (children aside) into the renderer's context.
     virtual void renderContent(RenderContext& ctx) const {}
+    /// Writes every pixel of `pic` as `renderContent` would draw own content into it, clear as
+    /// fresh, through the translation (-dx, -dy), where that is a plain copy of pixels, done without
+    /// Cairo. Returns false otherwise, `pic` holding what it held or clear pixels.
+    virtual bool copyContentInto(BitmapData& pic, int dx, int dy) const { return false; }
     /// This object as a container, or null: the renderer's walk asks it of every object each frame,
     /// which a cast would make costly.
     virtual const DisplayObjectContainer* asContainer() const { return nullptr; }

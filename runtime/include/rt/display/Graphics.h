@@ -59,6 +59,13 @@ public:
     /// Fills count even when their alpha is 0; lines count on their stroke.
     bool hitTest(Point local) const;
     void draw(cairo_t* cr) const;
+    /// Writes into every pixel of `pic` what `draw` would give on a clear picture through the
+    /// translation (-dx, -dy), where that is a plain copy: bitmap fills of one rectangle that is
+    /// `pic`'s area, at whole pixels, the last fill's picture laid unscaled or mirrored and reaching
+    /// over all of it, opaque there when earlier fills lie under it. Returns false otherwise, `pic`
+    /// holding what it held or clear pixels.
+    /// (Cairo samples such a fill bilinearly at the texels' centres, i.e. copies them, slowly.)
+    bool drawAsCopy(BitmapData& pic, int dx, int dy) const;
     /// True once after the pixels of a bitmap fill changed (owners redraw then).
     bool bitmapsChanged();
 

@@ -19,6 +19,7 @@ public:
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitTestContent(Point local, bool shapeFlag) const override;
     void renderContent(RenderContext& ctx) const override;
+    bool copyContentInto(BitmapData& pic, int dx, int dy) const override { return graphics_.drawAsCopy(pic, dx, dy); }
     void prepareRender() override {
         if (graphics_.bitmapsChanged()) invalidate();
     }
