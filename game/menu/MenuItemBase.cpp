@@ -101,7 +101,9 @@ bool MenuItemBase::varEquals(const rt::Value& value, double n) {
 uint32_t MenuItemBase::parseColor(const std::string& text) {
     double v = rt::parseNumber(text);
     if (!std::isfinite(v)) return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFFFFF;
+    // Wrapped modulo 2^32 as every number made an integer: a number too large for any integer type
+    // is a colour too.
+    return rt::Value(v).toUint() & 0xFFFFFF;
 }
 
 rt::Point MenuItemBase::pointerPosition() { return lastPointer(); }

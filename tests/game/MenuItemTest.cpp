@@ -168,6 +168,26 @@ TEST_F(MenuItems, ARectFilledWithABracedColourIsBlack) {
     EXPECT_EQ(pixels->getPixel32(5, 5), 0xFF000000u);
 }
 
+// A colour is a number made a 32-bit integer (wrapped modulo 2^32), of which the low 24 bits count;
+// text that is no number is black.
+TEST_F(MenuItems, ColourTextsReadAsWrappedNumbers) {
+    struct Case {
+        const char* text;
+        uint32_t pixel;
+    } cases[] = {
+        {"0x00FF00", 0xFF00FF00u},  {"16711680", 0xFFFF0000u},   {"4294967551", 0xFF0000FFu},
+        {"-16777216", 0xFF000000u}, {"-1", 0xFFFFFFFFu},        {"1e130", 0xFF000000u},
+        {"-1e300", 0xFF000000u},    {"no colour", 0xFF000000u},
+    };
+    for (const auto& c : cases) {
+        auto item = only(std::string(R"(<item type="static" medium="rectFilled" color=")") + c.text +
+                         R"(" width="10" height="10"/>)");
+        auto pixels = std::make_shared<rt::BitmapData>(10, 10, true, 0);
+        pixels->draw(*item);
+        EXPECT_EQ(pixels->getPixel32(5, 5), c.pixel) << c.text;
+    }
+}
+
 // What items register must end with their screen: nothing calls into an item that is gone.
 TEST_F(MenuItems, NothingReachesTheItemsOfAScreenThatIsGone) {
     menus(R"(
