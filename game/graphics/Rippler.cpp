@@ -252,15 +252,19 @@ void Rippler::scaleMap(bool tint) {
         held[k] = j;
         uint16_t* out = mixed_.data() + words * static_cast<size_t>(k);
         const uint32_t* p = rowOf(static_cast<const rt::BitmapData&>(*tinted_), j);
+        // The row's cells with their channels in four 16-bit words (blue first): a weight of at most
+        // 128 times a channel fits its word, so one multiply weighs all four.
+        cells_.resize(static_cast<size_t>(tinted_->width()));
+        for (int i = 0; i < tinted_->width(); ++i) {
+            uint64_t c = p[i];
+            cells_[static_cast<size_t>(i)] =
+                (c & 0xFF) | (c >> 8 & 0xFF) << 16 | (c >> 16 & 0xFF) << 32 | (c >> 24 & 0xFF) << 48;
+        }
         for (int x = 0; x < w; ++x) {
             const Sample& s = across_[static_cast<size_t>(x)];
-            uint32_t a = p[s.at], b = p[s.at + 1], f = static_cast<uint32_t>(s.weight), g = 128 - f;
-            uint32_t rb = (a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f;
-            uint32_t ag = (a >> 8 & 0x00FF00FFu) * g + (b >> 8 & 0x00FF00FFu) * f;
-            out[4 * x] = static_cast<uint16_t>(rb);
-            out[4 * x + 1] = static_cast<uint16_t>(ag);
-            out[4 * x + 2] = static_cast<uint16_t>(rb >> 16);
-            out[4 * x + 3] = static_cast<uint16_t>(ag >> 16);
+            uint64_t f = static_cast<uint64_t>(s.weight), g = 128 - f;
+            uint64_t v = cells_[static_cast<size_t>(s.at)] * g + cells_[static_cast<size_t>(s.at) + 1] * f;
+            std::memcpy(out + 4 * x, &v, sizeof v);
         }
         return k;
     };

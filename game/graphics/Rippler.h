@@ -67,6 +67,7 @@ private:
     std::vector<Sample> across_, down_;
     std::shared_ptr<rt::BitmapData> tinted_;  // the padded wave with the map's colour transform
     std::vector<uint16_t> mixed_;             // two padded rows mixed across, four words a map pixel
+    std::vector<uint64_t> cells_;             // a padded row's cells, four words each
     rt::ConvolutionFilter spread_;
     rt::ColorTransform mapTransform_;
     int parity_ = 0;

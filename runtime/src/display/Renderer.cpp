@@ -639,6 +639,7 @@ struct Renderer::Impl {
     }
     std::vector<std::vector<uint32_t>> spareKids;
     std::vector<std::vector<Node::Run>> spareRuns;
+    std::vector<IRect> partsScratch;
 
     // The opaque pictures from `from` on came from the child now at `taken` - 1.
     void markInner(size_t from, size_t taken) {
@@ -672,8 +673,17 @@ struct Renderer::Impl {
                 return passOver(nd, at, now);
             }
         }
-        Matrix g = n.matrix().then(parentG);
-        ColorTransform ct = combined(n, parentCt);
+        // A plain container whose own part did not change, collected last through the same transform
+        // and colour (only something below it changed): its own record is what it was.
+        const Record* held = nullptr;
+        if (at != kNoNode) {
+            const Node& nd = nodes[at];
+            if (nd.plain && nd.rec.revision == n.ownRevision() && nd.through == through && nd.inGroup == inGroup &&
+                nd.epoch == epoch && n.asContainer())
+                held = &nd.rec;
+        }
+        Matrix g = held ? held->matrix : n.matrix().then(parentG);
+        ColorTransform ct = held ? held->ct : combined(n, parentCt);
         if (invisibleByAlpha(ct)) return {};
         uint32_t order0 = order;
         size_t covers0 = covers.size(), groups0 = groupLog.size();
@@ -720,7 +730,7 @@ struct Renderer::Impl {
             if (auto it = caches.find(n.id()); it != caches.end()) it->second.used = frame;
         } else {
             rec.revision = n.ownRevision();
-            rec.bounds = detail::roundOut(g.applyBounds(n.drawnBounds()));
+            rec.bounds = held ? held->bounds : detail::roundOut(g.applyBounds(n.drawnBounds()));
             if (ct.isIdentity() && linearIdentity(g) && g.tx == std::floor(g.tx) && g.ty == std::floor(g.ty) &&
                 n.contentOpaque())
                 if (IRect r = rec.bounds.intersect(device); !r.empty()) {
@@ -743,26 +753,27 @@ struct Renderer::Impl {
             nodes[at].kids.clear();
             nodes[at].runs.clear();
         }
-        std::vector<IRect> opaqueParts;
+        // Filled in the buffers kept from the last frame, so that a mended group allocates nothing.
+        std::vector<IRect>& opaqueParts = partsScratch;
+        opaqueParts.clear();
         if (mended) {
             Rectangle own = n.drawnBounds();
             rec.bounds = own.width > 0 || own.height > 0 ? detail::roundOut(g.applyBounds(own)).unite(below) : below;
             // Its children's opaque pictures are its own, unless something in it erases; they stay
             // with it rather than going up. Where its picture shows them whole, it covers the frame.
-            std::vector<IRect> mine;
-            std::vector<uint32_t> mineKid;
+            Node& mine = nodes[at];
+            mine.inner.clear();
+            mine.innerKid.clear();
             if (ct.isIdentity() && erasing == erasing0) {
-                mine.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
+                mine.inner.assign(inner.begin() + static_cast<ptrdiff_t>(inner0), inner.end());
                 innerKid.resize(inner.size());
-                mineKid.assign(innerKid.begin() + static_cast<ptrdiff_t>(inner0), innerKid.end());
+                mine.innerKid.assign(innerKid.begin() + static_cast<ptrdiff_t>(inner0), innerKid.end());
             }
             inner.resize(inner0);
             innerKid.resize(std::min(innerKid.size(), inner0));
             erasing = erasing0;
-            opaqueParts = opaqueOnFrame(n, g, mine, maskFrom);
+            opaqueOnFrame(n, g, mine.inner, maskFrom, opaqueParts);
             for (const auto& r : opaqueParts) covers.push_back({r, k});
-            nodes[at].inner = std::move(mine);
-            nodes[at].innerKid = std::move(mineKid);
         }
         if (fresh) {
             markDirty(rec.bounds);
@@ -790,7 +801,7 @@ struct Renderer::Impl {
         nd.inGroup = inGroup;
         nd.mendingAt = inGroup ? mending : 0;
         nd.masked = maskedCount != masked0;
-        nd.opaqueParts = std::move(opaqueParts);
+        nd.opaqueParts.assign(opaqueParts.begin(), opaqueParts.end());
         if (group && n.mask()) {
             nd.maskFrom = maskFrom;
             nd.maskFromFrame = frame;
@@ -817,25 +828,23 @@ struct Renderer::Impl {
     // Where a mended group's picture, drawn through `g`, is opaque on the frame: over the opaque
     // pictures inside it (`inner`, device pixels), when it is composited plainly and its mask keeps
     // all of its box (as its kept picture found it, the mask unchanged since).
-    std::vector<IRect> opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner,
-                                     const Matrix& maskFrom) {
-        std::vector<IRect> out;
-        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return out;
+    void opaqueOnFrame(const DisplayObject& n, const Matrix& g, const std::vector<IRect>& inner, const Matrix& maskFrom,
+                       std::vector<IRect>& out) {
+        if (inner.empty() || (n.blendMode() != BlendMode::Normal && n.blendMode() != BlendMode::Layer)) return;
         IRect keep = device;
         if (n.mask()) {
             auto it = caches.find(n.id());
-            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return out;
+            if (it == caches.end() || !it->second.picture || !it->second.maskWhole) return;
             const Cache& c = it->second;
             int ix = static_cast<int>(std::floor(g.tx)), iy = static_cast<int>(std::floor(g.ty));
             Matrix g0 = g;
             g0.tx -= ix;
             g0.ty -= iy;
-            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskFrom.then(g0))) return out;
+            if (c.maskRevision != n.mask()->revision() || !(c.maskMatrix == maskFrom.then(g0))) return;
             keep = keep.intersect({ix + c.bx, iy + c.by, c.picture->width(), c.picture->height()});
         }
         for (const auto& r : inner)
             if (IRect o = r.intersect(keep); !o.empty()) out.push_back(o);
-        return out;
     }
 
     // Whether what the last walk gave of a node whose subtree's revision holds is still what it gives.
