@@ -58,6 +58,25 @@ __attribute__((target("avx2"))) int mixDownWide(const uint16_t* a, const uint16_
     return x;
 }
 
+// A map row's pixels [0, n) from two rows of blue mixed across, the other channels `rest`: `weights`
+// holds (128 - wy, wy) in each pair of words. Sixteen at a time; returns where it stopped.
+__attribute__((target("avx2"))) int mixBlueDownWide(const uint16_t* a, const uint16_t* b, uint32_t* out, int n,
+                                                    uint32_t weights, uint32_t rest) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(weights)), others = _mm256_set1_epi32(static_cast<int>(rest));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        __m256i lo = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(p, q), wv), 14);  // 0-3 | 8-11
+        __m256i hi = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(p, q), wv), 14);  // 4-7 | 12-15
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_or_si256(_mm256_permute2x128_si256(lo, hi, 0x20), others));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8),
+                            _mm256_or_si256(_mm256_permute2x128_si256(lo, hi, 0x31), others));
+    }
+    return x;
+}
+
 inline uint32_t* rowOf(rt::BitmapData& b, int y) {
     return reinterpret_cast<uint32_t*>(b.data() + static_cast<ptrdiff_t>(y) * b.stride());
 }
@@ -241,6 +260,23 @@ void Rippler::scaleMap(bool tint) {
         tinted_->copyPixels(*padded_, padded_->rect(), {0, 0});
         tinted_->colorTransform(tinted_->rect(), mapTransform_);
     }
+    // The waves lie in blue: where the other channels are the same all over the tinted wave (they
+    // are, but for the probes), each map pixel has them too (a constant mixes to itself) and only its
+    // blue is mixed.
+    if (wideLoops) {
+        const uint32_t* first = rowOf(static_cast<const rt::BitmapData&>(*tinted_), 0);
+        uint32_t rest = first[0] & 0xFFFFFF00u;
+        bool plain = true;
+        for (int j = 0; j < tinted_->height() && plain; ++j) {
+            const uint32_t* p = rowOf(static_cast<const rt::BitmapData&>(*tinted_), j);
+            for (int i = 0; i < tinted_->width(); ++i) plain = plain && (p[i] & 0xFFFFFF00u) == rest;
+        }
+        if (plain) {
+            scaleBlue(rest);
+            map_->touch();
+            return;
+        }
+    }
     size_t words = static_cast<size_t>(w) * 4;
     mixed_.resize(words * 2);
     int held[2] = {-1, -1};  // the padded rows mixed in the two halves of mixed_
@@ -295,6 +331,39 @@ void Rippler::scaleMap(bool tint) {
         }
     }
     map_->touch();
+}
+
+// scaleMap's sums for blue alone, the map's other channels `rest`.
+void Rippler::scaleBlue(uint32_t rest) {
+    int w = map_->width(), h = map_->height();
+    auto n = static_cast<size_t>(w);
+    blue_.resize(n * 2);
+    int held[2] = {-1, -1};  // the padded rows mixed in the two halves of blue_
+    auto mixedRow = [&](int j, int keep) -> int {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == j) return k;
+        int k = keep >= 0 ? 1 - keep : (held[0] == j + 1 ? 1 : 0);
+        held[k] = j;
+        uint16_t* out = blue_.data() + n * static_cast<size_t>(k);
+        const uint32_t* p = rowOf(static_cast<const rt::BitmapData&>(*tinted_), j);
+        for (int x = 0; x < w; ++x) {
+            const Sample& s = across_[static_cast<size_t>(x)];
+            auto f = static_cast<uint32_t>(s.weight);
+            out[x] = static_cast<uint16_t>((p[s.at] & 0xFF) * (128 - f) + (p[s.at + 1] & 0xFF) * f);
+        }
+        return k;
+    };
+    for (int y = 0; y < h; ++y) {
+        const Sample& s = down_[static_cast<size_t>(y)];
+        int ka = mixedRow(s.at, -1);
+        int kb = mixedRow(s.at + 1, ka);
+        const uint16_t* a = blue_.data() + n * static_cast<size_t>(ka);
+        const uint16_t* b = blue_.data() + n * static_cast<size_t>(kb);
+        auto wy = static_cast<uint32_t>(s.weight);
+        auto* out = rowOf(*map_, y);
+        for (int x = mixBlueDownWide(a, b, out, w, (wy << 16) | (128 - wy), rest); x < w; ++x)
+            out[x] = rest | ((128 - wy) * a[x] + wy * b[x]) >> 14;
+    }
 }
 
 void Rippler::stopListening() {

@@ -50,6 +50,7 @@ private:
     void step();
     void learnScaling();
     void scaleMap(bool tint = true);
+    void scaleBlue(uint32_t rest);
     void stopListening();
 
     std::weak_ptr<rt::DisplayObject> source_;
@@ -68,6 +69,7 @@ private:
     std::shared_ptr<rt::BitmapData> tinted_;  // the padded wave with the map's colour transform
     std::vector<uint16_t> mixed_;             // two padded rows mixed across, four words a map pixel
     std::vector<uint64_t> cells_;             // a padded row's cells, four words each
+    std::vector<uint16_t> blue_;              // two padded rows' blue mixed across
     rt::ConvolutionFilter spread_;
     rt::ColorTransform mapTransform_;
     int parity_ = 0;

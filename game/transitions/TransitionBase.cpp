@@ -74,10 +74,9 @@ void TransitionBase::removeLayer(const std::shared_ptr<rt::DisplayObject>& layer
 }
 
 std::shared_ptr<rt::BitmapData> TransitionBase::opaqueWhereItIs(const std::shared_ptr<rt::BitmapData>& picture) {
-    if (!picture || !picture->transparent() || !picture->opaque()) return picture;
-    auto out = std::make_shared<rt::BitmapData>(picture->width(), picture->height(), false, 0);
-    out->copyPixels(*picture, picture->rect(), {0, 0});
-    return out;
+    if (!picture || !picture->transparent()) return picture;
+    auto out = picture->opaqueClone();
+    return out ? out : picture;
 }
 
 }  // namespace wrenfold::transitions

@@ -58,9 +58,9 @@ protected:
     std::shared_ptr<rt::Bitmap> addLayer(std::shared_ptr<rt::BitmapData> picture, bool smoothing);
     /// Takes a layer of this run out of the manager.
     void removeLayer(const std::shared_ptr<rt::DisplayObject>& layer);
-    /// A copy of `picture` that says it is opaque, when every pixel of it is (otherwise the picture
+    /// A clone of `picture` that says it is opaque, when every pixel of it is (otherwise the picture
     /// itself): a layer showing it hides what is under it, which the renderer then neither clears
-    /// nor blends onto. The same pixels either way.
+    /// nor blends onto. The same pixels either way, shared until one of the two is written.
     static std::shared_ptr<rt::BitmapData> opaqueWhereItIs(const std::shared_ptr<rt::BitmapData>& picture);
 
 private:

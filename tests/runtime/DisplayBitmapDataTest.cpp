@@ -48,6 +48,42 @@ TEST(DisplayBitmapDataTest, CopyReplacesOrMergesAndClipsToBothPictures) {
     }
 }
 
+// An opaque clone is the picture flagged opaque, without a copy: the same pixels as copying it into
+// an opaque picture, before and after a copy lands in it, and neither it nor the picture changes
+// when the other is written.
+TEST(DisplayBitmapDataTest, AnOpaqueCloneHoldsThePicturesPixelsUntilEitherIsWritten) {
+    auto screen = std::make_shared<rt::BitmapData>(9, 7, true, 0xFF2040A0);
+    screen->fillRect({0, 2, 9, 2}, 0xFFA04020);
+    auto next = std::make_shared<rt::BitmapData>(9, 7, true, 0x80FF0000);  // translucent
+    next->fillRect({4, 0, 5, 7}, 0xFF00C000);
+    auto pixelsOf = [](const rt::BitmapData& b) {
+        std::vector<uint32_t> v;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) v.push_back(b.getPixel32(x, y));
+        return v;
+    };
+    auto clone = screen->opaqueClone();
+    ASSERT_TRUE(clone);
+    EXPECT_FALSE(clone->transparent());
+    EXPECT_TRUE(clone->sharesPixelsWith(*screen));
+    rt::BitmapData copied(9, 7, false, 0);
+    copied.copyPixels(*screen, screen->rect(), {0, 0});
+    EXPECT_EQ(pixelsOf(*clone), pixelsOf(copied));
+    const auto before = pixelsOf(*screen);
+    // Half of the next screen laid in, as a page turn lays its underlay.
+    for (auto* into : {clone.get(), &copied}) into->copyPixels(*next, {4, 0, 5, 7}, {4, 0});
+    EXPECT_EQ(pixelsOf(*clone), pixelsOf(copied));
+    EXPECT_EQ(pixelsOf(*screen), before) << "the picture is left as it was";
+    auto second = screen->opaqueClone();
+    screen->fillRect({0, 0, 2, 2}, 0xFFFFFFFF);
+    EXPECT_NE(pixelsOf(*screen), pixelsOf(*second));
+    EXPECT_EQ(pixelsOf(*second), before) << "the clone is left as it was";
+    // A picture with a pixel short of full alpha has none.
+    screen->setPixel32(8, 6, 0xFE2040A0);
+    EXPECT_FALSE(screen->opaqueClone());
+    EXPECT_FALSE(next->opaqueClone());
+}
+
 TEST(DisplayBitmapDataTest, CopyWithinOnePictureHandlesOverlap) {
     rt::BitmapData pic(4, 1, true, 0);
     for (int x = 0; x < 4; ++x) pic.setPixel32(x, 0, 0xFF000000u | static_cast<uint32_t>(x + 1));

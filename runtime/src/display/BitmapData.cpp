@@ -656,6 +656,13 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     return c;
 }
 
+std::shared_ptr<BitmapData> BitmapData::opaqueClone() const {
+    if (!opaque()) return nullptr;
+    auto c = clone();
+    c->transparent_ = false;
+    return c;
+}
+
 uint8_t* BitmapData::data() {
     // The one way to the pixels for writing: shared pixels are copied first, so a clone never
     // changes under its siblings.

@@ -102,6 +102,9 @@ public:
     /// Bounds of the pixels that are not fully transparent.
     Rectangle opaqueBounds() const { return getColorBoundsRect(0xFF000000, 0x00000000, false); }
     std::shared_ptr<BitmapData> clone() const;
+    /// A clone that is not transparent, sharing these pixels until either is written, when every
+    /// pixel is at full alpha; null otherwise. The same picture, which a renderer need not blend.
+    std::shared_ptr<BitmapData> opaqueClone() const;
     bool encodePNG(std::string& out) const;
     bool savePNG(const std::string& path) const;
 
