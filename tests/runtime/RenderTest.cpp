@@ -666,6 +666,49 @@ TEST(RenderTest, KeptSubtreesShowEachChangeAsAFreshDrawing) {
     }
 }
 
+// A picture sampled between its texels (smoothed, scaled or turned) inside a masked layer, over an
+// opaque picture of the layer that reaches past it: each change to it or beside it must show as a
+// fresh renderer draws it, none leaving behind or missing what it painted past its own edges.
+TEST(RenderTest, ASmoothedPictureInAMaskedLayerDrawsAsAFreshDrawing) {
+    Frame f;
+    auto layer = box(10, 10, 20, 20, 0x851355);
+    auto window = box(0, 0, 80, 80, 0xFFFFFF);
+    layer->addChild(window);
+    layer->setMask(window);
+    auto ground = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(70, 70, false, 0xFF2050A0u));
+    layer->addChild(ground);
+    auto glass = std::make_shared<rt::BitmapData>(21, 19, true, 0xC0405060u);
+    glass->fillRect({0, 0, 21, 1}, 0xFFF0E010u);  // edges unlike the ground, so a texel past them shows
+    glass->fillRect({0, 18, 21, 1}, 0xFFF0E010u);
+    auto pic = std::make_shared<rt::Bitmap>(glass);
+    pic->setX(26);
+    pic->setY(32);
+    pic->setScaleY(1.3);
+    layer->addChild(pic);
+    auto beside = box(5, 5, 4, 4, 0x00FF00);
+    layer->addChild(beside);
+    f.stage->addChild(layer);
+    f.draw();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"smoothing switched on", [&] { pic->setSmoothing(true); }},
+        {"moved down a pixel", [&] { pic->setY(33); }},
+        {"faded", [&] { pic->setAlpha(0.5); }},
+        {"scaled across too", [&] { pic->setScaleX(1.7); }},
+        {"turned", [&] { pic->setRotation(12); }},
+        {"its pixels changed", [&] { glass->fillRect({0, 0, 3, 19}, 0xFF10E0F0u); }},
+        {"a neighbour moved over its top edge", [&] { beside->setX(40); beside->setY(40); }},
+        {"smoothing switched off", [&] { pic->setSmoothing(false); }},
+        {"a pixel off the grid and smoothed again", [&] { pic->setX(26.5), pic->setSmoothing(true); }},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        expectAsAFreshDrawing(f, c.change);
+    }
+}
+
 // A container tells the walks which of its children changed, and the others are passed over without
 // being read: every change to the list itself, to more children than it notes, to a child not drawn
 // last frame or below a child must still show as a fresh renderer draws it.

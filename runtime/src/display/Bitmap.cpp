@@ -1,6 +1,7 @@
 // Shows a shared picture, snapped to whole pixels when it is not scaled or rotated.
 #include "rt/display/Bitmap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CairoPixels.h"
@@ -74,10 +75,24 @@ void Bitmap::renderContent(RenderContext& ctx) const {
         cm.y0 = std::round(cm.y0);
         cairo_set_matrix(cr, &cm);
     }
+    bool bilinear = smoothing_ || ctx.smoothPictures;
+    if (bilinear && !(plain && cm.x0 == std::floor(cm.x0) && cm.y0 == std::floor(cm.y0))) {
+        // Sampled between texels, a scaled or turned picture would reach up to a texel past its
+        // edges, where the renderer neither redraws it nor clears it: it paints inside the pixels
+        // its rectangle covers, as it does drawn alone into a picture of that size.
+        double xs[4] = {0, double(data_->width()), 0, double(data_->width())};
+        double ys[4] = {0, 0, double(data_->height()), double(data_->height())};
+        for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+        double x0 = std::floor(*std::min_element(xs, xs + 4)), x1 = std::ceil(*std::max_element(xs, xs + 4));
+        double y0 = std::floor(*std::min_element(ys, ys + 4)), y1 = std::ceil(*std::max_element(ys, ys + 4));
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &cm);
+    }
     auto surface = detail::sourceOf(*data_);
     cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr),
-                             smoothing_ || ctx.smoothPictures ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr), bilinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     // Painting a bounded picture skips the polygon mask a filled rectangle would need when turned.
     if (ctx.alpha < 1)
         cairo_paint_with_alpha(cr, ctx.alpha);
