@@ -1055,6 +1055,43 @@ TEST(RenderTest, AScaledPictureChangingEveryFrameDrawsWhereItIs) {
     }
 }
 
+// A scaled picture changing frame after frame is painted straight, which samples it otherwise than
+// its picture does at the texels' borders: once it holds still, the frame must be a fresh drawing's
+// (drawn again through its picture), also when nothing else on the stage changes.
+TEST(RenderTest, AScaledPictureThatHeldStillAfterChangingDrawsAsAFreshDrawing) {
+    struct Case {
+        const char* change;
+        bool smooth, transparent;
+        std::function<void(rt::Bitmap&, rt::BitmapData&, int)> apply;
+    } cases[] = {
+        {"faded", false, false, [](rt::Bitmap& b, rt::BitmapData&, int i) { b.setAlpha(1 - 0.1 * i); }},
+        {"faded, smoothed", true, true, [](rt::Bitmap& b, rt::BitmapData&, int i) { b.setAlpha(1 - 0.1 * i); }},
+        {"its pixels changed", false, true,
+         [](rt::Bitmap&, rt::BitmapData& d, int i) { d.fillRect({double(11 + i), double(12 - i), 3, 3}, 0xFF42A608u); }},
+        {"its pixels changed, smoothed", true, false,
+         [](rt::Bitmap&, rt::BitmapData& d, int i) { d.fillRect({double(11 + i), double(12 - i), 3, 3}, 0xFF42A608u); }},
+        {"scaled", false, false, [](rt::Bitmap& b, rt::BitmapData&, int i) { b.setScaleY(1.3 + 0.1 * i); }},
+    };
+    for (const auto& c : cases) {
+        Frame f;
+        auto data = std::make_shared<rt::BitmapData>(34, 16, c.transparent, 0xFFC15F1Du);
+        data->fillRect({11, 12, 3, 3}, 0xFF42A608u);
+        auto pic = std::make_shared<rt::Bitmap>(data);
+        pic->setSmoothing(c.smooth);
+        pic->setX(10);
+        pic->setY(75);
+        pic->setScaleY(1.3);
+        f.stage->addChild(pic);
+        f.draw();
+        for (int i = 1; i <= 3; ++i) {
+            c.apply(*pic, *data, i);
+            f.draw();
+        }
+        expectAsAFreshDrawing(f, std::string(c.change) + ", then held still");
+        expectAsAFreshDrawing(f, std::string(c.change) + ", then held still a frame more");
+    }
+}
+
 }  // namespace
 
 namespace {

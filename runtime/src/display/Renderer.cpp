@@ -640,6 +640,21 @@ struct Renderer::Impl {
     std::vector<std::vector<uint32_t>> spareKids;
     std::vector<std::vector<Node::Run>> spareRuns;
     std::vector<IRect> partsScratch;
+    // Pictures painted straight this frame and last: one painted straight is sampled otherwise than
+    // through its picture (pixman's steps start where the clip does), so once it holds still it is
+    // drawn again where it lies, through its picture, as a fresh drawing draws it.
+    struct Straight {
+        uint64_t id, revision;
+        IRect bounds;
+    };
+    std::vector<Straight> straightLast, straightNow;
+    void redrawHeldStraight() {
+        for (const Straight& s : straightLast)
+            if (auto it = nodeOf.find(s.id); it != nodeOf.end()) {
+                const Node& nd = nodes[it->second];
+                if (nd.seen == frame && nd.revision == s.revision) markDirty(s.bounds);
+            }
+    }
 
     // The opaque pictures from `from` on came from the child now at `taken` - 1.
     void markInner(size_t from, size_t taken) {
@@ -1025,7 +1040,10 @@ struct Renderer::Impl {
             return;
         }
         if (needsGroup(n, g, inCache)) {
-            if (drawnStraight(n, t, g, ct)) return;
+            if (drawnStraight(n, t, g, ct)) {
+                if (self) straightNow.push_back({n.id(), n.revision(), self->rec.bounds});
+                return;
+            }
             drawGroup(n, t, g, ct, !inCache && mendable(n) && !resampled.count(n.id()), self);
             return;
         }
@@ -1597,7 +1615,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     // From here on the pictures changed are the renderer's own (the frame, kept pictures, filters).
     BitmapData::Uncounted own;
     detail::trimSparePixels();
-    if (!full && stage.revision() == im.lastStageRevision) return {};
+    if (!full && stage.revision() == im.lastStageRevision && im.straightLast.empty()) return {};
     ++im.frame;
     im.device = {0, 0, w, h};
     im.dirty.clear();
@@ -1617,6 +1635,7 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
     im.nodes[im.rootNode].kidsCollected = true;
     im.collectChildren(stage, im.rootNode, sm, sct, false);
     im.nodes[im.rootNode].revision = stage.revision();
+    im.redrawHeldStraight();
     if (full) im.dirty = {im.device};
     mergeRegions(im.dirty);
     std::vector<Rectangle> out;
@@ -1658,6 +1677,8 @@ std::vector<Rectangle> Renderer::render(Stage& stage, BitmapData& frame) {
             else
                 ++it;
         }
+    im.straightLast.swap(im.straightNow);
+    im.straightNow.clear();
     im.lastTarget = &frame;
     im.lastTargetRevision = frame.revision();
     im.lastStageRevision = stage.revision();
