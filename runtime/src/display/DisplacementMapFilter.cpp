@@ -37,6 +37,25 @@ __attribute__((target("avx2"))) inline bool opaqueWide(__m256i m) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(m, 24), _mm256_set1_epi32(255))) == -1;
 }
 
+// Eight places (tx, ty) that may lie past the picture's w x h brought back into it (wrap: one length
+// back, every move being shorter than the picture; clamp: to the nearest edge), as offsets of pitch.
+__attribute__((target("avx2"))) inline __m256i placeWide(__m256i tx, __m256i ty, bool wrap, int w, int h,
+                                                         ptrdiff_t pitch) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (wrap) {
+        // Below zero: one length up; at or past the length: one length down.
+        const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h);
+        tx = _mm256_add_epi32(tx, _mm256_and_si256(_mm256_cmpgt_epi32(zero, tx), vw));
+        tx = _mm256_sub_epi32(tx, _mm256_andnot_si256(_mm256_cmpgt_epi32(vw, tx), vw));
+        ty = _mm256_add_epi32(ty, _mm256_and_si256(_mm256_cmpgt_epi32(zero, ty), vh));
+        ty = _mm256_sub_epi32(ty, _mm256_andnot_si256(_mm256_cmpgt_epi32(vh, ty), vh));
+    } else {
+        tx = _mm256_min_epi32(_mm256_max_epi32(tx, zero), _mm256_set1_epi32(w - 1));
+        ty = _mm256_min_epi32(_mm256_max_epi32(ty, zero), _mm256_set1_epi32(h - 1));
+    }
+    return _mm256_add_epi32(_mm256_mullo_epi32(ty, _mm256_set1_epi32(static_cast<int>(pitch))), tx);
+}
+
 // Columns [x, to) of row y where moves may leave the picture, for the modes that bring a point back
 // (wrap: one picture's length back, every move being shorter than the picture; clamp: to the nearest
 // edge), eight at a time while the map pixels are opaque; returns where it stopped. `map` and `out`
@@ -46,9 +65,7 @@ __attribute__((target("avx2"))) int edgeWide(const uint32_t* map, const uint32_t
                                              int shiftX, int shiftY, const int* moveX, const int* moveY) {
     const __m128i sx = _mm_cvtsi32_si128(shiftX), sy = _mm_cvtsi32_si128(shiftY);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), low = _mm256_set1_epi32(0xFF);
-    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), zero = _mm256_setzero_si256();
-    const __m256i lastX = _mm256_set1_epi32(w - 1), lastY = _mm256_set1_epi32(h - 1);
-    const __m256i vpitch = _mm256_set1_epi32(static_cast<int>(pitch)), row = _mm256_set1_epi32(y);
+    const __m256i row = _mm256_set1_epi32(y);
     for (; x + 8 <= to; x += 8) {
         __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + x));
         if (!opaqueWide(m)) break;
@@ -57,17 +74,7 @@ __attribute__((target("avx2"))) int edgeWide(const uint32_t* map, const uint32_t
             _mm256_i32gather_epi32(moveX, _mm256_and_si256(_mm256_srl_epi32(m, sx), low), 4));
         __m256i ty = _mm256_add_epi32(
             row, _mm256_i32gather_epi32(moveY, _mm256_and_si256(_mm256_srl_epi32(m, sy), low), 4));
-        if (wrap) {
-            // Below zero: one length up; at or past the length: one length down.
-            tx = _mm256_add_epi32(tx, _mm256_and_si256(_mm256_cmpgt_epi32(zero, tx), vw));
-            tx = _mm256_sub_epi32(tx, _mm256_andnot_si256(_mm256_cmpgt_epi32(vw, tx), vw));
-            ty = _mm256_add_epi32(ty, _mm256_and_si256(_mm256_cmpgt_epi32(zero, ty), vh));
-            ty = _mm256_sub_epi32(ty, _mm256_andnot_si256(_mm256_cmpgt_epi32(vh, ty), vh));
-        } else {
-            tx = _mm256_min_epi32(_mm256_max_epi32(tx, zero), lastX);
-            ty = _mm256_min_epi32(_mm256_max_epi32(ty, zero), lastY);
-        }
-        __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, vpitch), tx);
+        __m256i at = placeWide(tx, ty, wrap, w, h, pitch);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                             _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4));
     }
@@ -232,8 +239,6 @@ __attribute__((target("avx2"))) void layersRowWide(const LayerRow<N>& lr, const 
     const __m128i sx = _mm_cvtsi32_si128(r.shiftX), sy = _mm_cvtsi32_si128(r.shiftY);
     const __m256i low = _mm256_set1_epi32(0xFF), mid = _mm256_set1_epi32(128);
     const __m256i vsx = _mm256_set1_epi32(r.scaleX), vsy = _mm256_set1_epi32(r.scaleY);
-    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), zero = _mm256_setzero_si256();
-    const __m256i lastX = _mm256_set1_epi32(w - 1), lastY = _mm256_set1_epi32(h - 1);
     const __m256i vpitch = _mm256_set1_epi32(static_cast<int>(pitch)), row = _mm256_set1_epi32(y);
     const __m256i vpitch1 = _mm256_set1_epi32(static_cast<int>(pitch) + 1);
     int x = r.xa;
@@ -263,16 +268,7 @@ __attribute__((target("avx2"))) void layersRowWide(const LayerRow<N>& lr, const 
             _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srl_epi32(m, sy), low), mid), vsy), 8);
         __m256i tx = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(x), lanes), mx);
         __m256i ty = _mm256_add_epi32(row, my);
-        if (r.wrap) {
-            tx = _mm256_add_epi32(tx, _mm256_and_si256(_mm256_cmpgt_epi32(zero, tx), vw));
-            tx = _mm256_sub_epi32(tx, _mm256_andnot_si256(_mm256_cmpgt_epi32(vw, tx), vw));
-            ty = _mm256_add_epi32(ty, _mm256_and_si256(_mm256_cmpgt_epi32(zero, ty), vh));
-            ty = _mm256_sub_epi32(ty, _mm256_andnot_si256(_mm256_cmpgt_epi32(vh, ty), vh));
-        } else {
-            tx = _mm256_min_epi32(_mm256_max_epi32(tx, zero), lastX);
-            ty = _mm256_min_epi32(_mm256_max_epi32(ty, zero), lastY);
-        }
-        __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, vpitch), tx);
+        __m256i at = placeWide(tx, ty, r.wrap, w, h, pitch);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outAt + x), lr.spread(at, r.inside));
     }
     if (x < r.xb) {
