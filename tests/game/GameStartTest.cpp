@@ -47,15 +47,30 @@ protected:
         RealPacksFixture::TearDown();
     }
 
+    // The preloader made as the host makes it, put on the stage and given its first frame.
+    void showPreloader() {
+        preloader = std::static_pointer_cast<Preloader>(domain->getDefinition("Preloader")->construct({}));
+        stage->addChild(preloader);
+        runtime_->advance(100);
+    }
+    // "continue" run, and the level flow once it shows its first menu (null if it never does).
+    std::shared_ptr<GameManager> continueToTheFlow() {
+        ActionManager::doAction("continue");
+        std::shared_ptr<GameManager> flow;
+        runUntil([&] {
+            flow = GameManager::REFERENCE.lock();
+            return flow && flow->menuManager() && flow->menuManager()->currentMenu();
+        });
+        return flow && flow->menuManager()->currentMenu() ? flow : nullptr;
+    }
+
     std::shared_ptr<rt::Stage> stage;
     std::shared_ptr<rt::ApplicationDomain> domain;
     std::shared_ptr<Preloader> preloader;
 };
 
 TEST_F(GameStart, ContinueLeadsFromTheLoadingMenuToTheTitleMenu) {
-    preloader = std::static_pointer_cast<Preloader>(domain->getDefinition("Preloader")->construct({}));
-    stage->addChild(preloader);
-    runtime_->advance(100);
+    showPreloader();
     auto loading = preloader->screen();
     ASSERT_TRUE(loading && loading->currentMenu());
     EXPECT_EQ(loading->currentMenu()->renderData().attr("id"), "preloader");
@@ -63,13 +78,8 @@ TEST_F(GameStart, ContinueLeadsFromTheLoadingMenuToTheTitleMenu) {
         << "the loading picture comes with the module";
     EXPECT_FALSE(ActionManager::hasHandlers("showMenu")) << "the level flow has not begun";
 
-    ActionManager::doAction("continue");
-    std::shared_ptr<GameManager> flow;
-    runUntil([&] {
-        flow = GameManager::REFERENCE.lock();
-        return flow && flow->menuManager() && flow->menuManager()->currentMenu();
-    });
-    ASSERT_TRUE(flow && flow->menuManager()->currentMenu());
+    auto flow = continueToTheFlow();
+    ASSERT_TRUE(flow);
     auto title = flow->menuManager()->currentMenu();
     EXPECT_EQ(title->renderData().attr("id"), "root");
     EXPECT_GT(title->menuList().front()->myItem()->numChildren(), 0) << "the title picture of the menu pack";
@@ -97,16 +107,9 @@ TEST_P(TitleContinue, IsOfferedOnlyWhenALevelWasSaved) {
         slot->data()->set("currentMode", "interface_story");
         ASSERT_EQ(slot->flush(), "flushed");
     }
-    preloader = std::static_pointer_cast<Preloader>(domain->getDefinition("Preloader")->construct({}));
-    stage->addChild(preloader);
-    runtime_->advance(100);
-    ActionManager::doAction("continue");
-    std::shared_ptr<GameManager> flow;
-    runUntil([&] {
-        flow = GameManager::REFERENCE.lock();
-        return flow && flow->menuManager() && flow->menuManager()->currentMenu();
-    });
-    ASSERT_TRUE(flow && flow->menuManager()->currentMenu());
+    showPreloader();
+    auto flow = continueToTheFlow();
+    ASSERT_TRUE(flow);
     runtime_->advance(100);  // the items' state step has run
     auto title = flow->menuManager()->currentMenu();
     ASSERT_EQ(title->renderData().attr("id"), "root");
